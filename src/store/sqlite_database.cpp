@@ -1,0 +1,34 @@
+#include "store/sqlite_database.h"
+
+#include <sqlite3.h>
+
+#include "text/charset.h"
+
+SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(connection_); }
+
+bool SqliteDatabase::open(const std::string& path, int flags) {
+    sqlite3_close_v2(connection_);
+    connection_ = nullptr;
+    // A library built single-threaded cannot share one connection between
+    // the window thread and the tracking worker.
+    if (sqlite3_threadsafe() == 0) return false;
+    int rc = sqlite3_open_v2(gbkToUtf8(path).c_str(), &connection_, flags | SQLITE_OPEN_FULLMUTEX,
+                             nullptr);
+    return rc == SQLITE_OK;
+}
+
+SqliteStatement SqliteDatabase::prepare(const std::string& sql, bool& ok) {
+    sqlite3_stmt* statement = nullptr;
+    ok = connection_ != nullptr && sqlite3_prepare_v2(connection_, gbkToUtf8(sql).c_str(), -1,
+                                                      &statement, nullptr) == SQLITE_OK;
+    return SqliteStatement(statement);
+}
+
+std::string SqliteDatabase::lastErrorMessage() const { return sqlite3_errmsg(connection_); }
+
+SqliteDatabase::ExclusiveUse::ExclusiveUse(const SqliteDatabase& database)
+    : mutex_(database.connection_ ? sqlite3_db_mutex(database.connection_) : nullptr) {
+    sqlite3_mutex_enter(mutex_);
+}
+
+SqliteDatabase::ExclusiveUse::~ExclusiveUse() { sqlite3_mutex_leave(mutex_); }

@@ -1,0 +1,53 @@
+// One SQLite connection. Paths and SQL go in as GBK and are handed to the
+// library as UTF-8; the library's error messages come back unconverted.
+#pragma once
+
+#include <string>
+
+#include "store/sqlite_statement.h"
+
+struct sqlite3;
+struct sqlite3_mutex;
+
+// Read-write without create: a missing file is never made.
+inline constexpr int kOpenReadWrite = 2;
+
+class SqliteDatabase {
+  public:
+    SqliteDatabase() = default;
+    ~SqliteDatabase();
+    SqliteDatabase(const SqliteDatabase&) = delete;
+    SqliteDatabase& operator=(const SqliteDatabase&) = delete;
+
+    // Returns true when the file at `path` opened. The connection is always
+    // serialized, so it may be shared between threads; a connection held from
+    // an earlier open is closed first. When the library was built without
+    // thread support nothing is opened and the result is false.
+    bool open(const std::string& path, int flags = kOpenReadWrite);
+
+    // Returns the first statement of `sql` compiled; `ok` is false and the
+    // statement not prepared when compiling failed or nothing is open.
+    // Whatever follows the first statement is ignored.
+    SqliteStatement prepare(const std::string& sql, bool& ok);
+
+    // Returns the connection's current error message as the library wrote it
+    // (UTF-8).
+    std::string lastErrorMessage() const;
+
+    // Holds the connection's own mutex: another thread's calls on the
+    // connection wait, so a step, its finalize and the error message read
+    // after them belong together. Does nothing while nothing is open.
+    class ExclusiveUse {
+      public:
+        explicit ExclusiveUse(const SqliteDatabase& database);
+        ~ExclusiveUse();
+        ExclusiveUse(const ExclusiveUse&) = delete;
+        ExclusiveUse& operator=(const ExclusiveUse&) = delete;
+
+      private:
+        sqlite3_mutex* mutex_;
+    };
+
+  private:
+    sqlite3* connection_ = nullptr;
+};

@@ -1,0 +1,3 @@
+#include "store/watch_database.h"
+
+SqliteDatabase watchDatabase;
