@@ -1,0 +1,185 @@
+#include "text/charset.h"
+
+#include <iconv.h>
+
+#include <bit>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr const char* kUtf32 = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
+constexpr const char* kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+constexpr char32_t kQuestionMark = U'?';
+
+// Owns one iconv descriptor; invalid() when iconv does not know a name.
+class IconvHandle {
+  public:
+    IconvHandle(const char* to, const char* from) : cd_(iconv_open(to, from)) {}
+    ~IconvHandle() {
+        if (!invalid()) iconv_close(cd_);
+    }
+    IconvHandle(const IconvHandle&) = delete;
+    IconvHandle& operator=(const IconvHandle&) = delete;
+
+    bool invalid() const { return cd_ == reinterpret_cast<iconv_t>(-1); }
+    iconv_t get() const { return cd_; }
+
+  private:
+    iconv_t cd_;
+};
+
+// Bytes one code unit of `charset` takes, so an ill-formed unit is skipped whole.
+std::size_t unitWidth(const char* charset) {
+    if (strncasecmp(charset, "UTF-16", 6) == 0 || strncasecmp(charset, "UCS-2", 5) == 0 ||
+        strcasecmp(charset, "UNICODE") == 0)
+        return 2;
+    if (strncasecmp(charset, "UTF-32", 6) == 0 || strncasecmp(charset, "UCS-4", 5) == 0) return 4;
+    return 1;
+}
+
+// Returns the code points of `bytes`; each ill-formed or truncated unit becomes U+FFFD.
+std::u32string decodeToCodePoints(iconv_t cd, std::string_view bytes, std::size_t width) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::u32string out(bytes.size() + 1, U'\0');
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    std::size_t produced = 0;
+    while (inLeft > 0) {
+        if (out.size() - produced < 2) out.resize(out.size() * 2 + 4);
+        char* outPtr = reinterpret_cast<char*>(out.data() + produced);
+        std::size_t outLeft = (out.size() - produced) * sizeof(char32_t);
+        std::size_t before = outLeft;
+        std::size_t rc = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
+        produced += (before - outLeft) / sizeof(char32_t);
+        if (rc != static_cast<std::size_t>(-1)) break;
+        if (errno == E2BIG) {
+            out.resize(out.size() * 2 + 4);
+            continue;
+        }
+        out[produced++] = kReplacementCharacter;
+        std::size_t skip = std::min(width, inLeft);
+        in += skip;
+        inLeft -= skip;
+    }
+    out.resize(produced);
+    return out;
+}
+
+// Returns `text` encoded by `cd`; a code point the target cannot hold becomes "?".
+std::string encodeCodePoints(iconv_t cd, std::u32string_view text) {
+    iconv(cd, nullptr, nullptr, nullptr, nullptr);
+    std::string out(text.size() * 2 + 16, '\0');
+    char* in = reinterpret_cast<char*>(const_cast<char32_t*>(text.data()));
+    std::size_t inLeft = text.size() * sizeof(char32_t);
+    std::size_t produced = 0;
+    auto run = [&](char** from, std::size_t* fromLeft) {
+        while (true) {
+            char* outPtr = out.data() + produced;
+            std::size_t outLeft = out.size() - produced;
+            std::size_t rc = iconv(cd, from, fromLeft, &outPtr, &outLeft);
+            produced = out.size() - outLeft;
+            if (rc != static_cast<std::size_t>(-1)) return true;
+            if (errno != E2BIG) return false;
+            out.resize(out.size() * 2);
+        }
+    };
+    while (inLeft > 0 && !run(&in, &inLeft)) {
+        char32_t question = kQuestionMark;
+        char* q = reinterpret_cast<char*>(&question);
+        std::size_t qLeft = sizeof question;
+        run(&q, &qLeft);
+        in += sizeof(char32_t);
+        inLeft -= sizeof(char32_t);
+    }
+    char* flushIn = nullptr;
+    std::size_t flushLeft = 0;
+    run(&flushIn, &flushLeft);
+    out.resize(produced);
+    return out;
+}
+
+// One decoder and one encoder per charset and thread: iconv_open is too slow
+// to pay for every short text.
+struct CharsetCodec {
+    explicit CharsetCodec(const char* charset)
+        : decoder(kUtf32, charset), encoder(charset, kUtf32), width(unitWidth(charset)) {}
+    IconvHandle decoder;
+    IconvHandle encoder;
+    std::size_t width;
+};
+
+CharsetCodec& gbkCodec() {
+    thread_local CharsetCodec codec("GBK");
+    return codec;
+}
+CharsetCodec& utf8Codec() {
+    thread_local CharsetCodec codec("UTF-8");
+    return codec;
+}
+CharsetCodec& utf16Codec() {
+    thread_local CharsetCodec codec(kUtf16);
+    return codec;
+}
+
+bool isAscii(std::string_view bytes) {
+    for (unsigned char c : bytes)
+        if (c >= 0x80) return false;
+    return true;
+}
+
+std::string convertWith(CharsetCodec& from, CharsetCodec& to, std::string_view bytes) {
+    if (bytes.empty()) return {};
+    return encodeCodePoints(to.encoder.get(),
+                            decodeToCodePoints(from.decoder.get(), bytes, from.width));
+}
+
+std::string_view bytesOf(std::u16string_view text) {
+    return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)};
+}
+
+std::u16string unitsOf(const std::string& bytes) {
+    std::u16string out(bytes.size() / sizeof(char16_t), u'\0');
+    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(char16_t));
+    return out;
+}
+
+std::u16string widenAscii(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
+
+}  // namespace
+
+std::string gbkToUtf8(std::string_view gbk) {
+    if (isAscii(gbk)) return std::string(gbk);
+    return convertWith(gbkCodec(), utf8Codec(), gbk);
+}
+
+std::string utf8ToGbk(std::string_view utf8) {
+    if (isAscii(utf8)) return std::string(utf8);
+    return convertWith(utf8Codec(), gbkCodec(), utf8);
+}
+
+std::u16string gbkToUtf16(std::string_view gbk) {
+    if (isAscii(gbk)) return widenAscii(gbk);
+    return unitsOf(convertWith(gbkCodec(), utf16Codec(), gbk));
+}
+
+std::string utf16ToGbk(std::u16string_view utf16) {
+    return convertWith(utf16Codec(), gbkCodec(), bytesOf(utf16));
+}
+
+std::u16string utf8ToUtf16(std::string_view utf8) {
+    if (isAscii(utf8)) return widenAscii(utf8);
+    return unitsOf(convertWith(utf8Codec(), utf16Codec(), utf8));
+}
+
+std::string utf16ToUtf8(std::u16string_view utf16) {
+    return convertWith(utf16Codec(), utf8Codec(), bytesOf(utf16));
+}
+
+std::string convertBytes(std::string_view bytes, const char* fromCharset, const char* toCharset) {
+    CharsetCodec from(fromCharset);
+    CharsetCodec to(toCharset);
+    if (from.decoder.invalid() || to.encoder.invalid()) return {};
+    return convertWith(from, to, bytes);
+}

@@ -1,0 +1,64 @@
+#include "text/charset.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// GBK bytes of "中文快递" and its UTF-8 / UTF-16 forms.
+const std::string kGbk = "\xD6\xD0\xCE\xC4\xBF\xEC\xB5\xDD";
+const std::string kUtf8 = "中文快递";
+const std::u16string kUtf16 = u"中文快递";
+
+TEST(Charset, RoundTripsBetweenGbkUtf8AndUtf16) {
+    EXPECT_EQ(gbk("中文快递"), kGbk);
+    EXPECT_EQ(gbkToUtf8(kGbk), kUtf8);
+    EXPECT_EQ(gbkToUtf16(kGbk), kUtf16);
+    EXPECT_EQ(utf16ToGbk(kUtf16), kGbk);
+    EXPECT_EQ(utf8ToUtf16(kUtf8), kUtf16);
+    EXPECT_EQ(utf16ToUtf8(kUtf16), kUtf8);
+    EXPECT_EQ(gbkToUtf8("plain ascii"), "plain ascii");
+    EXPECT_EQ(gbkToUtf16("a\0b"), u"a");
+    EXPECT_EQ(gbkToUtf16(std::string_view("a\0b", 3)), std::u16string(u"a\0b", 3));
+    EXPECT_EQ(utf8ToGbk(""), "");
+    EXPECT_EQ(utf16ToGbk(u""), "");
+}
+
+TEST(Charset, CharactersWithoutAGbkFormBecomeQuestionMarks) {
+    EXPECT_EQ(utf8ToGbk("a😀b"), "a?b");
+    EXPECT_EQ(utf16ToGbk(u"😀中"), "?\xD6\xD0");
+    EXPECT_EQ(utf8ToGbk("ア한"), "\xA5\xA2?");
+}
+
+TEST(Charset, IllFormedInputBecomesTheReplacementCharacter) {
+    // A lone lead byte, a lead byte followed by an invalid trail, broken UTF-8.
+    EXPECT_EQ(gbkToUtf8("a\xD6"), "a\xEF\xBF\xBD");
+    EXPECT_EQ(gbkToUtf16("\xD6\x20x"), u"\uFFFD x");
+    EXPECT_EQ(utf8ToUtf16("a\xE4\xB8"), u"a\uFFFD\uFFFD");
+    EXPECT_EQ(utf8ToUtf16("\xFFz"), u"\uFFFDz");
+    EXPECT_EQ(utf8ToGbk("\xC3x"), "?x");
+    EXPECT_EQ(utf16ToUtf8(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
+}
+
+TEST(Charset, LongTextsAreConvertedWhole) {
+    std::string utf8;
+    std::string expected;
+    for (int i = 0; i < 20000; ++i) {
+        utf8 += "快x😀";
+        expected +=
+            "\xBF\xEC"
+            "x?";
+    }
+    EXPECT_EQ(utf8ToGbk(utf8), expected);
+    EXPECT_EQ(gbkToUtf8(expected).size(), 20000u * 5);
+}
+
+TEST(ConvertBytes, ConvertsBetweenNamedCharsets) {
+    EXPECT_EQ(convertBytes(kUtf8, "UTF-8", "GBK"), kGbk);
+    EXPECT_EQ(convertBytes(kGbk, "CP936", "UTF-16LE"),
+              std::string("\x2D\x4E\x87\x65\xEB\x5F\x12\x90", 8));
+    EXPECT_EQ(convertBytes("a\xF0\x9F\x98\x80", "UTF-8", "GBK"), "a?");
+    EXPECT_EQ(convertBytes("x", "NO-SUCH-CHARSET", "GBK"), "");
+    EXPECT_EQ(convertBytes("x", "UTF-8", "NO-SUCH-CHARSET"), "");
+}
+
+}  // namespace
