@@ -1,0 +1,22 @@
+#include "core/site_cookie.h"
+
+#include <mutex>
+
+#include "core/query_state.h"
+#include "http/request_bytes.h"
+#include "http/text_cut.h"
+
+std::string csrfTokenFromCookies(const std::string& cookieText) {
+    // A csrftoken pair that comes last has no ";" after it.
+    return textBetween(cookieText + ";", "csrftoken=", ";");
+}
+
+void fetchCsrfToken(const ServiceHosts& hosts) {
+    const std::lock_guard<std::mutex> lock(queryLock);
+    HttpRequestOptions options;
+    options.url = hosts.trackingSite.origin() + "/";
+    options.method = kHttpGet;
+    options.extraCaFile = hosts.trackingSite.caFile;
+    httpRequestBytes(options);
+    csrfTokenValue = csrfTokenFromCookies(options.returnedCookies);
+}
