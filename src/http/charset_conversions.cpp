@@ -1,0 +1,60 @@
+#include "http/charset_conversions.h"
+
+#include "text/charset.h"
+#include "text/gbk_text.h"
+
+std::string decodeUtf8ToGbk(std::string_view bytes) {
+    if (bytes.empty()) return {};
+    std::string text = utf8ToGbk(bytes);
+    std::size_t nul = text.find('\0');
+    if (nul != std::string::npos) text.resize(nul);
+    return text;
+}
+
+// Returns the value of a hexadecimal digit of either case; a byte that is
+// no hex digit counts as -2.
+static int hexDigitValue(char digit) {
+    static const std::string_view digits = "0123456789ABCDEF";
+    std::size_t at = digits.find(asciiUpper(std::string_view(&digit, 1))[0]);
+    return at == std::string_view::npos ? -2 : static_cast<int>(at);
+}
+
+std::string percentDecode(std::string_view text, bool fromUtf8) {
+    std::string bytes;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            bytes += text[i];
+            continue;
+        }
+        int high = i + 1 < text.size() ? hexDigitValue(text[i + 1]) : 0;
+        int low = i + 2 < text.size() ? hexDigitValue(text[i + 2]) : 0;
+        auto byte = static_cast<unsigned char>((high * 16 + low) & 0xFF);
+        if (byte != 0) bytes += static_cast<char>(byte);
+        i += 2;
+    }
+    return fromUtf8 ? decodeUtf8ToGbk(bytes) : bytes;
+}
+
+// Maps the charset names the callers use onto iconv's.
+static std::string iconvName(std::string_view name, const char* fallback) {
+    if (name.empty()) return fallback;
+    if (asciiLower(name) == "unicode") return "UTF-16LE";
+    return std::string(name);
+}
+
+static std::string byteOrderMark(const std::string& iconvTarget) {
+    std::string lowered = asciiLower(iconvTarget);
+    if (lowered == "utf-8" || lowered == "utf8") return "\xEF\xBB\xBF";
+    if (lowered == "utf-16le") return "\xFF\xFE";
+    return {};
+}
+
+std::string convertCharset(std::string_view bytes, std::string_view source, std::string_view target,
+                           std::size_t start) {
+    std::string from = iconvName(source, "UTF-8");
+    std::string to = iconvName(target, "GBK");
+    std::string written = convertBytes(bytes, from.c_str(), to.c_str());
+    if (written.empty() && !bytes.empty()) return {};
+    written.insert(0, byteOrderMark(to));
+    return start >= written.size() ? std::string() : written.substr(start);
+}
