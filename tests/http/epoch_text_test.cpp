@@ -1,0 +1,70 @@
+// Date-time texts of epoch counts: seconds on a fixed UTC+8 clock whatever
+// the machine's zone, milliseconds in the machine's zone.
+#include <gtest/gtest.h>
+#include <time.h>
+
+#include <cstdlib>
+
+#include "http/epoch_text.h"
+#include "text/date_time_format.h"
+
+namespace {
+
+class EpochText : public ::testing::Test {
+  protected:
+    void useZone(const char* zone) {
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    void useClock(bool twentyFourHour) {
+        setDateTimeSources({nullptr, [twentyFourHour] { return twentyFourHour; }});
+    }
+    void TearDown() override {
+        setDateTimeSources({});
+        unsetenv("TZ");
+        tzset();
+    }
+};
+
+TEST_F(EpochText, SecondsAreShownAtUtcPlus8InAnyZone) {
+    useClock(true);
+    for (const char* zone : {"UTC0", "EST5", "UTC-8"}) {
+        useZone(zone);
+        EXPECT_EQ(epochToDateTimeText("1608865287"), "2020-12-25  11:01:27") << zone;
+        EXPECT_EQ(epochToDateTimeText("0000000000"), "1970-01-01  08:00:00") << zone;
+    }
+}
+
+TEST_F(EpochText, SecondsFollowTheTwelveHourClock) {
+    useClock(false);
+    EXPECT_EQ(epochToDateTimeText("1608899400"), "2020-12-25  08:30:00");  // 20:30 at UTC+8
+}
+
+struct MillisecondCase {
+    const char* zone;
+    const char* text;
+    const char* expected;
+};
+
+TEST_F(EpochText, MillisecondsAreShownInTheLocalZone) {
+    const MillisecondCase cases[] = {
+        {"UTC-8", "0", "1970-1-1 08:00:00"},
+        {"UTC0", "0", "1970-1-1 00:00:00"},
+        {"UTC-8", "1608865287000", "2020-12-25 11:01:27"},
+        {"UTC-8", "1609808580999", "2021-1-5 09:03:00"},
+        {"UTC0", "-1", "1969-12-31 23:59:59"},
+        {"UTC0", " 1.5e3 ", "1970-1-1 00:00:01"},
+        {"UTC0", "0x3E8", "1970-1-1 00:00:01"},
+        {"UTC0", "", "1970-1-1 00:00:00"},
+        {"UTC0", "12abc", ""},
+        {"UTC0", "Infinity", ""},
+        {"UTC0", "9e15", ""},
+        {"UTC0", "16088652870", "1970-7-6 05:04:12"},
+    };
+    for (const MillisecondCase& c : cases) {
+        useZone(c.zone);
+        EXPECT_EQ(epochToDateTimeText(c.text), c.expected) << c.zone << " " << c.text;
+    }
+}
+
+}  // namespace
