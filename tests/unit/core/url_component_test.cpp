@@ -1,0 +1,25 @@
+#include "core/url_component.h"
+
+#include <gtest/gtest.h>
+
+#include "text/charset.h"
+
+namespace {
+
+struct EncodeCase {
+    std::string gbkText;
+    const char* encoded;
+};
+
+TEST(EncodeUrlComponent, KeepsUnreservedAndEscapesTheRestAsUtf8) {
+    const EncodeCase cases[] = {
+        {"SF1234567890", "SF1234567890"},      {"a-b.c_d~e", "a-b.c_d~e"},
+        {"a&b #1/2", "a%26b%20%231%2F2"},      {"x=1?y+z%", "x%3D1%3Fy%2Bz%25"},
+        {gbk("单号1"), "%E5%8D%95%E5%8F%B71"}, {"", ""},
+    };
+    for (const EncodeCase& c : cases) {
+        EXPECT_EQ(encodeUrlComponent(c.gbkText), c.encoded) << c.encoded;
+    }
+}
+
+}  // namespace
