@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "text/gbk_codec.h"
+
 namespace {
 
 constexpr const char* kUtf32 = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
@@ -159,14 +161,9 @@ std::string utf8ToGbk(std::string_view utf8) {
     return convertWith(utf8Codec(), gbkCodec(), utf8);
 }
 
-std::u16string gbkToUtf16(std::string_view gbk) {
-    if (isAscii(gbk)) return widenAscii(gbk);
-    return unitsOf(convertWith(gbkCodec(), utf16Codec(), gbk));
-}
+std::u16string gbkToUtf16(std::string_view gbk) { return decodeGbk(gbk); }
 
-std::string utf16ToGbk(std::u16string_view utf16) {
-    return convertWith(utf16Codec(), gbkCodec(), bytesOf(utf16));
-}
+std::string utf16ToGbk(std::u16string_view utf16) { return encodeGbk(utf16); }
 
 std::u16string utf8ToUtf16(std::string_view utf8) {
     if (isAscii(utf8)) return widenAscii(utf8);

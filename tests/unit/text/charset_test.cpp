@@ -62,3 +62,49 @@ TEST(ConvertBytes, ConvertsBetweenNamedCharsets) {
 }
 
 }  // namespace
+
+namespace {
+
+std::u16string unitsOfBytes(const std::string& bytes) {
+    std::u16string units(bytes.size() / 2, u'\0');
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = static_cast<char16_t>(static_cast<unsigned char>(bytes[2 * i]) |
+                                         static_cast<unsigned char>(bytes[2 * i + 1]) << 8);
+    return units;
+}
+
+std::string bytesOfUnits(std::u16string_view units) {
+    std::string bytes;
+    for (char16_t unit : units) {
+        bytes.push_back(static_cast<char>(unit & 0xFF));
+        bytes.push_back(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+// The GBK <-> UTF-16 tables must give what iconv gives, for every byte pair
+// and every BMP code unit. Each sample ends in a line feed so that a rejected
+// sample cannot pull its neighbour into a pair.
+TEST(GbkTables, DecodeEveryByteSequenceLikeIconv) {
+    std::string samples;
+    for (int lead = 0; lead <= 0xFF; ++lead) {
+        for (int trail = 0; trail <= 0xFF; ++trail) {
+            samples += static_cast<char>(lead);
+            samples += static_cast<char>(trail);
+            samples += '\n';
+        }
+    }
+    EXPECT_TRUE(gbkToUtf16(samples) == unitsOfBytes(convertBytes(samples, "GBK", "UTF-16LE")));
+}
+
+TEST(GbkTables, EncodeEveryCodeUnitLikeIconv) {
+    std::u16string samples;
+    for (int unit = 0; unit <= 0xFFFF; ++unit) {
+        samples += static_cast<char16_t>(unit);
+        samples += u'\n';
+    }
+    EXPECT_TRUE(utf16ToGbk(samples) == convertBytes(bytesOfUnits(samples), "UTF-16LE", "GBK"));
+    EXPECT_EQ(utf16ToGbk(u"\U0001F600"), "?");
+}
+
+}  // namespace

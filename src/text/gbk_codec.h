@@ -1,0 +1,14 @@
+// Table-driven GBK <-> UTF-16 for the hot paths (JSON documents hold UTF-16).
+// The tables are filled from iconv on first use, so the mapping is iconv's:
+// the results equal an iconv conversion with ill-formed input becoming
+// U+FFFD and characters without a GBK form becoming "?".
+#pragma once
+
+#include <string>
+#include <string_view>
+
+std::u16string decodeGbk(std::string_view gbk);
+std::string encodeGbk(std::u16string_view utf16);
+
+// Appends the UTF-16 of `gbk` to `out`.
+void appendDecodedGbk(std::string_view gbk, std::u16string& out);
