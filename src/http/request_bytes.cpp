@@ -1,0 +1,90 @@
+#include "http/request_bytes.h"
+
+#include "http/cookies.h"
+#include "http/header_text.h"
+#include "http/http_verb.h"
+#include "http/text_cut.h"
+#include "http/transport.h"
+#include "http/url_parts.h"
+#include "text/gbk_text.h"
+
+namespace {
+
+const char* const kDefaultUserAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
+
+// Returns the user agent the block names, or the default one. A value
+// that would run over a line break is cut there, so it cannot add lines.
+std::string userAgentOf(const std::string& headers) {
+    if (!gbkContains(headers, "User-Agent:", true)) return kDefaultUserAgent;
+    std::string agent = gbkTrim(textBetween(headers + "\r\n", "User-Agent:", "\r\n"));
+    if (agent.empty()) agent = headerValueOf(headers);
+    return agent.substr(0, agent.find_first_of("\r\n"));
+}
+
+// Returns the header block completed with the default lines, normalised and
+// with the cookie line.
+std::string completedHeaders(const HttpRequestOptions& options) {
+    std::string headers = options.headers;
+    if (options.addDefaultHeaders) {
+        if (headers.empty()) headers = "Accept: */*";
+        if (!gbkContains(headers, "Accept:", true)) headers += "\r\nAccept: */*";
+        if (!gbkContains(headers, "Referer:", true)) headers += "\r\nReferer: " + options.url;
+        if (!gbkContains(headers, "Accept-Language:", true)) {
+            headers += "\r\nAccept-Language: zh-cn";
+        }
+        if (options.method == kHttpPost && !gbkContains(headers, "Content-Type:", true)) {
+            headers += "\r\nContent-Type: application/x-www-form-urlencoded";
+        }
+    }
+    if (options.normaliseHeaderCase) headers = normaliseHeaderNames(headers);
+    if (options.cookies && !options.cookies->empty()) {
+        if (gbkContains(*options.cookies, "Cookie:")) {
+            headers += "\r\n" + *options.cookies;
+        } else {
+            headers += "\r\nCookie: " + *options.cookies;
+        }
+    }
+    return headers;
+}
+
+// A host that libcurl would read as more than a host name (a query after
+// the host, user information) cannot be connected to.
+bool isPlainHost(const std::string& host) {
+    return !host.empty() &&
+           host.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789.-_") == std::string::npos;
+}
+
+}  // namespace
+
+std::string httpRequestBytes(HttpRequestOptions& options) {
+    int method =
+        options.method >= kHttpGet && options.method <= kHttpConnect ? options.method : kHttpGet;
+    bool secure = asciiLower(gbkLeft(options.url, 8)) == "https://";
+    std::string host = urlHost(options.url);
+    int port = urlPort(options.url);
+    if (!isPlainHost(host) || port < 1 || port > 65535 || !transportAvailable()) return {};
+
+    TransportRequest request;
+    request.verb = httpVerbOf(method);
+    request.url = (secure ? "https://" : "http://") + host + ":" + std::to_string(port) +
+                  urlPath(options.url);
+    request.userAgent = userAgentOf(options.headers);
+    options.headers = completedHeaders(options);
+    request.headerLines = gbkSplit(options.headers, "\r\n");
+    if (method != kHttpGet) {
+        if (options.bodyBytes.empty()) options.bodyBytes = options.bodyText;
+        request.body = options.bodyBytes;
+    }
+    request.cookies = options.cookies ? CookieHandling::None : CookieHandling::ProcessStore;
+    request.followRedirects = !options.noRedirect;
+    request.proxy = options.proxy;
+    request.extraCaFile = options.extraCaFile;
+
+    TransportResponse response = performTransfer(request);
+    options.responseHeaders = response.rawHeaders;
+    options.returnedCookies = collectSetCookies(options.responseHeaders);
+    if (options.mergeReturnedCookies && options.cookies) {
+        options.returnedCookies = mergeCookies(*options.cookies, options.returnedCookies);
+    }
+    return response.body;
+}

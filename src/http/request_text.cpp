@@ -1,0 +1,171 @@
+#include "http/request_text.h"
+
+#include <optional>
+
+#include "http/charset_conversions.h"
+#include "http/cookies.h"
+#include "http/header_text.h"
+#include "http/http_verb.h"
+#include "http/transport.h"
+#include "text/charset.h"
+#include "text/gbk_text.h"
+#include "text/regex_matcher.h"
+
+namespace {
+
+constexpr long kDefaultTimeoutMs = 30000;
+constexpr std::size_t kCharsetSearchBytes = 1024;
+constexpr std::size_t kStatusTextOffset = 9;  // after "HTTP/1.1 "
+const char* const kLocationPrefix = "Location: ";
+const char* const kMetaCharsetPattern = R"(<meta.+?charset=[^\w]?([-\w]+))";
+
+struct UrlSplit {
+    std::string scheme;  // "http" or "https"
+    std::string authority;
+    std::string objectName;
+};
+
+// Returns scheme, host[:port] and the object name (path and what follows
+// it; "/" when the URL has no path, which drops a query written directly
+// after the host); nullopt when the URL has no http(s) scheme, no host or a
+// bad port.
+std::optional<UrlSplit> splitUrl(const std::string& url) {
+    std::size_t schemeEnd = url.find("://");
+    if (schemeEnd == std::string::npos) return std::nullopt;
+    UrlSplit split{asciiLower(url.substr(0, schemeEnd)), {}, {}};
+    if (split.scheme != "http" && split.scheme != "https") return std::nullopt;
+    std::size_t hostStart = schemeEnd + 3;
+    std::size_t hostEnd = url.find_first_of("/?#", hostStart);
+    if (hostEnd == std::string::npos) hostEnd = url.size();
+    split.authority = url.substr(hostStart, hostEnd - hostStart);
+    std::size_t colon = split.authority.rfind(':');
+    std::string host = split.authority.substr(0, colon);
+    if (host.empty() || host.find_first_of(" @\\") != std::string::npos) return std::nullopt;
+    if (colon != std::string::npos) {
+        std::string port = split.authority.substr(colon + 1);
+        if (port.empty() || port.size() > 5 ||
+            port.find_first_not_of("0123456789") != std::string::npos || std::stoi(port) < 1 ||
+            std::stoi(port) > 65535) {
+            return std::nullopt;
+        }
+    }
+    split.objectName = hostEnd < url.size() && url[hostEnd] == '/' ? url.substr(hostEnd) : "/";
+    return split;
+}
+
+std::string completedHeaders(const HttpRequestOptions& options) {
+    std::string block = options.headers.empty() ? std::string() : options.headers + "\r\n";
+    if (options.addDefaultHeaders) {
+        auto addUnless = [&block](const char* probe, const char* line) {
+            if (!gbkContains(block, probe, true)) block += std::string(line) + "\r\n";
+        };
+        addUnless("User-Agent: ",
+                  "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; "
+                  "Trident/5.0)");
+        addUnless("Accept: ", "Accept: text/html, application/xhtml+xml, */*");
+        addUnless("Accept-Encoding: ", "Accept-Encoding: gbk, GB2312");
+        addUnless("Accept-Language: ", "Accept-Language: zh-cn");
+        if (options.method == kHttpPost) {
+            addUnless("Content-Type:", "Content-Type: application/x-www-form-urlencoded");
+        }
+        addUnless("Cache-Control: ", "Cache-Control: no-cache");
+    }
+    if (options.normaliseHeaderCase) block = normaliseHeaderNames(block);
+    if (gbkContains(block, "Connection") && headerLineValue(block, "Connection") == "keep-alive") {
+        block = gbkReplaceAll(block, "Connection: keep-alive\r\n", "");
+    }
+    const std::string& cookies = options.cookies.value_or("");
+    if (!gbkContains(block, "Cookie:", true) && !cookies.empty()) {
+        if (gbkContains(cookies, "Cookie:", true)) {
+            block += "\r\n" + cookies + "\r\n";
+        } else {
+            block += "\r\nCookie: " + cookies + "\r\n";
+        }
+    }
+    return block;
+}
+
+// Returns the body text: the bytes up to the first NUL, decoded by the
+// charset a <meta> tag near the start declares unless that is GBK already.
+std::string decodedBody(const std::string& rawBody) {
+    std::string text = rawBody.substr(0, rawBody.find('\0'));
+    RegexMatcher matcher;
+    if (matcher.execute(kMetaCharsetPattern, gbkLeft(text, kCharsetSearchBytes)) != 1) return text;
+    std::string charset = matcher.submatchText(1, 1);
+    if (charset.empty() || charset == "gbk" || charset == "gb2312") return text;
+    std::string decoded = convertCharset(rawBody, charset, "GBK");
+    return decoded.empty() ? text : decoded;
+}
+
+std::string failureText(TransferFailure failure) {
+    switch (failure) {
+        case TransferFailure::NoHandle:
+            return gbk("702 创建WinHttp会话失败!");
+        case TransferFailure::Connect:
+            return gbk("711 发送请求失败!");
+        case TransferFailure::NoResponse:
+            return gbk("712 服务器未响应!");
+        case TransferFailure::Read:
+            return gbk("713 读取数据失败!");
+        case TransferFailure::None:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
+
+std::string httpRequestText(HttpRequestOptions& options) {
+    if (!transportAvailable()) {
+        options.statusText = gbk("700 当前系统不支持WinHttp服务!");
+        return {};
+    }
+    std::optional<UrlSplit> split = splitUrl(options.url);
+    if (!split) {
+        options.statusText = gbk("701 解析URL地址失败!");
+        return {};
+    }
+
+    TransportRequest request;
+    request.url = split->scheme + "://" + split->authority + split->objectName;
+    request.verb = httpVerbOf(options.method);
+    request.proxy = options.proxy;
+    request.timeoutMs =
+        options.timeoutSeconds < 1 ? kDefaultTimeoutMs : options.timeoutSeconds * 1000L;
+    if (!options.serverUser.empty() && !options.serverPassword.empty()) {
+        request.serverUser = options.serverUser;
+        request.serverPassword = options.serverPassword;
+    }
+    if (!options.proxyUser.empty() && !options.proxyPassword.empty()) {
+        request.proxyUser = options.proxyUser;
+        request.proxyPassword = options.proxyPassword;
+    }
+    request.followRedirects = !options.noRedirect;
+    request.headerLines = gbkSplit(completedHeaders(options), "\r\n");
+    std::string body = options.bodyBytes.empty() ? options.bodyText : options.bodyBytes;
+    if (!body.empty() || request.verb == "POST") request.body = body;
+    request.extraCaFile = options.extraCaFile;
+
+    TransportResponse response = performTransfer(request);
+    if (response.failure != TransferFailure::None)
+        options.statusText = failureText(response.failure);
+    if (!response.answered) return {};
+
+    options.responseHeaders = response.rawHeaders;
+    std::size_t statusEnd = options.responseHeaders.find("\r\n", kStatusTextOffset);
+    options.statusText =
+        options.responseHeaders.size() > kStatusTextOffset
+            ? options.responseHeaders.substr(kStatusTextOffset, statusEnd - kStatusTextOffset)
+            : std::string();
+    options.returnedCookies = collectSetCookies(options.responseHeaders);
+    for (const std::string& line : gbkSplit(options.responseHeaders, "\r\n")) {
+        if (asciiLower(gbkLeft(line, 10)) == asciiLower(kLocationPrefix)) {
+            options.redirectLocation = line.substr(10);
+        }
+    }
+    if (options.mergeReturnedCookies && options.cookies && !options.cookies->empty()) {
+        options.returnedCookies = mergeCookies(*options.cookies, options.returnedCookies);
+    }
+    options.rawBody = response.body;
+    return decodedBody(response.body);
+}

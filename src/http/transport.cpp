@@ -1,0 +1,245 @@
+#include "http/transport.h"
+
+#include <curl/curl.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// Limits that stand in for the platform client's own when a caller sets
+// none, so that a silent peer cannot hold a call for ever.
+constexpr long kDefaultConnectTimeoutSeconds = 60;
+constexpr long kDefaultStallSeconds = 60;
+constexpr long kStallBytesPerSecond = 1;
+
+// The process-wide cookie store. libcurl calls the lock functions from any
+// thread that runs a transfer with the share attached.
+struct CookieShare {
+    CURLSH* handle = nullptr;
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+};
+
+void lockShare(CURL*, curl_lock_data data, curl_lock_access, void* user) {
+    static_cast<CookieShare*>(user)->locks[data].lock();
+}
+
+void unlockShare(CURL*, curl_lock_data data, void* user) {
+    static_cast<CookieShare*>(user)->locks[data].unlock();
+}
+
+struct Library {
+    bool available = false;
+    CookieShare cookies;
+};
+
+// Initialised once, before any transfer, and kept for the whole process.
+Library& library() {
+    static Library* instance = [] {
+        auto* created = new Library;
+        created->available = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+        if (created->available) {
+            CURLSH* share = curl_share_init();
+            curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+            curl_share_setopt(share, CURLSHOPT_LOCKFUNC, lockShare);
+            curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, unlockShare);
+            curl_share_setopt(share, CURLSHOPT_USERDATA, &created->cookies);
+            created->cookies.handle = share;
+        }
+        return created;
+    }();
+    return *instance;
+}
+
+struct Collected {
+    std::string body;
+    std::string headers;
+    bool headerComplete = false;
+};
+
+size_t collectBody(char* data, size_t size, size_t count, void* user) {
+    static_cast<Collected*>(user)->body.append(data, size * count);
+    return size * count;
+}
+
+// Keeps the header block of the last response only: a status line starts a
+// new block (interim answers, redirects and proxy tunnels come before it).
+size_t collectHeader(char* data, size_t size, size_t count, void* user) {
+    auto* collected = static_cast<Collected*>(user);
+    std::string line(data, size * count);
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    if (line.starts_with("HTTP/")) {
+        collected->headers = line;
+        collected->headerComplete = false;
+    } else if (line.empty()) {
+        bool interim = collected->headers.size() > 9 && collected->headers[9] == '1';
+        collected->headerComplete = !collected->headers.empty() && !interim;
+    } else if (!collected->headerComplete) {
+        collected->headers += "\r\n" + line;
+    }
+    return size * count;
+}
+
+// libcurl reads "Name:" as "drop this header" and "Name;" as "send it
+// empty"; a caller's line with an empty value must go out as it is.
+std::string curlHeaderLine(const std::string& line) {
+    std::size_t colon = line.find(':');
+    if (line.find_first_not_of(" \t", colon + 1) != std::string::npos) return line;
+    return line.substr(0, colon) + ";";
+}
+
+bool hasHeaderNamed(const std::vector<std::string>& lines, std::string_view name) {
+    for (const std::string& line : lines) {
+        std::size_t colon = line.find(':');
+        if (colon != name.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < colon && same; ++i) {
+            same = std::tolower(static_cast<unsigned char>(line[i])) ==
+                   std::tolower(static_cast<unsigned char>(name[i]));
+        }
+        if (same) return true;
+    }
+    return false;
+}
+
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+struct EasyDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+
+// Returns the header list in the caller's order, followed by the entries
+// that stop libcurl from adding lines the caller did not ask for.
+std::unique_ptr<curl_slist, SlistDeleter> headerList(const TransportRequest& request) {
+    curl_slist* list = nullptr;
+    for (const std::string& line : request.headerLines) {
+        if (line.find(':') == std::string::npos) continue;
+        list = curl_slist_append(list, curlHeaderLine(line).c_str());
+    }
+    for (const char* name : {"Accept", "Expect", "Content-Type", "Proxy-Connection"}) {
+        if (!hasHeaderNamed(request.headerLines, name)) {
+            list = curl_slist_append(list, (std::string(name) + ":").c_str());
+        }
+    }
+    return std::unique_ptr<curl_slist, SlistDeleter>(list);
+}
+
+void setMethodAndBody(CURL* curl, const TransportRequest& request) {
+    if (request.verb == "HEAD") {
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        return;
+    }
+    if (request.body) {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body->size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body->data());
+        if (request.verb != "POST") {
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
+        }
+        return;
+    }
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    if (request.verb != "GET") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
+}
+
+void setLimits(CURL* curl, const TransportRequest& request) {
+    long connectMs = kDefaultConnectTimeoutSeconds * 1000;
+    long stallSeconds = kDefaultStallSeconds;
+    if (request.timeoutMs) {
+        connectMs = *request.timeoutMs;
+        stallSeconds = std::max(1L, (*request.timeoutMs + 999) / 1000);
+    }
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+}
+
+void setPeers(CURL* curl, const TransportRequest& request) {
+    std::string proxy = request.proxy.empty() ? std::string() : "http://" + request.proxy;
+    curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+    if (!request.proxy.empty() && !request.proxyUser.empty()) {
+        curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, request.proxyUser.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, request.proxyPassword.c_str());
+        curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+    }
+    if (!request.serverUser.empty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, request.serverUser.c_str());
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, request.serverPassword.c_str());
+        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+    }
+    // The system's default bundle and directory stay in force; the extra
+    // file adds to them.
+    if (!request.extraCaFile.empty()) {
+        curl_easy_setopt(curl, CURLOPT_CAINFO, request.extraCaFile.c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+}
+
+void setCookies(CURL* curl, const TransportRequest& request) {
+    if (request.cookies == CookieHandling::None) return;
+    if (request.cookies == CookieHandling::ProcessStore) {
+        curl_easy_setopt(curl, CURLOPT_SHARE, library().cookies.handle);
+    }
+    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+}
+
+TransferFailure failureOf(CURLcode code, CURL* curl, const Collected& collected) {
+    if (code == CURLE_OK) return TransferFailure::None;
+    if (collected.headerComplete) return TransferFailure::Read;
+    curl_off_t reachedServer = 0;
+    curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &reachedServer);
+    return reachedServer > 0 ? TransferFailure::NoResponse : TransferFailure::Connect;
+}
+
+}  // namespace
+
+bool transportAvailable() { return library().available; }
+
+TransportResponse performTransfer(const TransportRequest& request) {
+    TransportResponse response;
+    std::unique_ptr<CURL, EasyDeleter> handle(transportAvailable() ? curl_easy_init() : nullptr);
+    if (!handle) {
+        response.failure = TransferFailure::NoHandle;
+        return response;
+    }
+    CURL* curl = handle.get();
+    Collected collected;
+    auto headers = headerList(request);
+
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    if (!request.userAgent.empty()) {
+        curl_easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent.c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &collected);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collectHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &collected);
+    setMethodAndBody(curl, request);
+    setLimits(curl, request);
+    setPeers(curl, request);
+    setCookies(curl, request);
+
+    CURLcode code = curl_easy_perform(curl);
+    response.failure = failureOf(code, curl, collected);
+    response.answered = collected.headerComplete;
+    if (response.answered) {
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        response.statusCode = static_cast<int>(status);
+        response.rawHeaders = std::move(collected.headers);
+    }
+    response.body = std::move(collected.body);
+    return response;
+}

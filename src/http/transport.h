@@ -1,0 +1,59 @@
+// One HTTP/1.1 exchange over libcurl, shared by the three request functions.
+// The caller decides every header line; the transport adds only Host, the
+// user agent when one is given, Content-Length for a body, the Basic
+// authorization lines for given credentials and, with the process cookie
+// store, its Cookie line. Bodies are handed back as received (no content
+// decoding). Certificates and host names are always verified.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+enum class CookieHandling {
+    None,          // no automatic cookies
+    ProcessStore,  // the process-wide store: send what it holds, keep what is set
+    WithinCall,    // cookies set during this call travel across its redirects only
+};
+
+struct TransportRequest {
+    std::string url;  // absolute http or https URL
+    std::string verb;
+    // "Name: value" lines sent in this order; lines without a colon and empty
+    // lines are not sent.
+    std::vector<std::string> headerLines;
+    std::optional<std::string> body;  // nullopt: no body and no Content-Length
+    std::string userAgent;            // empty: no User-Agent unless a line gives one
+    CookieHandling cookies = CookieHandling::None;
+    bool followRedirects = true;
+    std::string proxy;  // "host:port"; empty: direct, whatever the environment says
+    std::string proxyUser, proxyPassword;
+    std::string serverUser, serverPassword;
+    // Limit for connecting and for each stall while sending or receiving;
+    // nullopt: the transport's own limits.
+    std::optional<long> timeoutMs;
+    std::string extraCaFile;  // trusted in addition to the system's authorities
+};
+
+enum class TransferFailure {
+    None,
+    NoHandle,    // the client could not be set up
+    Connect,     // no connection, TLS refused, or the request could not be sent
+    NoResponse,  // connected, but no complete response header arrived
+    Read,        // the header arrived, the body broke off
+};
+
+struct TransportResponse {
+    TransferFailure failure = TransferFailure::None;
+    bool answered = false;  // a complete header block of a final response arrived
+    int statusCode = 0;
+    // Status line and header lines of the final response, joined by CR LF.
+    std::string rawHeaders;
+    std::string body;  // the bytes received, also when the transfer broke off
+};
+
+// Returns what came back; never throws, shows or logs anything.
+TransportResponse performTransfer(const TransportRequest& request);
+
+// Returns whether the HTTP client library could be initialised.
+bool transportAvailable();
