@@ -1,0 +1,265 @@
+// httpRequestText: its defaults, object-name rule, keep-alive and cookie
+// lines, status texts, charset decoding and failure texts.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "http/request_text.h"
+#include "request_test_support.h"
+#include "text/charset.h"
+
+namespace {
+
+const std::string kAgent =
+    "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)";
+const std::string kAccept = "Accept: text/html, application/xhtml+xml, */*";
+const std::string kEncoding = "Accept-Encoding: gbk, GB2312";
+const std::string kLanguage = "Accept-Language: zh-cn";
+const std::string kCache = "Cache-Control: no-cache";
+
+struct TextCase {
+    const char* name;
+    std::string url;  // with {base}
+    std::function<void(HttpRequestOptions&)> setUp;
+    std::initializer_list<std::string> requestLines;
+    std::string requestBody;
+};
+
+class RequestText : public ::testing::Test {
+  protected:
+    FakeHttpServer server;
+};
+
+TEST_F(RequestText, ComposesTheExactRequest) {
+    const TextCase cases[] = {
+        {"channel-2 call",
+         "{base}/API/kd.php?Express=12%2634",
+         [](HttpRequestOptions&) {},
+         {"GET /API/kd.php?Express=12%2634 HTTP/1.1", "Host: {host}", kAgent, kAccept, kEncoding,
+          kLanguage, kCache},
+         ""},
+        {"query right after the host is not sent",
+         "{base}?x=1",
+         [](HttpRequestOptions&) {},
+         {"GET / HTTP/1.1", "Host: {host}", kAgent, kAccept, kEncoding, kLanguage, kCache},
+         ""},
+        {"query after the slash is sent",
+         "{base}/?x=1",
+         [](HttpRequestOptions&) {},
+         {"GET /?x=1 HTTP/1.1", "Host: {host}", kAgent, kAccept, kEncoding, kLanguage, kCache},
+         ""},
+        {"GET carries its body",
+         "{base}/g",
+         [](HttpRequestOptions& o) { o.bodyText = "k=v"; },
+         {"GET /g HTTP/1.1", "Host: {host}", kAgent, kAccept, kEncoding, kLanguage, kCache,
+          "Content-Length: 3"},
+         "k=v"},
+        {"POST default content type",
+         "{base}/p",
+         [](HttpRequestOptions& o) { o.method = kHttpPost; },
+         {"POST /p HTTP/1.1", "Host: {host}", kAgent, kAccept, kEncoding, kLanguage,
+          "Content-Type: application/x-www-form-urlencoded", kCache, "Content-Length: 0"},
+         ""},
+        {"last keep-alive line without break stays",
+         "{base}/k",
+         [](HttpRequestOptions& o) {
+             o.headers = "Connection: keep-alive";
+             o.addDefaultHeaders = false;
+         },
+         {"GET /k HTTP/1.1", "Host: {host}", "Connection: keep-alive"},
+         ""},
+        {"keep-alive line followed by a break goes",
+         "{base}/k",
+         [](HttpRequestOptions& o) { o.headers = "Connection: keep-alive\r\nX-A: 1"; },
+         {"GET /k HTTP/1.1", "Host: {host}", "X-A: 1", kAgent, kAccept, kEncoding, kLanguage,
+          kCache},
+         ""},
+        {"lower-case user agent suppresses the default",
+         "{base}/u",
+         [](HttpRequestOptions& o) { o.headers = "user-agent: X"; },
+         {"GET /u HTTP/1.1", "Host: {host}", "User-Agent: X", kAccept, kEncoding, kLanguage,
+          kCache},
+         ""},
+        {"user agent without blank does not",
+         "{base}/u",
+         [](HttpRequestOptions& o) { o.headers = "User-Agent:X"; },
+         {"GET /u HTTP/1.1", "Host: {host}", "User-Agent:X", kAgent, kAccept, kEncoding, kLanguage,
+          kCache},
+         ""},
+        {"cookie line at the end",
+         "{base}/c",
+         [](HttpRequestOptions& o) { o.cookies = "a=1"; },
+         {"GET /c HTTP/1.1", "Host: {host}", kAgent, kAccept, kEncoding, kLanguage, kCache,
+          "Cookie: a=1"},
+         ""},
+        {"cookies with their own prefix",
+         "{base}/c",
+         [](HttpRequestOptions& o) {
+             o.cookies = "cookie: a=1";
+             o.addDefaultHeaders = false;
+         },
+         {"GET /c HTTP/1.1", "Host: {host}", "cookie: a=1"},
+         ""},
+        {"block cookie line wins",
+         "{base}/c",
+         [](HttpRequestOptions& o) {
+             o.headers = "Cookie: b=2";
+             o.cookies = "a=1";
+             o.addDefaultHeaders = false;
+         },
+         {"GET /c HTTP/1.1", "Host: {host}", "Cookie: b=2"},
+         ""},
+        {"server credentials",
+         "{base}/s",
+         [](HttpRequestOptions& o) {
+             o.serverUser = "u";
+             o.serverPassword = "p";
+             o.addDefaultHeaders = false;
+         },
+         {"GET /s HTTP/1.1", "Host: {host}", "Authorization: Basic dTpw"},
+         ""},
+    };
+    for (const TextCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        HttpRequestOptions options;
+        options.url = withServer(server, c.url);
+        std::string headersBefore;
+        c.setUp(options);
+        headersBefore = options.headers;
+        httpRequestText(options);
+        ASSERT_EQ(server.requestCount(), 1u);
+        EXPECT_EQ(server.requests()[0].raw, expectedRequest(server, c.requestLines, c.requestBody));
+        EXPECT_EQ(options.headers, headersBefore);
+        EXPECT_EQ(options.statusText, "200 OK");
+    }
+}
+
+TEST_F(RequestText, ReportsStatusHeadersCookiesAndLocation) {
+    ScriptedResponse moved = ScriptedResponse::redirect(302, "http://next/x");
+    moved.body = "moved";
+    moved.withHeader("Set-Cookie", "a=1; path=/elsewhere").withHeader("Set-Cookie", "b=2");
+    server.enqueue(moved);
+
+    HttpRequestOptions options;
+    options.url = server.baseUrl() + "/old";
+    options.noRedirect = true;
+    options.cookies = "c=3";
+    EXPECT_EQ(httpRequestText(options), "moved");
+    EXPECT_EQ(options.statusText, "302 Found");
+    EXPECT_EQ(options.redirectLocation, "http://next/x");
+    EXPECT_EQ(options.returnedCookies, "a=1; b=2; c=3");
+    EXPECT_EQ(options.cookies, "a=1; b=2; c=3");
+    EXPECT_EQ(options.rawBody, "moved");
+    EXPECT_EQ(options.responseHeaders,
+              "HTTP/1.1 302 Found\r\nLocation: http://next/x\r\nSet-Cookie: a=1; "
+              "path=/elsewhere\r\nSet-Cookie: b=2\r\nContent-Length: 5");
+}
+
+TEST_F(RequestText, FollowsRedirectsWithoutAutomaticCookies) {
+    server.setHandler([](const RecordedRequest& request) {
+        if (request.target == "/old") {
+            return ScriptedResponse::redirect(301, "/new").withHeader("Set-Cookie", "r=1");
+        }
+        return ScriptedResponse::ok("at " + request.target + " cookie:" + request.header("Cookie"));
+    });
+    HttpRequestOptions options;
+    options.url = server.baseUrl() + "/old";
+    EXPECT_EQ(httpRequestText(options), "at /new cookie:");
+    EXPECT_EQ(options.statusText, "200 OK");
+    EXPECT_EQ(options.redirectLocation, "");
+}
+
+TEST_F(RequestText, ErrorStatusIsAnsweredLikeAnyOther) {
+    ScriptedResponse answer = ScriptedResponse::ok("no such page");
+    answer.status = 404;
+    answer.reason = "Not Found";
+    server.enqueue(answer);
+    HttpRequestOptions options;
+    options.url = server.baseUrl();
+    EXPECT_EQ(httpRequestText(options), "no such page");
+    EXPECT_EQ(options.statusText, "404 Not Found");
+}
+
+TEST_F(RequestText, DecodesByTheDeclaredCharset) {
+    const std::string utf8Page = "<html><meta charset=\"utf-8\"><p>中文</p>";
+    const std::string gbkPage =
+        "<meta http-equiv=Content-Type content='text/html; charset=gbk'>" + gbk("中文");
+    const std::string latePage = std::string(1100, ' ') + "<meta charset=utf-8>中文";
+    const std::string json = R"({"data":"\u6210"})";
+    struct CharsetCase {
+        std::string body, expected;
+    };
+    const CharsetCase cases[] = {
+        {utf8Page, gbk(utf8Page)},        {gbkPage, gbkPage}, {latePage, latePage}, {json, json},
+        {std::string("ab\0cd", 5), "ab"},
+    };
+    for (const CharsetCase& c : cases) {
+        server.enqueue(ScriptedResponse::ok(c.body));
+        HttpRequestOptions options;
+        options.url = server.baseUrl();
+        EXPECT_EQ(httpRequestText(options), c.expected);
+        EXPECT_EQ(options.rawBody, c.body);
+    }
+}
+
+TEST(RequestTextFailure, UnsplittableUrl) {
+    for (const char* url : {"no-scheme", "http://", "ftp://host/x", "http://host:99999/"}) {
+        HttpRequestOptions options;
+        options.url = url;
+        options.responseHeaders = "kept";
+        EXPECT_EQ(httpRequestText(options), "") << url;
+        EXPECT_EQ(options.statusText, gbk("701 解析URL地址失败!")) << url;
+        EXPECT_EQ(options.responseHeaders, "kept");
+    }
+}
+
+TEST(RequestTextFailure, UnreachablePortFailsTheSend) {
+    HttpRequestOptions options;
+    options.url = "http://127.0.0.1:" + std::to_string(closedPort()) + "/";
+    options.cookies = "c=3";
+    EXPECT_EQ(httpRequestText(options), "");
+    EXPECT_EQ(options.statusText, gbk("711 发送请求失败!"));
+    EXPECT_EQ(options.cookies, "c=3");
+    EXPECT_EQ(options.returnedCookies, "");
+}
+
+TEST(RequestTextFailure, SilentServerGivesNoResponse) {
+    FakeHttpServer server;
+    ScriptedResponse late = ScriptedResponse::ok("too late");
+    late.delay = std::chrono::seconds(4);
+    server.enqueue(late);
+    HttpRequestOptions options;
+    options.url = server.baseUrl();
+    options.timeoutSeconds = 1;
+    EXPECT_EQ(httpRequestText(options), "");
+    EXPECT_EQ(options.statusText, gbk("712 服务器未响应!"));
+}
+
+TEST(RequestTextFailure, DroppedBodyKeepsWhatArrivedAndTheStatus) {
+    FakeHttpServer server;
+    ScriptedResponse answer = ScriptedResponse::ok("complete body");
+    answer.dropAfterBodyBytes = 4;
+    server.enqueue(answer);
+    HttpRequestOptions options;
+    options.url = server.baseUrl();
+    EXPECT_EQ(httpRequestText(options), "comp");
+    EXPECT_EQ(options.rawBody, "comp");
+    EXPECT_EQ(options.statusText, "200 OK");
+}
+
+TEST(RequestTextTls, UntrustedCertificateFailsTheSend) {
+    FakeHttpServer server(FakeServerOptions{.tls = true});
+    server.setDefaultResponse(ScriptedResponse::ok("secret"));
+    HttpRequestOptions options;
+    options.url = server.baseUrl();
+    EXPECT_EQ(httpRequestText(options), "");
+    EXPECT_EQ(options.statusText, gbk("711 发送请求失败!"));
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    options.extraCaFile = FakeHttpServer::caFile();
+    EXPECT_EQ(httpRequestText(options), "secret");
+    EXPECT_EQ(options.statusText, "200 OK");
+}
+
+}  // namespace
