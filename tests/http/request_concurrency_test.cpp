@@ -1,0 +1,59 @@
+// The request functions run on several threads at once (user-interface
+// thread and workers); they share only the process cookie store. Built once
+// more with the thread sanitizer to check that sharing.
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "http/request_bytes.h"
+#include "http/request_status.h"
+#include "http/request_text.h"
+#include "request_test_support.h"
+
+namespace {
+
+constexpr int kThreads = 2;
+constexpr int kCallsPerThread = 20;
+
+TEST(RequestConcurrency, ParallelCallsEachGetTheirOwnAnswer) {
+    FakeHttpServer server;
+    server.setHandler([](const RecordedRequest& request) {
+        return ScriptedResponse::ok("echo " + request.target)
+            .withHeader("Set-Cookie", "last=" + request.target.substr(1) + "; path=/");
+    });
+    // A short wait per answer makes the two threads' calls overlap.
+    server.setRequestDelay(std::chrono::milliseconds(10));
+    std::vector<std::vector<std::string>> failures(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kCallsPerThread; ++i) {
+                std::string target = "/t" + std::to_string(t) + "-" + std::to_string(i);
+                HttpRequestOptions options;
+                options.url = server.baseUrl() + target;
+                std::string body;
+                switch (i % 3) {
+                    case 0:
+                        body = httpRequestBytes(options);
+                        break;
+                    case 1:
+                        body = httpRequestWithStatus(options);
+                        break;
+                    default:
+                        body = httpRequestText(options);
+                        break;
+                }
+                if (body != "echo " + target) failures[t].push_back(target + " got " + body);
+                if (options.returnedCookies != "last=" + target.substr(1)) {
+                    failures[t].push_back(target + " cookies " + options.returnedCookies);
+                }
+            }
+        });
+    }
+    for (std::thread& thread : threads) thread.join();
+    for (const auto& list : failures) EXPECT_TRUE(list.empty()) << list.front();
+    EXPECT_EQ(server.requestCount(), static_cast<std::size_t>(kThreads * kCallsPerThread));
+}
+
+}  // namespace
