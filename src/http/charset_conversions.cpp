@@ -53,6 +53,11 @@ std::string convertCharset(std::string_view bytes, std::string_view source, std:
                            std::size_t start) {
     std::string from = iconvName(source, "UTF-8");
     std::string to = iconvName(target, "GBK");
+    // A reader in a Unicode charset takes a leading byte-order mark as such,
+    // not as text.
+    std::string sourceMark = byteOrderMark(from);
+    if (!sourceMark.empty() && bytes.starts_with(sourceMark))
+        bytes.remove_prefix(sourceMark.size());
     std::string written = convertBytes(bytes, from.c_str(), to.c_str());
     if (written.empty() && !bytes.empty()) return {};
     written.insert(0, byteOrderMark(to));

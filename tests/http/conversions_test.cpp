@@ -48,6 +48,12 @@ TEST(ConvertCharset, DefaultsAndByteOrderMarks) {
                                                                         "A\0\x2D\x4E",
                                                                         6));
     EXPECT_EQ(convertCharset(std::string("A\0", 2), "unicode", "GBK"), "A");
+    EXPECT_EQ(convertCharset("\xEF\xBB\xBF中"), gbk("中"));
+    EXPECT_EQ(convertCharset(std::string("\xFF\xFE"
+                                         "A\0",
+                                         4),
+                             "Unicode", "GBK"),
+              "A");
     EXPECT_EQ(convertCharset("abc", "no-such-charset", "GBK"), "");
     EXPECT_EQ(convertCharset("abc", "UTF-8", "GBK", 5), "");
 }
