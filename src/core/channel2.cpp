@@ -1,0 +1,67 @@
+#include "core/channels.h"
+#include "core/query_state.h"
+#include "core/step_filter.h"
+#include "core/url_component.h"
+#include "http/charset_conversions.h"
+#include "http/request_text.h"
+#include "text/charset.h"
+#include "text/json_document.h"
+
+namespace {
+
+constexpr int kCodeSuccess = 1000;
+
+// Returns the message the service's code stands for; empty for a code it
+// does not have.
+std::string messageForCode(int code) {
+    switch (code) {
+        case kCodeSuccess:
+            return gbk("查询成功");
+        case 1001:
+            return gbk("请输入快递单号！");
+        case 1002:
+            return gbk("请输入正确的快递单号！");
+        case 5001:
+            return gbk("接口冷却中！");
+        case 5002:
+            return gbk("无权操作！");
+        default:
+            return {};
+    }
+}
+
+// Returns 1 when the code reads as the text "1000", after taking the company
+// and the steps; the steps are emptied either way.
+int readChannel2History(const std::string& answer) {
+    currentResult.times.clear();
+    currentResult.contexts.clear();
+    JsonDocument document;
+    document.parse(answer);
+    if (document.getText("code") != "1000") return 0;
+    const int count = document.memberCount("data");
+    currentResult.companyName = document.getText("Express Company.Name of company");
+    StepFilter filter(currentResult);
+    for (int i = 0; i < count; ++i) {
+        const std::string step = "data[" + std::to_string(i) + "]";
+        filter.offer(document.keyAt(step), document.getText(step));
+    }
+    return 1;
+}
+
+}  // namespace
+
+int queryChannel2(const std::string& waybill, std::string& message, const ServiceHosts& hosts) {
+    const ServiceEndpoint& api = hosts.trackingApi;
+    HttpRequestOptions request;
+    request.url = api.origin() + "/API/kd.php?Express=" + encodeUrlComponent(waybill);
+    request.extraCaFile = api.caFile;
+    const std::string answer = percentDecode(httpRequestText(request), true);
+
+    JsonDocument document;
+    document.parse(answer);
+    const int code = document.getInt("code");
+    const std::string known = messageForCode(code);
+    message = known.empty() ? answer : known;
+    if (code != kCodeSuccess) return 0;
+    return readChannel2History(answer);
+}

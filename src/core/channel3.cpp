@@ -1,0 +1,75 @@
+#include "core/channels.h"
+#include "core/query_state.h"
+#include "core/service_constants.h"
+#include "core/step_filter.h"
+#include "core/url_component.h"
+#include "http/charset_conversions.h"
+#include "http/epoch_text.h"
+#include "http/header_field_list.h"
+#include "http/request_bytes.h"
+#include "http/text_cut.h"
+#include "http/unescape_unicode.h"
+#include "text/gbk_text.h"
+#include "text/regex_matcher.h"
+
+namespace {
+
+// Returns the body bytes of a GET carrying the fixed cookie and headers.
+std::string fetchWithChannel3Headers(const std::string& url, const ServiceEndpoint& endpoint) {
+    HeaderFieldList fields;
+    fields.add("Client-Ip", std::string(kChannel3ClientIp));
+    fields.add("User-Agent", std::string(kChannel3UserAgent));
+    HttpRequestOptions request;
+    request.url = url;
+    request.method = kHttpGet;
+    request.cookies = std::string(kChannel3Cookie);
+    request.headers = fields.headerBlock();
+    request.extraCaFile = endpoint.caFile;
+    return httpRequestBytes(request);
+}
+
+// Returns 1 when the answer names a company, after taking it and the steps.
+int readChannel3Answer(const std::string& answer) {
+    RegexMatcher company;
+    company.execute("\",\"fullname\":\"(.*?)\",\"", answer);
+    currentResult.times.clear();
+    currentResult.contexts.clear();
+    if (company.matchCount() == 0) return 0;
+    currentResult.companyName = company.submatchText(1, 1);
+
+    RegexMatcher steps;
+    steps.execute("\"time\":\"(.*?)\",\"desc\":\"(.*?)\"", answer);
+    StepFilter filter(currentResult);
+    for (int i = 1; i <= steps.matchCount(); ++i) {
+        const std::string time =
+            gbkReplaceAll(epochToDateTimeText(steps.submatchText(i, 1)), "  ", " ");
+        filter.offer(time, steps.submatchText(i, 2));
+    }
+    return 1;
+}
+
+}  // namespace
+
+int queryChannel3(const std::string& waybill, const ServiceHosts& hosts) {
+    const std::string number = encodeUrlComponent(waybill);
+    const std::string searchUrl =
+        hosts.searchSite.origin() +
+        "/s?ie=utf-8&f=8&rsv_bp=1&rsv_idx=2&ch=&tn=baiduhome_pg&bar=&wd=" + number +
+        "&rsv_spt=1&oq=" + std::string(kChannel3SearchOq) +
+        "&rsv_pq=895a832c000005a6&rsv_t=" + std::string(kChannel3SearchRsvT) +
+        "&rqlang=cn&rsv_btype=t&rsv_dl=tb";
+    const std::string page = convertCharset(fetchWithChannel3Headers(searchUrl, hosts.searchSite));
+
+    const std::string token = textBetween(page, "okenV2=", "\"");
+    RegexMatcher companyParameter;
+    companyParameter.execute("com:'(.*?)'", token);
+
+    const std::string apiUrl =
+        hosts.expressApi.origin() +
+        "/express/api/express?query_from_srcid=&isBaiduBoxApp=10002&isWisePc=10020&tokenV2=" +
+        token + "&cb=jQuery1102006219520766524633_1608865287656&appid=10002&com=" +
+        companyParameter.matchText(1) + "&nu=" + number +
+        "&vcode=&token=&qid=8ed20b24000179c9&_=1608865287660";
+    const std::string answer = unescapeUnicode(fetchWithChannel3Headers(apiUrl, hosts.expressApi));
+    return readChannel3Answer(answer);
+}

@@ -1,0 +1,22 @@
+#include "core/history_text.h"
+
+#include "text/json_document.h"
+
+std::string buildHistoryText(const TrackResult& result) {
+    JsonDocument history;
+    history.reset();
+    JsonDocument step;
+    step.reset();
+    for (std::size_t i = 0; i < result.times.size(); ++i) {
+        step.setText("time", result.times[i]);
+        step.setText("context", result.contexts[i]);
+        history.setObjectAt("r", static_cast<int>(i), step);
+    }
+    return history.toText("");
+}
+
+std::string latestStepText(const std::string& history) {
+    JsonDocument document;
+    document.parse(history);
+    return document.getText("r[0].time") + " " + document.getText("r[0].context");
+}

@@ -1,0 +1,15 @@
+// The text form of a history: {"r":[{"time":..,"context":..},...]}, compact,
+// newest step first, "{}" without steps. Stored in the watch list and in
+// batch rows; read back by the paths "r[n].time" and "r[n].context".
+#pragma once
+
+#include <string>
+
+#include "core/query_records.h"
+
+// Returns the history text of `result`'s steps.
+std::string buildHistoryText(const TrackResult& result);
+
+// Returns the newest step's time, one blank and its context; a single blank
+// when the history has no steps or does not parse.
+std::string latestStepText(const std::string& history);

@@ -1,0 +1,54 @@
+#include "core/query_runs.h"
+
+#include <mutex>
+
+#include "core/channels.h"
+#include "core/duration_text.h"
+#include "core/history_text.h"
+#include "core/query_state.h"
+
+namespace {
+
+// Returns the channel's status; `message` receives channel 2's message.
+// Caller holds queryLock.
+int runChannel(ChannelId channel, const std::string& waybill, std::string& message,
+               const ServiceHosts& hosts) {
+    switch (channel) {
+        case 1:
+            return queryChannel1(waybill, hosts);
+        case 2:
+            return queryChannel2(waybill, message, hosts);
+        case 3:
+            return queryChannel3(waybill, hosts);
+        default:
+            return 0;
+    }
+}
+
+}  // namespace
+
+SingleQueryOutcome runQueryLocked(ChannelId channel, const std::string& waybill,
+                                  const ServiceHosts& hosts) {
+    SingleQueryOutcome outcome;
+    const std::lock_guard<std::mutex> lock(queryLock);
+    outcome.status = runChannel(channel, waybill, outcome.message, hosts);
+    outcome.result = currentResult;
+    if (outcome.status == 1) outcome.historyText = buildHistoryText(currentResult);
+    return outcome;
+}
+
+bool queryIntoBatchRow(ChannelId channel, const std::string& waybill, std::size_t row,
+                       const ServiceHosts& hosts) {
+    const std::lock_guard<std::mutex> lock(queryLock);
+    if (row < 1 || row > batchRows.size()) return false;
+    std::string ignoredMessage;
+    if (runChannel(channel, waybill, ignoredMessage, hosts) != 1) return false;
+    BatchRow& target = batchRows[row - 1];
+    target.waybillNumber = waybill;
+    target.companyName = currentResult.companyName;
+    target.historyText = buildHistoryText(currentResult);
+    const std::vector<std::string>& times = currentResult.times;
+    target.durationText = times.empty() ? std::string() : durationText(times.front(), times.back());
+    target.latestStepText = latestStepText(target.historyText);
+    return true;
+}

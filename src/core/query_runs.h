@@ -1,0 +1,31 @@
+// Entry points that run one query under queryLock and copy its outcome out.
+// Call them on a worker thread: they block for the query's requests.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+#include "core/query_records.h"
+#include "core/service_hosts.h"
+
+struct SingleQueryOutcome {
+    int status = 0;           // 1 success, 0 failure
+    std::string message;      // the failure text to show (channel 2 only)
+    TrackResult result;       // currentResult as the query left it
+    std::string historyText;  // buildHistoryText of result; empty on failure
+};
+
+// Returns the outcome of one query of `channel` (1 to 3) for `waybill`.
+// Takes queryLock for the query and the copy. A channel outside 1 to 3
+// fails with an empty message and runs nothing.
+SingleQueryOutcome runQueryLocked(ChannelId channel, const std::string& waybill,
+                                  const ServiceHosts& hosts);
+
+// Returns true when the query of `channel` for `waybill` succeeded and row
+// `row` (counted from 1) of batchRows now holds its outcome: number,
+// company, history text, duration and latest step, filled in that order.
+// Returns false, leaving the row as it was, on failure, for a channel
+// outside 1 to 3 or a row that does not exist (then nothing is queried).
+// Takes queryLock; read batchRows under queryLock too.
+bool queryIntoBatchRow(ChannelId channel, const std::string& waybill, std::size_t row,
+                       const ServiceHosts& hosts);
