@@ -1,11 +1,31 @@
+// Process start: the application, the global display objects in the order
+// the start-up needs them, then the main window, whose creation runs the
+// start-up sequence. The query state and watchDatabase are globals of core
+// and store, constructed before main.
 #include <QApplication>
-#include <QMainWindow>
+
+#include "ui/fonts.h"
+#include "ui/gbk_qstring.h"
+#include "ui/main_window.h"
+#include "ui/message_box_presenter.h"
+#include "ui/timeline_list.h"
+#include "ui/window_shadow.h"
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("Morvane快递"));
-    window.resize(1000, 625);
+    prepareUserInterface();
+
+    TimelineList mainTimeline;
+    WindowShadow shadow;
+    MessageBoxPresenter presenter;
+
+    MainWindowContext context;
+    context.runDirectory = toGbk(QCoreApplication::applicationDirPath());
+    context.presenter = &presenter;
+    context.mainTimeline = &mainTimeline;
+    context.shadow = &shadow;
+    MainWindow window(std::move(context));
+    presenter.setParentWindow(&window);
     window.show();
     return app.exec();
 }

@@ -1,0 +1,180 @@
+#include "ui/main_window.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <thread>
+
+#include "core/query_state.h"
+#include "core/site_cookie.h"
+#include "store/watch_store.h"
+#include "store/watch_toggle.h"
+#include "ui/gbk_qstring.h"
+#include "ui/status_panes.h"
+#include "ui/timeline_list.h"
+#include "ui/title_area.h"
+#include "ui/ui_hand_off.h"
+#include "ui/window_shadow.h"
+
+namespace {
+
+// Where the marker stands under each page icon, from left to right.
+struct PageIcon {
+    int page;
+    int markerLeft;
+};
+constexpr PageIcon kBatchPage{0, 161}, kSinglePage{1, 302}, kWatchPage{2, 443}, kAboutPage{4, 575},
+    kUpdatePage{3, 755};
+
+constexpr int kShadowSize = 5;
+
+QColor colourFromValue(std::uint32_t value) {
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+std::uint32_t valueFromColour(QColor colour) {
+    return static_cast<std::uint32_t>(colour.red()) |
+           static_cast<std::uint32_t>(colour.green()) << 8 |
+           static_cast<std::uint32_t>(colour.blue()) << 16;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(MainWindowContext context)
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
+      context_(std::move(context)),
+      handOff_(std::make_shared<UiHandOff>(this)) {
+    buildForm();
+    connectHandlers();
+    startUp();
+}
+
+MainWindow::~MainWindow() { handOff_->close(); }
+
+void MainWindow::connectHandlers() {
+    connect(titleArea_->closeButton, &QAbstractButton::clicked, this, &MainWindow::endProgram);
+    connect(titleArea_->minimiseButton, &QAbstractButton::clicked, this, &QWidget::showMinimized);
+    const auto page = [this](PageIcon icon, bool reload) {
+        return [this, icon, reload] { showPage(icon.page, icon.markerLeft, reload); };
+    };
+    connect(titleArea_->batchIcon, &PictureBox::leftPressed, this, page(kBatchPage, false));
+    connect(titleArea_->singleIcon, &PictureBox::leftPressed, this, page(kSinglePage, false));
+    connect(titleArea_->watchIcon, &PictureBox::leftPressed, this, page(kWatchPage, true));
+    connect(titleArea_->aboutIcon, &PictureBox::leftPressed, this, page(kAboutPage, false));
+    connect(titleArea_->updateIcon, &PictureBox::leftPressed, this, page(kUpdatePage, false));
+    for (int i = 0; i < 3; ++i) {
+        connect(channelButtons_[i], &QAbstractButton::clicked, this,
+                [this, i] { selectChannel(i + 1); });
+        connect(channelLabels_[i], &PictureBox::leftPressed, this,
+                [this, i] { selectChannel(i + 1); });
+    }
+    connect(singleQueryButton_, &QPushButton::clicked, this, &MainWindow::runSingleQuery);
+    connect(indicatorBox_, &PictureBox::leftPressed, this, &MainWindow::toggleWatch);
+    connect(indicatorLabel_, &PictureBox::leftPressed, this, &MainWindow::toggleWatch);
+    connect(unwatchButton_, &QPushButton::clicked, this, &MainWindow::unwatchSelected);
+    waybillEdit_->installEventFilter(this);
+}
+
+// The network fetch and the database open run on a worker in their order;
+// the steps that only touch this window do not wait for them.
+void MainWindow::startUp() {
+    setUpMainWindow();
+    std::thread([this, handOff = handOff_, hosts = context_.hosts, dir = context_.runDirectory,
+                 presenter = context_.presenter] {
+        fetchCsrfToken(hosts);
+        openWatchStore(dir, *presenter);
+        handOff->post([window = this] { window->finishStartUp(); });
+    }).detach();
+    setUpMainTimeline();
+    selectedChannel = 1;
+}
+
+void MainWindow::setUpMainWindow() {
+    if (context_.shadow) context_.shadow->attachShadow(this, Qt::black, kShadowSize);
+    titleArea_->closeButton->setToolTip(QStringLiteral("关闭"));
+    titleArea_->minimiseButton->setToolTip(QStringLiteral("最小化"));
+    titleArea_->batchIcon->setToolTip(QStringLiteral("批量查询"));
+    titleArea_->singleIcon->setToolTip(QStringLiteral("运单详情"));
+    titleArea_->watchIcon->setToolTip(QStringLiteral("特别关注"));
+    titleArea_->updateIcon->setToolTip(QStringLiteral("更新信息"));
+    titleArea_->aboutIcon->setToolTip(QStringLiteral("关于我们"));
+    pages_->setCurrentIndex(0);
+    setFixedSize(kWidth, kHeight);
+    statusBar_->move(0, kHeight - statusBar_->height());
+}
+
+void MainWindow::setUpMainTimeline() {
+    TimelineList* timeline = context_.mainTimeline;
+    if (!timeline) return;
+    timeline->attachCarrier(carrier_, false);
+    timeline->addTemplate(timeTemplate_);
+    timeline->addTemplate(textTemplate_);
+    timeline->completeTemplates(0);
+    timeline->build(0, 15, 20);
+}
+
+void MainWindow::finishStartUp() {
+    loadWatchList();
+    startUpDone_ = true;
+    emit startUpFinished();
+}
+
+void MainWindow::showPage(int page, int markerLeft, bool reloadWatchList) {
+    titleArea_->marker->move(markerLeft, titleArea_->marker->y());
+    pages_->setCurrentIndex(page);
+    if (reloadWatchList) loadWatchList();
+}
+
+void MainWindow::selectChannel(ChannelId n) {
+    selectedChannel = n;
+    for (int i = 0; i < 3; ++i) channelButtons_[i]->setChecked(i + 1 == n);
+}
+
+void MainWindow::endProgram() { QApplication::quit(); }
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == waybillEdit_ && event->type() == QEvent::FocusOut) showWatchIndicator();
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::showWatchIndicator() {
+    setWatchIndicator(watchIndicatorFor(isWatched(toGbk(waybillEdit_->text()))));
+}
+
+void MainWindow::setWatchIndicator(const WatchIndicator& indicator) {
+    QPalette look = indicatorBox_->palette();
+    look.setColor(QPalette::Window, colourFromValue(indicator.colour));
+    indicatorBox_->setPalette(look);
+    indicatorBox_->setAutoFillBackground(true);
+    indicatorLabel_->setText(fromGbk(indicator.caption));
+}
+
+std::uint32_t MainWindow::indicatorColour() const {
+    return valueFromColour(indicatorBox_->palette().color(QPalette::Window));
+}
+
+void MainWindow::toggleWatch() {
+    ::toggleWatch(
+        toGbk(waybillEdit_->text()), indicatorColour(), lastCompanyName_, historyText,
+        [this](const WatchIndicator& indicator) { setWatchIndicator(indicator); },
+        *context_.presenter);
+}
+
+void MainWindow::unwatchSelected() {
+    std::optional<std::string> waybill;
+    if (const QTreeWidgetItem* row = watchList_->currentItem(); row && row->isSelected())
+        waybill = toGbk(row->text(3));
+    if (::unwatchSelected(waybill, *context_.presenter)) loadWatchList();
+}
+
+void MainWindow::loadWatchList() {
+    const std::optional<std::vector<WatchListRow>> rows = readWatchList();
+    if (!rows) return;
+    watchList_->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const WatchListRow& row : *rows) {
+        items << new QTreeWidgetItem(QStringList{fromGbk(row.serialNumber), fromGbk(row.time),
+                                                 fromGbk(row.company), fromGbk(row.waybill),
+                                                 fromGbk(row.latestStep)});
+    }
+    watchList_->addTopLevelItems(items);
+}

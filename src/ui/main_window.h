@@ -1,0 +1,110 @@
+// The main window: frameless, 1000x625, a title area with five page icons,
+// five pages (batch list, single query with its timeline, watch list, an
+// empty page, channel choice) and the status bar.
+//
+// Threads: every handler runs on the window thread. The start-up fetch with
+// the database open, and each single query, run on a worker thread that
+// takes the query lock; the worker hands its outcome back through a UiHandOff
+// and never touches a widget. The window thread never waits for the lock.
+#pragma once
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTreeWidget>
+#include <QWidget>
+#include <memory>
+#include <string>
+
+#include "core/message_presenter.h"
+#include "core/query_records.h"
+#include "core/service_hosts.h"
+#include "store/watch_toggle.h"
+#include "ui/picture_box.h"
+#include "ui/picture_button.h"
+
+class TimelineList;
+class TitleArea;
+class UiHandOff;
+class WindowShadow;
+struct SingleQueryOutcome;
+
+// What main.cpp (or a test) hands the window: the services to ask, where
+// follow.db lives, how the user is told, and the global display objects.
+struct MainWindowContext {
+    ServiceHosts hosts;
+    std::string runDirectory;
+    MessagePresenter* presenter = nullptr;
+    TimelineList* mainTimeline = nullptr;
+    WindowShadow* shadow = nullptr;
+};
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int kWidth = 1000;
+    static constexpr int kHeight = 625;
+
+    explicit MainWindow(MainWindowContext context);
+    ~MainWindow() override;
+
+    void showPage(int page, int markerLeft, bool reloadWatchList);
+    void selectChannel(ChannelId n);
+    void runSingleQuery();
+    void showWatchIndicator();
+    void toggleWatch();
+    void unwatchSelected();
+    void loadWatchList();
+    void endProgram();
+
+    // Returns true while a single query runs on its worker.
+    bool queryRunning() const { return queryRunning_; }
+    // Returns true once the start-up fetch and the database open came back.
+    bool startUpDone() const { return startUpDone_; }
+
+  signals:
+    void startUpFinished();
+    void singleQueryFinished();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void buildForm();
+    void buildBatchPage(QWidget* page);
+    void buildSinglePage(QWidget* page);
+    void buildWatchPage(QWidget* page);
+    void buildChannelPage(QWidget* page);
+    void connectHandlers();
+    void startUp();
+    void finishStartUp();
+    void setUpMainWindow();
+    void setUpMainTimeline();
+    void finishSingleQuery(const SingleQueryOutcome& outcome, const QString& typedNumber);
+    void setWatchIndicator(const WatchIndicator& indicator);
+    std::uint32_t indicatorColour() const;
+
+    MainWindowContext context_;
+    std::shared_ptr<UiHandOff> handOff_;
+    bool queryRunning_ = false;
+    bool startUpDone_ = false;
+    // The company the last single query left; what the watch toggle stores.
+    std::string lastCompanyName_;
+
+    TitleArea* titleArea_ = nullptr;
+    QStackedWidget* pages_ = nullptr;  // 高级选择夹1
+    QWidget* statusBar_ = nullptr;     // 状态条1
+    QTreeWidget* batchList_ = nullptr;
+    QTreeWidget* watchList_ = nullptr;
+    QLineEdit* waybillEdit_ = nullptr;          // 编辑框_运单号
+    QPushButton* singleQueryButton_ = nullptr;  // 超级按钮_单个查询
+    QLabel* summaryLabel_ = nullptr;            // 标签_单个查询_简要
+    QWidget* carrier_ = nullptr;                // 图片框列表载体
+    QLabel* timeTemplate_ = nullptr;            // 标签列表时间1
+    QLabel* textTemplate_ = nullptr;            // 标签列表状态
+    PictureBox* indicatorBox_ = nullptr;        // 图片框3
+    PictureBox* indicatorLabel_ = nullptr;      // 标签_特别关注
+    QPushButton* unwatchButton_ = nullptr;      // 超级按钮_不再关注
+    PictureButton* channelButtons_[3] = {};     // 查询通道_1 .. 3
+    PictureBox* channelLabels_[3] = {};         // 标签_通道1 .. 3
+};

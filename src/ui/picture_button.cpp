@@ -1,0 +1,23 @@
+#include "ui/picture_button.h"
+
+#include <QPainter>
+
+PictureButton::PictureButton(const QString& normal, const QString& pressed, const QString& checked,
+                             QWidget* parent)
+    : QAbstractButton(parent), normal_(normal), pressed_(pressed), checked_(checked) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+QSize PictureButton::sizeHint() const { return normal_.size(); }
+
+void PictureButton::paintEvent(QPaintEvent*) {
+    const QPixmap* look = &normal_;
+    if (isDown() && !pressed_.isNull())
+        look = &pressed_;
+    else if (isChecked() && !checked_.isNull())
+        look = &checked_;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawPixmap(rect(), *look);
+}

@@ -1,0 +1,18 @@
+// The status bar 状态条1: sixteen panes numbered from 0; the even ones carry
+// fixed labels, the odd ones the values the batch run, the import and the
+// tracking pass write.
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+inline constexpr int kStatusPaneCount = 16;
+
+// Returns the status bar, 20 px high, with every pane at its start text.
+QWidget* makeStatusPanes(QWidget* parent);
+
+// Returns the text of a pane; empty when there is no such pane.
+QString statusPaneText(const QWidget* bar, int pane);
+
+// Writes one pane; does nothing when there is no such pane.
+void setStatusPaneText(QWidget* bar, int pane, const QString& text);

@@ -1,0 +1,177 @@
+#include "ui/window_shadow.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QRegion>
+
+namespace {
+
+// Image A is drawn for a black shadow of this size; every other look is
+// drawn as rings.
+constexpr int kImageShadowSize = 5;
+
+// Returns the corner margin of a nine-slice drawing of an image.
+int sliceMargin(const QImage& image) {
+    if (image.width() > 80 && image.height() > 80) return 20;
+    if (image.width() > 50 && image.height() > 50) return 10;
+    return 5;
+}
+
+// Draws the image into (0, 0, W, H): corners unscaled, edges and centre
+// stretched, without smoothing so that the edge profile stays exact.
+void drawNineSlice(QPainter& p, const QImage& image, int width, int height) {
+    const int m = sliceMargin(image);
+    const int iw = image.width(), ih = image.height();
+    const int cw = width - 2 * m, ch = height - 2 * m;
+    const int sw = iw - 2 * m, sh = ih - 2 * m;
+    p.drawImage(QRect(0, 0, m, m), image, QRect(0, 0, m, m));
+    p.drawImage(QRect(width - m, 0, m, m), image, QRect(iw - m, 0, m, m));
+    p.drawImage(QRect(0, height - m, m, m), image, QRect(0, ih - m, m, m));
+    p.drawImage(QRect(width - m, height - m, m, m), image, QRect(iw - m, ih - m, m, m));
+    if (cw > 0) {
+        p.drawImage(QRect(m, 0, cw, m), image, QRect(m, 0, sw, m));
+        p.drawImage(QRect(m, height - m, cw, m), image, QRect(m, ih - m, sw, m));
+    }
+    if (ch > 0) {
+        p.drawImage(QRect(0, m, m, ch), image, QRect(0, m, m, sh));
+        p.drawImage(QRect(width - m, m, m, ch), image, QRect(iw - m, m, m, sh));
+    }
+    if (cw > 0 && ch > 0) p.drawImage(QRect(m, m, cw, ch), image, QRect(m, m, sw, sh));
+}
+
+// Draws `size` rounded rings, the outermost the faintest, outside the
+// target's rectangle.
+void drawRings(QPainter& p, QColor colour, int size, int width, int height) {
+    const int step = (size <= 8 ? 100 : 150) / size;
+    QRegion outside(0, 0, width, height);
+    outside -= QRegion(size, size, width - 2 * size, height - 2 * size);
+    p.setClipRegion(outside);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setBrush(Qt::NoBrush);
+    for (int i = 1; i <= size; ++i) {
+        QColor ring = colour;
+        ring.setAlpha(std::min(255, step * i));
+        p.setPen(QPen(ring, 1));
+        p.drawRoundedRect(QRectF(i - 1, i - 1, width - 2 * i + 1, height - 2 * i + 1), 4, 4);
+    }
+}
+
+}  // namespace
+
+ShadowWindow::ShadowWindow(QWidget* owner, QColor colour, int size)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
+                         Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
+      colour_(colour),
+      size_(size) {
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void ShadowWindow::setLook(QColor colour, int size) {
+    colour_ = colour;
+    size_ = size;
+}
+
+// The mask keeps the window off the target's area, so the target stays
+// visible also where no compositor blends the translucent middle.
+void ShadowWindow::setPicture(QImage picture) {
+    picture_ = std::move(picture);
+    QRegion band(0, 0, picture_.width(), picture_.height());
+    band -= QRegion(size_, size_, picture_.width() - 2 * size_, picture_.height() - 2 * size_);
+    setMask(band);
+    update();
+}
+
+void ShadowWindow::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.fillRect(rect(), Qt::transparent);
+    p.drawImage(0, 0, picture_);
+}
+
+bool WindowShadow::attachShadow(QWidget* target, QColor colour, int size) {
+    if (!target) return false;
+    if (size <= 0) {
+        detach(target);
+        return false;
+    }
+    ShadowWindow* shadow = shadowOf(target);
+    if (!shadow) {
+        shadow = new ShadowWindow(target, colour, size);
+        shadows_.insert(target, shadow);
+        target->installEventFilter(this);
+        connect(target, &QObject::destroyed, this, [this, target] { shadows_.remove(target); });
+    }
+    shadow->setLook(colour, size);
+    updateShadow(target, false, false);
+    return true;
+}
+
+void WindowShadow::updateShadow(QWidget* target, bool shown, bool useShown) {
+    ShadowWindow* shadow = shadowOf(target);
+    if (!shadow) return;
+    const bool visible = useShown ? shown : target->isVisible();
+    if (!visible || (target->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized))) {
+        shadow->hide();
+        return;
+    }
+    const QRect outer = target->frameGeometry();
+    if (outer.width() == 0 || outer.height() == 0) return;
+    const int s = shadow->shadowSize();
+    shadow->setGeometry(outer.x() - s, outer.y() - s, outer.width() + 2 * s,
+                        outer.height() + 2 * s);
+    shadow->setPicture(paintShadow(shadow->colour(), s, shadow->width(), shadow->height()));
+    if (shadow->isHidden()) shadow->show();
+}
+
+QImage WindowShadow::paintShadow(QColor colour, int size, int width, int height) {
+    if (width <= 0 || height <= 0) return {};
+    QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    if (size == kImageShadowSize && colour.rgb() == QColor(Qt::black).rgb()) {
+        if (imageA_.isNull())
+            imageA_ = QImage(QStringLiteral(":/pictures/shadow_a.png"))
+                          .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        drawNineSlice(p, imageA_, width, height);
+    } else {
+        drawRings(p, colour, size, width, height);
+    }
+    return picture;
+}
+
+ShadowWindow* WindowShadow::shadowOf(const QWidget* target) const {
+    return shadows_.value(target).data();
+}
+
+bool WindowShadow::eventFilter(QObject* watched, QEvent* event) {
+    auto* target = qobject_cast<QWidget*>(watched);
+    if (target && target->isWindow()) {
+        switch (event->type()) {
+            case QEvent::Move:
+            case QEvent::Resize:
+            case QEvent::WindowStateChange:
+                updateShadow(target, false, false);
+                break;
+            case QEvent::Show:
+                updateShadow(target, true, true);
+                break;
+            case QEvent::Hide:
+                updateShadow(target, false, true);
+                break;
+            default:
+                break;
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void WindowShadow::detach(QWidget* target) {
+    ShadowWindow* shadow = shadowOf(target);
+    shadows_.remove(target);
+    target->removeEventFilter(this);
+    delete shadow;
+}

@@ -1,0 +1,470 @@
+#include "ui/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QStackedWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <memory>
+
+#include "core/query_state.h"
+#include "fake_tracking_services.h"
+#include "qt_printers.h"
+#include "recording_presenter.h"
+#include "store/watch_store.h"
+#include "text/charset.h"
+#include "ui/status_panes.h"
+#include "ui/timeline_list.h"
+#include "ui/window_shadow.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::vector<FakeStep> kFourSteps = {
+    {"2024-03-04 18:20:00", "【上海市】快件已签收，签收人：前台，感谢使用中通快递"},
+    {"2024-03-04 08:05:12", "【上海市】快件正在派送中，派送员：张师傅 13800000000"},
+    {"2024-03-03 22:40:31", "【上海转运中心】快件已到达，下一站：上海浦东网点"},
+    {"2024-03-02 16:03:09", "【杭州市】快件已揽收，揽收网点：杭州西湖网点"},
+};
+
+// Runs the event loop until `done` holds or `limit` passes; returns `done()`.
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limit.count())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+struct MainWindowFixture : ::testing::Test {
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(openWindow(true)); }
+    void TearDown() override {
+        window.reset();
+        QApplication::processEvents();
+    }
+
+    void openWindow(bool withDatabase) {
+        ASSERT_TRUE(runDir.isValid());
+        const QString db = runDir.filePath(QStringLiteral("follow.db"));
+        if (withDatabase) {
+            QFile::remove(db);
+            ASSERT_TRUE(QFile::copy(QStringLiteral(FOLLOW_DB_PATH), db));
+            QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        }
+        services.setSteps(kFourSteps);
+        MainWindowContext context;
+        context.hosts = services.hosts();
+        context.runDirectory = toGbk(runDir.path());
+        context.presenter = &presenter;
+        context.mainTimeline = &timeline;
+        context.shadow = &shadow;
+        window = std::make_unique<MainWindow>(std::move(context));
+        window->move(40, 30);
+        window->show();
+        ASSERT_TRUE(waitFor([this] { return window->startUpDone(); }));
+    }
+
+    template <typename T = QWidget>
+    T* control(const QString& name) const {
+        T* found = window->findChild<T*>(name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    QLineEdit* edit() const { return control<QLineEdit>(QStringLiteral("编辑框_运单号")); }
+    QLabel* summary() const { return control<QLabel>(QStringLiteral("标签_单个查询_简要")); }
+    QLabel* timeTemplate() const { return control<QLabel>(QStringLiteral("标签列表时间1")); }
+    QLabel* textTemplate() const { return control<QLabel>(QStringLiteral("标签列表状态")); }
+    QColor indicatorColour() const {
+        return control<QLabel>(QStringLiteral("图片框3"))->palette().color(QPalette::Window);
+    }
+    QString indicatorCaption() const {
+        return control<QLabel>(QStringLiteral("标签_特别关注"))->text();
+    }
+
+    void press(const QString& name) { QTest::mousePress(control(name), Qt::LeftButton); }
+    void click(const QString& name) { QTest::mouseClick(control(name), Qt::LeftButton); }
+
+    // Types a number and runs 查快递 to its end.
+    void query(const QString& number) {
+        edit()->setText(number);
+        click(QStringLiteral("超级按钮_单个查询"));
+        ASSERT_TRUE(waitFor([this] { return !window->queryRunning(); }));
+    }
+
+    std::vector<std::string> storedWaybills() {
+        std::vector<std::string> waybills;
+        if (auto rows = readWatchList())
+            for (const WatchListRow& row : *rows) waybills.push_back(row.waybill);
+        return waybills;
+    }
+
+    QTemporaryDir runDir;
+    FakeTrackingServices services;
+    RecordingPresenter presenter;
+    TimelineList timeline;
+    WindowShadow shadow;
+    std::unique_ptr<MainWindow> window;
+};
+
+const QColor kFollowed(255, 80, 128);
+const QColor kNotFollowed(192, 192, 192);
+
+TEST_F(MainWindowFixture, StartsOnTheBatchPageWithTheFormLayout) {
+    EXPECT_EQ(window->size(), QSize(1000, 625));
+    EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(control<QStackedWidget>(QStringLiteral("高级选择夹1"))->currentIndex(), 0);
+    EXPECT_EQ(selectedChannel.load(), 1);
+    EXPECT_TRUE(presenter.takeAll().empty());
+    EXPECT_EQ(services.requests(FakeRoute::StartPage).size(), 1u);
+    {
+        std::lock_guard lock(queryLock);
+        EXPECT_EQ(csrfTokenValue, services.csrfToken());
+    }
+
+    const struct {
+        const char* name;
+        QRect place;  // relative to the parent
+    } layout[] = {
+        {"图片框2", {0, -3, 1000, 70}},
+        {"图片框1", {12, 19, 40, 40}},
+        {"透明标签_标题", {57, 25, 87, 32}},
+        {"关闭", {963, 14, 29, 29}},
+        {"最小化", {928, 14, 29, 29}},
+        {"图片框_批量查询", {216, 22, 30, 30}},
+        {"图片框_单个查询", {357, 22, 28, 28}},
+        {"图片框_特别关注", {498, 14, 40, 40}},
+        {"图片框_关于我们", {630, 22, 25, 25}},
+        {"图片框_更新信息", {789, 22, 28, 28}},
+        {"图片框_滑块", {161, 65, 140, 5}},
+        {"高级选择夹1", {0, 70, 1000, 550}},
+        {"状态条1", {0, 605, 1000, 20}},
+        {"超级按钮_导入", {690, 6, 96, 32}},
+        {"超级按钮_批量查询", {795, 6, 96, 32}},
+        {"超级按钮_清空", {899, 6, 96, 32}},
+        {"超级列表框_批量查询", {0, 46, 1000, 487}},
+        {"标签2", {19, 57, 144, 32}},
+        {"外形框_反馈文本2", {295, 24, 289, 33}},
+        {"编辑框_运单号", {9, 1, 272, 31}},
+        {"超级按钮_单个查询", {602, 25, 96, 32}},
+        {"标签_单个查询_简要", {24, 97, 964, 19}},
+        {"画板1", {16, 153, 968, 377}},
+        {"图片框列表载体", {0, 0, 968, 377}},
+        {"图片框3", {727, 12, 32, 32}},
+        {"标签_特别关注", {759, 12, 64, 32}},
+        {"超级按钮_一键追踪", {784, 6, 96, 32}},
+        {"超级按钮_不再关注", {895, 6, 96, 32}},
+        {"超级列表框_关注列表", {0, 46, 1000, 487}},
+        {"分组框1", {16, 10, 240, 56}},
+        {"查询通道_1", {8, 26, 20, 20}},
+        {"标签_通道1", {34, 24, 49, 20}},
+        {"查询通道_2", {80, 26, 20, 20}},
+        {"标签_通道2", {106, 24, 49, 20}},
+        {"查询通道_3", {153, 26, 20, 20}},
+        {"标签_通道3", {179, 24, 49, 20}},
+        {"标签4", {18, 68, 240, 24}},
+        {"图片框4", {16, 112, 225, 247}},
+        {"图片框5", {296, 112, 225, 247}},
+        {"标签1", {16, 376, 504, 32}},
+    };
+    for (const auto& c : layout) {
+        const QString name = QString::fromUtf8(c.name);
+        SCOPED_TRACE(c.name);
+        const QList<QWidget*> found = window->findChildren<QWidget*>(name);
+        ASSERT_EQ(found.size(), 1);
+        EXPECT_EQ(found[0]->geometry(), c.place);
+    }
+
+    const struct {
+        const char* name;
+        const char* tip;
+    } tips[] = {{"关闭", "关闭"},
+                {"最小化", "最小化"},
+                {"图片框_批量查询", "批量查询"},
+                {"图片框_单个查询", "运单详情"},
+                {"图片框_特别关注", "特别关注"},
+                {"图片框_更新信息", "更新信息"},
+                {"图片框_关于我们", "关于我们"}};
+    for (const auto& t : tips)
+        EXPECT_EQ(control(QString::fromUtf8(t.name))->toolTip(), QString::fromUtf8(t.tip))
+            << t.name;
+
+    auto* bar = control(QStringLiteral("状态条1"));
+    const char* paneTexts[kStatusPaneCount] = {"状态",   "待工作", "导入数量", "", "现位置", "",
+                                               "已签收", "",       "派送中",   "", "运输中", "",
+                                               "异常件", "",       "待揽收",   ""};
+    for (int i = 0; i < kStatusPaneCount; ++i)
+        EXPECT_EQ(statusPaneText(bar, i), QString::fromUtf8(paneTexts[i])) << i;
+
+    EXPECT_EQ(summary()->text(), QStringLiteral("运单单号、所属公司、当前状态、客服电话"));
+    EXPECT_EQ(indicatorColour(), kNotFollowed);
+    EXPECT_EQ(indicatorCaption(), QStringLiteral("特别关注"));
+    EXPECT_TRUE(timeTemplate()->isHidden());
+    EXPECT_TRUE(textTemplate()->isHidden());
+    EXPECT_EQ(shadow.shadowOf(window.get())->geometry(), QRect(35, 25, 1010, 635));
+}
+
+TEST_F(MainWindowFixture, PageIconsSwitchPagesAndSlideTheMarker) {
+    const struct {
+        const char* icon;
+        int page;
+        int markerLeft;
+    } cases[] = {
+        {"图片框_单个查询", 1, 302}, {"图片框_特别关注", 2, 443}, {"图片框_关于我们", 4, 575},
+        {"图片框_更新信息", 3, 755}, {"图片框_批量查询", 0, 161}, {"图片框_关于我们", 4, 575},
+    };
+    auto* pages = control<QStackedWidget>(QStringLiteral("高级选择夹1"));
+    auto* marker = control(QStringLiteral("图片框_滑块"));
+    const QPoint windowAt = window->pos();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.icon);
+        press(QString::fromUtf8(c.icon));
+        EXPECT_EQ(pages->currentIndex(), c.page);
+        EXPECT_EQ(marker->geometry(), QRect(c.markerLeft, 65, 140, 5));
+    }
+    EXPECT_EQ(window->pos(), windowAt);
+}
+
+TEST_F(MainWindowFixture, WatchIconReloadsTheList) {
+    auto* list = control<QTreeWidget>(QStringLiteral("超级列表框_关注列表"));
+    press(QStringLiteral("图片框_特别关注"));
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    addWatch(gbk("中通快递"), "ZT100", "{}", presenter);
+    addWatch(gbk("圆通速递"), "YT200", "{}", presenter);
+    presenter.takeAll();
+    EXPECT_EQ(list->topLevelItemCount(), 0);
+    press(QStringLiteral("图片框_特别关注"));
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("2"));
+    EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("圆通速递"));
+    EXPECT_EQ(list->topLevelItem(1)->text(3), QStringLiteral("YT200"));
+    EXPECT_EQ(list->topLevelItem(1)->text(4), QStringLiteral(" "));
+    EXPECT_EQ(list->headerItem()->text(4), QStringLiteral("运单状态"));
+    EXPECT_EQ(list->columnWidth(4), 510);
+}
+
+TEST_F(MainWindowFixture, ChannelButtonsAndLabelsKeepOneChannelChecked) {
+    const struct {
+        const char* control;
+        bool isLabel;
+        int channel;
+    } cases[] = {
+        {"标签_通道3", true, 3},  {"查询通道_2", false, 2}, {"查询通道_2", false, 2},
+        {"标签_通道1", true, 1},  {"查询通道_3", false, 3}, {"标签_通道2", true, 2},
+        {"查询通道_1", false, 1},
+    };
+    press(QStringLiteral("图片框_关于我们"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        const QString name = QString::fromUtf8(c.control);
+        c.isLabel ? press(name) : click(name);
+        EXPECT_EQ(selectedChannel.load(), c.channel);
+        for (int n = 1; n <= 3; ++n)
+            EXPECT_EQ(control<QAbstractButton>(QStringLiteral("查询通道_%1").arg(n))->isChecked(),
+                      n == c.channel)
+                << n;
+    }
+}
+
+TEST_F(MainWindowFixture, SingleQueryFillsTheTimelineAndTheCaption) {
+    query(QStringLiteral("ZT7001"));
+    EXPECT_TRUE(presenter.takeAll().empty());
+    ASSERT_EQ(timeline.rowCount(), 4);
+    for (int r = 1; r <= 4; ++r) {
+        SCOPED_TRACE(r);
+        QLabel* time = timeline.rowLabel(timeTemplate(), r);
+        QLabel* text = timeline.rowLabel(textTemplate(), r);
+        EXPECT_EQ(time->text(), QString::fromStdString(kFourSteps[r - 1].time));
+        EXPECT_EQ(text->text(), QString::fromUtf8(kFourSteps[r - 1].context.c_str()));
+        EXPECT_EQ(time->geometry(), QRect(171, 12 + 136 * (r - 1), 189, 32));
+        EXPECT_EQ(text->geometry(), QRect(171, 50 + 136 * (r - 1), 550, 83));
+        EXPECT_FALSE(time->isHidden());
+        EXPECT_FALSE(text->isHidden());
+    }
+    EXPECT_EQ(summary()->text(), QStringLiteral("运单号：ZT7001 / 快递公司：中通"));
+    EXPECT_TRUE(fromGbk(historyText)
+                    .startsWith(QStringLiteral("{\"r\":[{\"time\":\"2024-03-04 18:20:00\"")))
+        << historyText;
+    EXPECT_EQ(services.requests(FakeRoute::TrackingQuery).size(), 1u);
+    EXPECT_TRUE(services.requests(FakeRoute::TrackingApi).empty());
+
+    services.setStepsForNumber("ZT7002", {kFourSteps[3]});
+    query(QStringLiteral("ZT7002"));
+    EXPECT_EQ(timeline.rowCount(), 1);
+    EXPECT_TRUE(timeline.rowLabel(timeTemplate(), 2)->isHidden());
+    EXPECT_EQ(timeline.rowLabel(timeTemplate(), 1)->text(), QStringLiteral("2024-03-02 16:03:09"));
+}
+
+TEST_F(MainWindowFixture, TheCheckedChannelButtonPicksTheService) {
+    press(QStringLiteral("图片框_关于我们"));
+    press(QStringLiteral("标签_通道3"));
+    query(QStringLiteral("ZT7003"));
+    EXPECT_EQ(services.requests(FakeRoute::ExpressApi).size(), 1u);
+    EXPECT_TRUE(services.requests(FakeRoute::TrackingQuery).empty());
+    EXPECT_EQ(timeline.rowCount(), 4);
+
+    click(QStringLiteral("查询通道_2"));
+    query(QStringLiteral("ZT7004"));
+    EXPECT_EQ(services.requests(FakeRoute::TrackingApi).size(), 1u);
+    EXPECT_EQ(summary()->text(), QStringLiteral("运单号：ZT7004 / 快递公司：中通快递"));
+}
+
+TEST_F(MainWindowFixture, FailedQueryShowsTheChannelMessageAndKeepsTheCaption) {
+    click(QStringLiteral("查询通道_2"));
+    query(QStringLiteral("ZT7005"));
+    const QString caption = summary()->text();
+    const std::string history = historyText;
+    ASSERT_EQ(timeline.rowCount(), 4);
+
+    services.setApiCode("5001");
+    query(QStringLiteral("ZT7006"));
+    EXPECT_EQ(presenter.takeAll(),
+              (std::vector<ShownMessage>{{QStringLiteral("接口冷却中！"),
+                                          QStringLiteral("查询失败"), MessageIcon::Error}}));
+    EXPECT_EQ(summary()->text(), caption);
+    EXPECT_EQ(historyText, history);
+    EXPECT_EQ(timeline.rowCount(), 4);
+
+    click(QStringLiteral("查询通道_1"));
+    services.setFault(FakeRoute::TrackingQuery, FakeFault::HttpError);
+    query(QStringLiteral("ZT7007"));
+    EXPECT_EQ(
+        presenter.takeAll(),
+        (std::vector<ShownMessage>{{QString(), QStringLiteral("查询失败"), MessageIcon::Error}}));
+    EXPECT_EQ(summary()->text(), caption);
+}
+
+TEST_F(MainWindowFixture, EmptyNumberAsksForOneAndQueriesNothing) {
+    services.clearRequests();
+    query(QString());
+    EXPECT_EQ(presenter.takeAll(),
+              (std::vector<ShownMessage>{{QStringLiteral("请输入运单号后，再进行查询！"),
+                                          QStringLiteral("查快递"), MessageIcon::Information}}));
+    EXPECT_TRUE(services.allRequests().empty());
+
+    query(QStringLiteral("   "));  // blanks are a number
+    EXPECT_TRUE(presenter.takeAll().empty());
+    EXPECT_FALSE(services.requests(FakeRoute::TrackingQuery).empty());
+}
+
+TEST_F(MainWindowFixture, WatchToggleAddsThenRemovesTheNumber) {
+    query(QStringLiteral("ZT7008"));
+    press(QStringLiteral("图片框3"));
+    EXPECT_EQ(presenter.takeAll(),
+              (std::vector<ShownMessage>{{QStringLiteral("保存关注记录成功！"),
+                                          QStringLiteral("增加关注"), MessageIcon::Information}}));
+    EXPECT_EQ(indicatorColour(), kFollowed);
+    EXPECT_EQ(indicatorCaption(), QStringLiteral("已关注"));
+    EXPECT_EQ(storedWaybills(), std::vector<std::string>{"ZT7008"});
+    EXPECT_EQ(readStoredHistory("ZT7008"), historyText);
+    EXPECT_EQ(fromGbk(readWatchList()->at(0).company), QStringLiteral("中通"));
+
+    press(QStringLiteral("标签_特别关注"));
+    EXPECT_EQ(presenter.takeAll(),
+              (std::vector<ShownMessage>{{QStringLiteral("删除关注记录成功！"),
+                                          QStringLiteral("删除关注"), MessageIcon::Information}}));
+    EXPECT_EQ(indicatorColour(), kNotFollowed);
+    EXPECT_EQ(indicatorCaption(), QStringLiteral("特别关注"));
+    EXPECT_TRUE(storedWaybills().empty());
+
+    edit()->clear();
+    press(QStringLiteral("图片框3"));
+    EXPECT_EQ(presenter.takeAll(),
+              (std::vector<ShownMessage>{{QStringLiteral("您还未查询运单号，无法进行保存关注！"),
+                                          QStringLiteral("特别关注"), MessageIcon::Question}}));
+    EXPECT_EQ(indicatorColour(), kNotFollowed);
+}
+
+TEST_F(MainWindowFixture, LostFocusShowsWhetherTheNumberIsWatched) {
+    addWatch(gbk("中通快递"), "ZT7009", "{}", presenter);
+    presenter.takeAll();
+    const struct {
+        const char* typed;
+        QColor colour;
+        const char* caption;
+    } cases[] = {{"ZT7009", kFollowed, "已关注"},
+                 {" ZT7009", kNotFollowed, "特别关注"},
+                 {"ZT7009", kFollowed, "已关注"},
+                 {"", kNotFollowed, "特别关注"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        edit()->setText(QString::fromUtf8(c.typed));
+        QFocusEvent lost(QEvent::FocusOut, Qt::TabFocusReason);
+        QApplication::sendEvent(edit(), &lost);
+        EXPECT_EQ(indicatorColour(), c.colour);
+        EXPECT_EQ(indicatorCaption(), QString::fromUtf8(c.caption));
+    }
+}
+
+TEST_F(MainWindowFixture, UnwatchNeedsASelectedRowAndReloadsTheList) {
+    auto* list = control<QTreeWidget>(QStringLiteral("超级列表框_关注列表"));
+    addWatch(gbk("中通快递"), "ZT1", "{}", presenter);
+    addWatch(gbk("中通快递"), "ZT2", "{}", presenter);
+    presenter.takeAll();
+    press(QStringLiteral("图片框_特别关注"));
+    click(QStringLiteral("超级按钮_不再关注"));
+    EXPECT_EQ(presenter.takeAll(),
+              (std::vector<ShownMessage>{{QStringLiteral("请选中需要取消关注的运单号！"),
+                                          QStringLiteral("不再关注"), MessageIcon::Warning}}));
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+
+    list->setCurrentItem(list->topLevelItem(0));
+    click(QStringLiteral("超级按钮_不再关注"));
+    EXPECT_EQ(presenter.takeAll(),
+              (std::vector<ShownMessage>{{QStringLiteral("删除关注记录成功！"),
+                                          QStringLiteral("删除关注"), MessageIcon::Information}}));
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("1"));
+    EXPECT_EQ(list->topLevelItem(0)->text(3), QStringLiteral("ZT2"));
+}
+
+TEST_F(MainWindowFixture, StaysResponsiveWhileAQueryWaitsFiveSeconds) {
+    services.setFaultDelay(5s);
+    services.setFault(FakeRoute::TrackingQuery, FakeFault::Delay);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(100);
+    edit()->setText(QStringLiteral("ZT7010"));
+    click(QStringLiteral("超级按钮_单个查询"));
+    EXPECT_TRUE(window->queryRunning());
+    EXPECT_FALSE(control(QStringLiteral("超级按钮_单个查询"))->isEnabled());
+    ASSERT_TRUE(waitFor([this] { return !services.requests(FakeRoute::TrackingQuery).empty(); }));
+    const int ticksAtRequest = ticks;
+    press(QStringLiteral("图片框_关于我们"));  // the window still handles input
+    EXPECT_EQ(control<QStackedWidget>(QStringLiteral("高级选择夹1"))->currentIndex(), 4);
+    ASSERT_TRUE(waitFor([this] { return !window->queryRunning(); }, 20s));
+    EXPECT_GE(ticks - ticksAtRequest, 30);
+    EXPECT_TRUE(control(QStringLiteral("超级按钮_单个查询"))->isEnabled());
+    EXPECT_EQ(timeline.rowCount(), 4);
+}
+
+TEST(MainWindowStart, MissingDatabaseIsReportedAndStartUpGoesOn) {
+    QTemporaryDir emptyDir;
+    FakeTrackingServices services;
+    RecordingPresenter presenter;
+    TimelineList timeline;
+    MainWindowContext context;
+    context.hosts = services.hosts();
+    context.runDirectory = toGbk(emptyDir.path());
+    context.presenter = &presenter;
+    context.mainTimeline = &timeline;
+    MainWindow window(std::move(context));
+    ASSERT_TRUE(waitFor([&window] { return window.startUpDone(); }));
+    EXPECT_EQ(presenter.takeAll(),
+              (std::vector<ShownMessage>{
+                  {QStringLiteral("目录下缺少数据库文件，您将无法进行保存关注记录！"),
+                   QStringLiteral("特别关注"), MessageIcon::Error}}));
+    EXPECT_FALSE(QFile::exists(QDir(emptyDir.path()).filePath(QStringLiteral("follow.db"))));
+    EXPECT_EQ(timeline.capacityLines(), 239);
+    EXPECT_EQ(selectedChannel.load(), 1);
+}
+
+}  // namespace

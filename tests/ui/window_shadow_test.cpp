@@ -1,0 +1,122 @@
+#include "ui/window_shadow.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <memory>
+
+namespace {
+
+constexpr int kEdge[5] = {15, 31, 53, 79, 111};
+
+struct ShadowFixture : ::testing::Test {
+    void SetUp() override {
+        target = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        target->setGeometry(100, 80, 1000, 625);
+        ASSERT_TRUE(shadows.attachShadow(target.get(), Qt::black, 5));
+        shadow = shadows.shadowOf(target.get());
+        ASSERT_NE(shadow, nullptr);
+    }
+    void TearDown() override { target.reset(); }
+
+    WindowShadow shadows;
+    std::unique_ptr<QWidget> target;
+    ShadowWindow* shadow = nullptr;
+};
+
+TEST_F(ShadowFixture, FollowsTheTargetAroundByFivePixels) {
+    EXPECT_TRUE(shadow->isHidden());
+    target->show();
+    EXPECT_FALSE(shadow->isHidden());
+    EXPECT_EQ(shadow->geometry(), QRect(95, 75, 1010, 635));
+
+    target->move(300, 200);
+    EXPECT_EQ(shadow->geometry(), QRect(295, 195, 1010, 635));
+    target->resize(384, 435);
+    EXPECT_EQ(shadow->geometry(), QRect(295, 195, 394, 445));
+
+    target->hide();
+    EXPECT_TRUE(shadow->isHidden());
+    target->show();
+    EXPECT_FALSE(shadow->isHidden());
+    EXPECT_EQ(shadow->geometry(), QRect(295, 195, 394, 445));
+}
+
+TEST_F(ShadowFixture, HiddenWhileTheTargetIsMaximisedOrMinimised) {
+    target->show();
+    for (Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowMinimized}) {
+        target->setWindowState(state);
+        EXPECT_TRUE(shadow->isHidden()) << state;
+        target->setWindowState(Qt::WindowNoState);
+        target->show();
+        EXPECT_FALSE(shadow->isHidden()) << state;
+    }
+}
+
+TEST_F(ShadowFixture, NeverTakesInputOrFocus) {
+    const Qt::WindowFlags flags = shadow->windowFlags();
+    EXPECT_TRUE(shadow->isWindow());
+    EXPECT_TRUE(flags & Qt::WindowTransparentForInput);
+    EXPECT_TRUE(flags & Qt::WindowDoesNotAcceptFocus);
+    EXPECT_TRUE(flags & Qt::FramelessWindowHint);
+    EXPECT_TRUE(shadow->testAttribute(Qt::WA_ShowWithoutActivating));
+    EXPECT_TRUE(shadow->testAttribute(Qt::WA_TranslucentBackground));
+    target->show();
+    target->activateWindow();
+    EXPECT_NE(QApplication::activeWindow(), shadow);
+}
+
+TEST_F(ShadowFixture, PaintsTheEdgeProfileAndNothingOverTheTarget) {
+    target->show();
+    const QImage image = shadow->grab().toImage();
+    ASSERT_EQ(image.size(), QSize(1010, 635));
+    const int w = image.width(), h = image.height();
+    for (int d = 0; d < 5; ++d) {
+        SCOPED_TRACE(d);
+        for (int x : {30, 505, 979}) {
+            EXPECT_EQ(qAlpha(image.pixel(x, d)), kEdge[d]) << "top x " << x;
+            EXPECT_EQ(qAlpha(image.pixel(x, h - 1 - d)), kEdge[d]) << "bottom x " << x;
+        }
+        for (int y : {30, 317, 604}) {
+            EXPECT_EQ(qAlpha(image.pixel(d, y)), kEdge[d]) << "left y " << y;
+            EXPECT_EQ(qAlpha(image.pixel(w - 1 - d, y)), kEdge[d]) << "right y " << y;
+        }
+        EXPECT_EQ(qRed(image.pixel(505, d)), 0);
+    }
+    for (QPoint inside : {QPoint(5, 5), QPoint(505, 5), QPoint(505, 317), QPoint(1004, 629)})
+        EXPECT_EQ(qAlpha(image.pixel(inside)), 0) << inside.x() << "," << inside.y();
+    EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(4, 4)), 50);
+    EXPECT_EQ(qAlpha(image.pixel(w - 1 - 4, h - 1 - 4)), 50);
+    EXPECT_EQ(qAlpha(image.pixel(3, 1)), 7);
+}
+
+TEST_F(ShadowFixture, AttachingTwiceKeepsOneShadow) {
+    EXPECT_TRUE(shadows.attachShadow(target.get(), Qt::black, 5));
+    EXPECT_EQ(shadows.shadowOf(target.get()), shadow);
+    EXPECT_EQ(target->findChildren<ShadowWindow*>().size(), 1);
+    target->show();
+    target->move(10, 10);
+    EXPECT_EQ(shadow->pos(), QPoint(5, 5));
+}
+
+TEST_F(ShadowFixture, SizeZeroDetaches) {
+    EXPECT_FALSE(shadows.attachShadow(target.get(), Qt::black, 0));
+    EXPECT_EQ(shadows.shadowOf(target.get()), nullptr);
+    EXPECT_TRUE(target->findChildren<ShadowWindow*>().isEmpty());
+    target->show();
+    target->move(10, 10);
+    EXPECT_FALSE(shadows.attachShadow(nullptr, Qt::black, 5));
+}
+
+TEST(ShadowPicture, OtherLooksAreRingsFaintestOutside) {
+    WindowShadow shadows;
+    const QImage rings = shadows.paintShadow(QColor(255, 0, 0), 4, 200, 100);
+    ASSERT_EQ(rings.size(), QSize(200, 100));
+    EXPECT_LT(qAlpha(rings.pixel(100, 0)), qAlpha(rings.pixel(100, 3)));
+    EXPECT_GT(qAlpha(rings.pixel(100, 3)), 0);
+    EXPECT_EQ(qAlpha(rings.pixel(100, 50)), 0);
+    EXPECT_TRUE(shadows.paintShadow(Qt::black, 5, 0, 100).isNull());
+}
+
+}  // namespace
