@@ -1,0 +1,73 @@
+// Shared pieces of the store tests: a private run directory holding a copy of
+// the shipped follow.db, a presenter that records every box, and readers of
+// the raw table.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/message_presenter.h"
+
+struct ShownMessage {
+    std::string text;
+    std::string title;
+    MessageIcon icon;
+    bool operator==(const ShownMessage&) const = default;
+};
+
+// Texts are given in UTF-8 here and compared as GBK.
+ShownMessage box(std::string_view text, std::string_view title, MessageIcon icon);
+
+class RecordingPresenter : public MessagePresenter {
+  public:
+    void showMessage(const std::string& text, const std::string& title, MessageIcon icon) override {
+        shown.push_back({text, title, icon});
+    }
+    std::vector<ShownMessage> shown;
+};
+
+// A fresh directory under the system's temporary directory, removed with
+// everything in it at the end of the test. `leaf` (UTF-8) names a
+// subdirectory to use instead of the top one, e.g. one with Chinese text.
+class TemporaryDirectory {
+  public:
+    explicit TemporaryDirectory(std::string_view leaf = "");
+    ~TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    // The directory as the program names it: GBK text.
+    std::string gbkPath() const;
+
+  private:
+    std::filesystem::path root_;
+    std::filesystem::path path_;
+};
+
+// Copies the follow.db that the build ships into `directory`.
+void copyShippedDatabase(const std::filesystem::path& directory);
+
+// (time, home, exp, msg) of every row of 关注 in table order, read through
+// watchDatabase.
+using TableRow = std::array<std::string, 4>;
+std::vector<TableRow> tableRows();
+
+// Runs one statement on watchDatabase and returns its step result.
+int execute(const std::string& gbkSql);
+
+// Returns the single text that PRAGMA integrity_check gives on watchDatabase.
+std::string integrityCheck();
+
+// A run directory with a copy of the shipped follow.db, opened as the watch
+// store; the open must show nothing.
+class WatchStoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override;
+    TemporaryDirectory runDirectory;
+    RecordingPresenter presenter;
+};

@@ -1,0 +1,53 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "store/watch_store.h"
+#include "store_test_support.h"
+
+namespace {
+
+const ShownMessage kSaved = box("保存关注记录成功！", "增加关注", MessageIcon::Information);
+const ShownMessage kDuplicate =
+    box("该单号已存在关注，请勿重复关注！", "关注警告", MessageIcon::Error);
+
+}  // namespace
+
+// The tracking worker rewrites histories while the window thread adds,
+// refuses duplicates and reads, all on the one connection: every statement
+// of both threads takes effect, each duplicate is still recognised as one,
+// and the file stays intact.
+TEST_F(WatchStoreTest, WorkerUpdatesAndWindowAddsShareTheConnection) {
+    const std::vector<std::string> tracked = {"T0", "T1", "T2", "T3", "T4"};
+    for (const std::string& waybill : tracked) addWatch("", waybill, "seed", presenter);
+    presenter.shown.clear();
+    constexpr int kUpdates = 150;
+    constexpr int kAdds = 50;
+
+    std::thread worker([&] {
+        for (int i = 0; i < kUpdates; ++i)
+            updateStoredHistory(tracked[i % tracked.size()], "generation " + std::to_string(i));
+    });
+    int wrongReads = 0;
+    for (int i = 0; i < kAdds; ++i) {
+        std::string waybill = "N" + std::to_string(i);
+        std::string history = "history " + std::to_string(i);
+        addWatch("", waybill, history, presenter);
+        addWatch("", waybill, "again", presenter);
+        if (readStoredHistory(waybill) != history || isWatched(waybill) != 1) ++wrongReads;
+        std::optional<std::vector<WatchListRow>> rows = readWatchList();
+        if (!rows || rows->size() != tracked.size() + i + 1) ++wrongReads;
+    }
+    worker.join();
+
+    EXPECT_EQ(wrongReads, 0);
+    std::vector<ShownMessage> expected;
+    for (int i = 0; i < kAdds; ++i) expected.insert(expected.end(), {kSaved, kDuplicate});
+    EXPECT_EQ(presenter.shown, expected);
+    for (std::size_t t = 0; t < tracked.size(); ++t) {
+        int last = kUpdates - 1 - static_cast<int>((kUpdates - 1 - t) % tracked.size());
+        EXPECT_EQ(readStoredHistory(tracked[t]), "generation " + std::to_string(last));
+    }
+    EXPECT_EQ(tableRows().size(), tracked.size() + kAdds);
+    EXPECT_EQ(integrityCheck(), "ok");
+}
