@@ -71,47 +71,51 @@ bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 }  // namespace
 
+// Both loops write through a pointer into a buffer sized for the worst case
+// and trim it after: they run over every text a JSON document reads or writes.
+
 void appendDecodedGbk(std::string_view gbk, std::u16string& out) {
+    const std::size_t start = out.size();
+    out.resize(start + gbk.size());
+    char16_t* w = out.data() + start;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(gbk.data());
+    const unsigned char* end = p + gbk.size();
     const GbkTables* t = nullptr;
-    std::size_t n = gbk.size();
-    for (std::size_t i = 0; i < n;) {
-        unsigned char b = static_cast<unsigned char>(gbk[i]);
-        if (b < 0x80) {
-            out.push_back(b);
-            ++i;
+    while (p < end) {
+        if (*p < 0x80) {
+            *w++ = *p++;
             continue;
         }
         if (!t) t = &tables();
-        if (i + 1 < n) {
-            char16_t unit =
-                t->decodePair[(b - 0x80) * 256 + static_cast<unsigned char>(gbk[i + 1])];
+        if (p + 1 < end) {
+            char16_t unit = t->decodePair[(p[0] - 0x80) * 256 + p[1]];
             if (unit != kNone) {
-                out.push_back(unit);
-                i += 2;
+                *w++ = unit;
+                p += 2;
                 continue;
             }
         }
-        char16_t single = t->decodeSingle[b - 0x80];
-        out.push_back(single != kNone ? single : kReplacementCharacter);
-        ++i;
+        char16_t single = t->decodeSingle[*p - 0x80];
+        *w++ = single != kNone ? single : kReplacementCharacter;
+        ++p;
     }
+    out.resize(static_cast<std::size_t>(w - out.data()));
 }
 
 std::u16string decodeGbk(std::string_view gbk) {
     std::u16string out;
-    out.reserve(gbk.size());
     appendDecodedGbk(gbk, out);
     return out;
 }
 
 std::string encodeGbk(std::u16string_view utf16) {
-    std::string out;
-    out.reserve(utf16.size() * 2);
+    std::string out(utf16.size() * 2, '\0');
+    char* w = out.data();
     const GbkTables* t = nullptr;
     for (std::size_t i = 0; i < utf16.size(); ++i) {
         char16_t unit = utf16[i];
         if (unit < 0x80) {
-            out.push_back(static_cast<char>(unit));
+            *w++ = static_cast<char>(unit);
             continue;
         }
         if (!t) t = &tables();
@@ -119,13 +123,14 @@ std::string encodeGbk(std::u16string_view utf16) {
         if (bytes == 0) {
             // One "?" per code point: a surrogate pair is one character.
             if (isHighSurrogate(unit) && i + 1 < utf16.size() && isLowSurrogate(utf16[i + 1])) ++i;
-            out.push_back('?');
+            *w++ = '?';
         } else if (bytes < 0x100) {
-            out.push_back(static_cast<char>(bytes));
+            *w++ = static_cast<char>(bytes);
         } else {
-            out.push_back(static_cast<char>(bytes >> 8));
-            out.push_back(static_cast<char>(bytes & 0xFF));
+            *w++ = static_cast<char>(bytes >> 8);
+            *w++ = static_cast<char>(bytes & 0xFF);
         }
     }
+    out.resize(static_cast<std::size_t>(w - out.data()));
     return out;
 }

@@ -8,6 +8,8 @@ namespace {
 // off only beyond that.
 constexpr std::size_t kLinearLookupLimit = 8;
 
+constexpr std::size_t kFirstCapacity = 4;
+
 }  // namespace
 
 JsonNode::JsonNode(const JsonNode& other)
@@ -71,14 +73,24 @@ void JsonNode::emptyContainer() {
     dropValue();
 }
 
-JsonNode& JsonNode::append() { return items_.emplace_back(); }
+JsonNode& JsonNode::append() {
+    reserveFirst();
+    return items_.emplace_back();
+}
 
 JsonNode& JsonNode::member(std::u16string_view key) {
     if (JsonNode* existing = find(key)) return *existing;
+    reserveFirst();
     JsonNode& added = items_.emplace_back();
     added.key_.assign(key);
     indexMember(items_.size() - 1);
     return added;
+}
+
+void JsonNode::reserveFirst() {
+    // Most containers of a tracking answer hold a handful of items; growing
+    // one by one would reallocate three times before reaching four.
+    if (items_.capacity() == 0) items_.reserve(kFirstCapacity);
 }
 
 void JsonNode::indexMember(std::size_t position) {

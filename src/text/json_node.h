@@ -76,6 +76,7 @@ class JsonNode {
     using KeyIndex = std::unordered_map<std::u16string, std::uint32_t, KeyHash, std::equal_to<>>;
 
     void dropValue();
+    void reserveFirst();
     void indexMember(std::size_t position);
 
     JsonType type_ = JsonType::Null;
