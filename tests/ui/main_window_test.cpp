@@ -232,6 +232,16 @@ TEST_F(MainWindowFixture, PageIconsSwitchPagesAndSlideTheMarker) {
     EXPECT_EQ(window->pos(), windowAt);
 }
 
+TEST_F(MainWindowFixture, DraggingTheTitleMovesTheWindowAndItsShadow) {
+    QWidget* title = control(QStringLiteral("透明标签_标题"));
+    const QPoint start = window->pos();
+    QTest::mousePress(title, Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseMove(title, QPoint(70, 50));
+    QTest::mouseRelease(title, Qt::LeftButton, {}, QPoint(70, 50));
+    EXPECT_EQ(window->pos(), start + QPoint(60, 40));
+    EXPECT_EQ(shadow.shadowOf(window.get())->pos(), window->pos() - QPoint(5, 5));
+}
+
 TEST_F(MainWindowFixture, WatchIconReloadsTheList) {
     auto* list = control<QTreeWidget>(QStringLiteral("超级列表框_关注列表"));
     press(QStringLiteral("图片框_特别关注"));
@@ -300,6 +310,26 @@ TEST_F(MainWindowFixture, SingleQueryFillsTheTimelineAndTheCaption) {
     EXPECT_EQ(timeline.rowCount(), 1);
     EXPECT_TRUE(timeline.rowLabel(timeTemplate(), 2)->isHidden());
     EXPECT_EQ(timeline.rowLabel(timeTemplate(), 1)->text(), QStringLiteral("2024-03-02 16:03:09"));
+}
+
+// Also writes the picture of the page as timeline-four-steps.png into the
+// folder named by UI_SCREENSHOT_DIR, when that is set.
+TEST_F(MainWindowFixture, FourStepsArePaintedAsBadgesWithTexts) {
+    press(QStringLiteral("图片框_单个查询"));
+    query(QStringLiteral("ZT7001"));
+    ASSERT_EQ(timeline.rowCount(), 4);
+    const QImage picture = window->grab().toImage();
+    ASSERT_EQ(picture.size(), QSize(1000, 625));
+    const QPoint canvas(16, 70 + 153);
+    for (int r = 0; r < 2; ++r) {
+        const QPoint badgeCorner = canvas + QPoint(171 + 3, 12 + 136 * r + 3);
+        EXPECT_EQ(picture.pixelColor(badgeCorner), QColor(255, 128, 0)) << r;
+    }
+    EXPECT_EQ(picture.pixelColor(canvas + QPoint(171 + 3, 12 + 136 * 2 + 3)), QColor(255, 128, 0));
+    EXPECT_EQ(picture.pixelColor(canvas + QPoint(100, 100)), QColor(255, 255, 255));
+    const QString folder = qEnvironmentVariable("UI_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("timeline-four-steps.png"))));
 }
 
 TEST_F(MainWindowFixture, TheCheckedChannelButtonPicksTheService) {
