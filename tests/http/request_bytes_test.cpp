@@ -323,6 +323,17 @@ TEST(RequestBytesFailure, UnreachablePortGivesNothing) {
     EXPECT_EQ(options.cookies, "a=1");
 }
 
+TEST_F(RequestBytes, LargeHeaderBlockKeepsItsCookies) {
+    server.enqueue(ScriptedResponse::ok("")
+                       .withHeader("X-Padding", std::string(6000, 'p'))
+                       .withHeader("Set-Cookie", "late=1; path=/elsewhere"));
+    HttpRequestOptions options;
+    options.url = server.baseUrl();
+    httpRequestBytes(options);
+    EXPECT_GT(options.responseHeaders.size(), 6000u);
+    EXPECT_EQ(options.returnedCookies, "late=1");
+}
+
 TEST(RequestBytesFailure, UnusableHostLeavesEverythingAsItWas) {
     HttpRequestOptions options;
     options.url = "http://shop?x=1";

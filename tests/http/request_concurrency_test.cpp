@@ -1,6 +1,6 @@
 // The request functions run on several threads at once (user-interface
 // thread and workers); they share only the process cookie store. Built once
-// more with the thread sanitizer to check that sharing.
+// more with the thread sanitizer to check that sharing. They never print.
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -54,6 +54,22 @@ TEST(RequestConcurrency, ParallelCallsEachGetTheirOwnAnswer) {
     for (std::thread& thread : threads) thread.join();
     for (const auto& list : failures) EXPECT_TRUE(list.empty()) << list.front();
     EXPECT_EQ(server.requestCount(), static_cast<std::size_t>(kThreads * kCallsPerThread));
+}
+
+TEST(RequestSilence, FailingCallsPrintNothing) {
+    FakeHttpServer tls(FakeServerOptions{.tls = true});
+    const std::string closed = "http://127.0.0.1:" + std::to_string(closedPort()) + "/";
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    for (const std::string& url : {closed, tls.baseUrl()}) {
+        HttpRequestOptions bytes, status, text;
+        bytes.url = status.url = text.url = url;
+        EXPECT_EQ(httpRequestBytes(bytes), "");
+        EXPECT_EQ(httpRequestWithStatus(status), "");
+        EXPECT_EQ(httpRequestText(text), "");
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 }
 
 }  // namespace
