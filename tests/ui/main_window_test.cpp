@@ -242,6 +242,13 @@ TEST_F(MainWindowFixture, DraggingTheTitleMovesTheWindowAndItsShadow) {
     EXPECT_EQ(shadow.shadowOf(window.get())->pos(), window->pos() - QPoint(5, 5));
 }
 
+TEST_F(MainWindowFixture, MinimiseButtonMinimisesAndHidesTheShadow) {
+    ASSERT_FALSE(shadow.shadowOf(window.get())->isHidden());
+    click(QStringLiteral("最小化"));
+    EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
+    EXPECT_TRUE(shadow.shadowOf(window.get())->isHidden());
+}
+
 TEST_F(MainWindowFixture, WatchIconReloadsTheList) {
     auto* list = control<QTreeWidget>(QStringLiteral("超级列表框_关注列表"));
     press(QStringLiteral("图片框_特别关注"));
@@ -321,15 +328,15 @@ TEST_F(MainWindowFixture, FourStepsArePaintedAsBadgesWithTexts) {
     const QImage picture = window->grab().toImage();
     ASSERT_EQ(picture.size(), QSize(1000, 625));
     const QPoint canvas(16, 70 + 153);
-    for (int r = 0; r < 2; ++r) {
+    for (int r = 0; r < 3; ++r) {
         const QPoint badgeCorner = canvas + QPoint(171 + 3, 12 + 136 * r + 3);
         EXPECT_EQ(picture.pixelColor(badgeCorner), QColor(255, 128, 0)) << r;
     }
-    EXPECT_EQ(picture.pixelColor(canvas + QPoint(171 + 3, 12 + 136 * 2 + 3)), QColor(255, 128, 0));
     EXPECT_EQ(picture.pixelColor(canvas + QPoint(100, 100)), QColor(255, 255, 255));
     const QString folder = qEnvironmentVariable("UI_SCREENSHOT_DIR");
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         EXPECT_TRUE(picture.save(QDir(folder).filePath(QStringLiteral("timeline-four-steps.png"))));
+    }
 }
 
 TEST_F(MainWindowFixture, TheCheckedChannelButtonPicksTheService) {
