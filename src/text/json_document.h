@@ -25,7 +25,7 @@ class JsonDocument {
               JsonParseError* error = nullptr);
 
     // Returns 1 on success, 0 on failure with the code and position in
-    // `error`. An empty text fails with kJsonEmptyText and changes nothing;
+    // `error`. An empty or blank text fails with kJsonEmptyText and changes nothing;
     // any other failure leaves the root an empty container, so every read
     // misses. Lenient: single-quoted strings, unquoted keys, trailing commas;
     // a repeated key keeps its first place and its last value. With

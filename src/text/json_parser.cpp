@@ -68,9 +68,9 @@ class Parser {
         : text_(text), decodeEscapes_(decodeEscapes), root_(root) {}
 
     JsonParseError run() {
-        root_.emptyContainer();
         skipBlanks();
-        if (pos_ == text_.size()) return {kJsonEmptyText, pos_};
+        if (atEnd()) return {kJsonEmptyText, pos_};
+        root_.emptyContainer();
         int code = text_[pos_] == u'{' || text_[pos_] == u'[' ? readContainers() : readRootScalar();
         if (code != kJsonOk) root_.emptyContainer();
         return {code, pos_};

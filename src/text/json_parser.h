@@ -22,7 +22,8 @@ struct JsonParseError {
     std::size_t position = 0;  // UTF-16 index where reading stopped
 };
 
-// Reads `text` into `root`, replacing its content. Returns the error; on any
-// error but kJsonEmptyText `root` is left an empty container. With
+// Reads `text` into `root`, replacing its content. Returns the error; a text
+// of blanks only gives kJsonEmptyText and leaves `root` as it was, any other
+// error leaves `root` an empty container. With
 // `decodeEscapes` "\uXXXX" escapes become characters, else they stay as text.
 JsonParseError parseJson(std::u16string_view text, bool decodeEscapes, JsonNode& root);

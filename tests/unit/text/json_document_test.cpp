@@ -134,11 +134,13 @@ TEST(JsonParse, FailureEmptiesTheDocument) {
     EXPECT_EQ(doc.parse("[1,2"), 0);
     EXPECT_EQ(doc.toText(), "[]");
 
-    // The empty text fails without touching the document.
+    // An empty or blank text fails without touching the document.
     ASSERT_EQ(doc.parse("{\"k\":\"v\"}"), 1);
-    EXPECT_EQ(doc.parse("", false, &error), 0);
-    EXPECT_EQ(error.code, kJsonEmptyText);
-    EXPECT_EQ(doc.getText("k"), "v");
+    for (const char* nothing : {"", " \r\n\t"}) {
+        EXPECT_EQ(doc.parse(nothing, false, &error), 0);
+        EXPECT_EQ(error.code, kJsonEmptyText);
+        EXPECT_EQ(doc.getText("k"), "v");
+    }
 }
 
 TEST(JsonParse, DeepNestingFailsInsteadOfOverflowing) {
