@@ -1,7 +1,9 @@
 #include "text/charset.h"
 
 #include <iconv.h>
+#include <strings.h>
 
+#include <algorithm>
 #include <bit>
 #include <cerrno>
 #include <cstring>
