@@ -1,6 +1,8 @@
 #include "http/transport.h"
 
 #include <curl/curl.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 
 #include <array>
 #include <cmath>
@@ -157,6 +159,15 @@ void setLimits(CURL* curl, const TransportRequest& request) {
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
 }
 
+// Adds the certificates of a PEM file to the trust store after libcurl has
+// loaded the system's, so both are trusted; a file that cannot be read fails
+// the connection.
+CURLcode addExtraAuthorities(CURL*, void* sslContext, void* caFile) {
+    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
+    bool loaded = X509_STORE_load_file(store, static_cast<const char*>(caFile)) == 1;
+    return loaded ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+}
+
 void setPeers(CURL* curl, const TransportRequest& request) {
     std::string proxy = request.proxy.empty() ? std::string() : "http://" + request.proxy;
     curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
@@ -170,10 +181,9 @@ void setPeers(CURL* curl, const TransportRequest& request) {
         curl_easy_setopt(curl, CURLOPT_PASSWORD, request.serverPassword.c_str());
         curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
     }
-    // The system's default bundle and directory stay in force; the extra
-    // file adds to them.
     if (!request.extraCaFile.empty()) {
-        curl_easy_setopt(curl, CURLOPT_CAINFO, request.extraCaFile.c_str());
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, addExtraAuthorities);
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, request.extraCaFile.c_str());
     }
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);

@@ -373,6 +373,16 @@ TEST(RequestBytesTls, VerifiesTheCertificate) {
     EXPECT_EQ(server.requests()[0].requestLine, "GET /a HTTP/1.1");
 }
 
+TEST(RequestBytesTls, UnreadableCaFileFailsTheConnection) {
+    FakeHttpServer server(FakeServerOptions{.tls = true});
+    server.setDefaultResponse(ScriptedResponse::ok("secret"));
+    HttpRequestOptions options;
+    options.url = server.baseUrl();
+    options.extraCaFile = "/nonexistent/ca.pem";
+    EXPECT_EQ(httpRequestBytes(options), "");
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
 TEST(RequestBytesTls, RefusesACertificateForAnotherName) {
     FakeHttpServer server(FakeServerOptions{.tls = true, .certificateNames = {"other.example"}});
     server.setDefaultResponse(ScriptedResponse::ok("secret"));
