@@ -74,16 +74,18 @@ void MainWindow::connectHandlers() {
     waybillEdit_->installEventFilter(this);
 }
 
-// The network fetch and the database open run on a worker in their order;
-// the steps that only touch this window do not wait for them.
+// Only the network fetch leaves the window thread: it takes the query lock,
+// so a channel-1 query started meanwhile waits for the token. The database
+// is a local file; opening it here keeps every watch operation on the window
+// thread, and the list is ready at once.
 void MainWindow::startUp() {
     setUpMainWindow();
-    std::thread([this, handOff = handOff_, hosts = context_.hosts, dir = context_.runDirectory,
-                 presenter = context_.presenter] {
+    std::thread([window = this, handOff = handOff_, hosts = context_.hosts] {
         fetchCsrfToken(hosts);
-        openWatchStore(dir, *presenter);
-        handOff->post([window = this] { window->finishStartUp(); });
+        handOff->post([window] { window->startUpDone_ = true; });
     }).detach();
+    openWatchStore(context_.runDirectory, *context_.presenter);
+    loadWatchList();
     setUpMainTimeline();
     selectedChannel = 1;
 }
@@ -110,12 +112,6 @@ void MainWindow::setUpMainTimeline() {
     timeline->addTemplate(textTemplate_);
     timeline->completeTemplates(0);
     timeline->build(0, 15, 20);
-}
-
-void MainWindow::finishStartUp() {
-    loadWatchList();
-    startUpDone_ = true;
-    emit startUpFinished();
 }
 
 void MainWindow::showPage(int page, int markerLeft, bool reloadWatchList) {

@@ -2,10 +2,10 @@
 // five pages (batch list, single query with its timeline, watch list, an
 // empty page, channel choice) and the status bar.
 //
-// Threads: every handler runs on the window thread. The start-up fetch with
-// the database open, and each single query, run on a worker thread that
-// takes the query lock; the worker hands its outcome back through a UiHandOff
-// and never touches a widget. The window thread never waits for the lock.
+// Threads: every handler runs on the window thread. The start-up fetch and
+// each single query run on a worker thread that takes the query lock; the
+// worker hands its outcome back through a UiHandOff and never touches a
+// widget. The window thread never waits for the lock.
 #pragma once
 
 #include <QLineEdit>
@@ -59,12 +59,8 @@ class MainWindow : public QWidget {
 
     // Returns true while a single query runs on its worker.
     bool queryRunning() const { return queryRunning_; }
-    // Returns true once the start-up fetch and the database open came back.
+    // Returns true once the start-up fetch of the site cookie came back.
     bool startUpDone() const { return startUpDone_; }
-
-  signals:
-    void startUpFinished();
-    void singleQueryFinished();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -77,7 +73,6 @@ class MainWindow : public QWidget {
     void buildChannelPage(QWidget* page);
     void connectHandlers();
     void startUp();
-    void finishStartUp();
     void setUpMainWindow();
     void setUpMainTimeline();
     void finishSingleQuery(const SingleQueryOutcome& outcome, const QString& typedNumber);

@@ -55,5 +55,4 @@ void MainWindow::finishSingleQuery(const SingleQueryOutcome& outcome, const QStr
     } else {
         context_.presenter->showMessage(outcome.message, gbk("查询失败"), MessageIcon::Error);
     }
-    emit singleQueryFinished();
 }

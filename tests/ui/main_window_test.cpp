@@ -483,6 +483,44 @@ TEST_F(MainWindowFixture, StaysResponsiveWhileAQueryWaitsFiveSeconds) {
     EXPECT_EQ(timeline.rowCount(), 4);
 }
 
+TEST(MainWindowStart, SlowStartPageDoesNotHoldTheWindow) {
+    QTemporaryDir runDir;
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(FOLLOW_DB_PATH), runDir.filePath(QStringLiteral("follow.db"))));
+    QFile::setPermissions(runDir.filePath(QStringLiteral("follow.db")),
+                          QFile::ReadOwner | QFile::WriteOwner);
+    FakeTrackingServices services;
+    services.setFaultDelay(3s);
+    services.setFault(FakeRoute::StartPage, FakeFault::Delay);
+    RecordingPresenter presenter;
+    TimelineList timeline;
+    MainWindowContext context;
+    context.hosts = services.hosts();
+    context.runDirectory = toGbk(runDir.path());
+    context.presenter = &presenter;
+    context.mainTimeline = &timeline;
+    MainWindow window(std::move(context));
+    window.show();
+    EXPECT_FALSE(window.startUpDone());
+    EXPECT_EQ(timeline.capacityLines(), 239);
+
+    addWatch(gbk("中通快递"), "ZT8001", "{}", presenter);
+    EXPECT_EQ(isWatched("ZT8001"), 1);
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
+    ticker.start(100);
+    QTest::mousePress(window.findChild<QWidget*>(QStringLiteral("图片框_特别关注")),
+                      Qt::LeftButton);
+    EXPECT_EQ(
+        window.findChild<QTreeWidget*>(QStringLiteral("超级列表框_关注列表"))->topLevelItemCount(),
+        1);
+    ASSERT_TRUE(waitFor([&window] { return window.startUpDone(); }));
+    EXPECT_GE(ticks, 15);
+    std::lock_guard lock(queryLock);
+    EXPECT_EQ(csrfTokenValue, services.csrfToken());
+}
+
 TEST(MainWindowStart, MissingDatabaseIsReportedAndStartUpGoesOn) {
     QTemporaryDir emptyDir;
     FakeTrackingServices services;
