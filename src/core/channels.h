@@ -14,9 +14,9 @@
 // and the steps are empty.
 int queryChannel1(const std::string& waybill, const ServiceHosts& hosts);
 
-// Tracking API, one request. `message` receives the text to show on
-// failure (the service's code as text, or the whole answer for an unknown
-// code). currentResult changes only when the answer's code is 1000.
+// Tracking API, one request. `message` receives the message of the answer's
+// code ("查询成功" for 1000), or the whole decoded answer for a code without
+// one. currentResult changes only when the answer's code is 1000.
 int queryChannel2(const std::string& waybill, std::string& message, const ServiceHosts& hosts);
 
 // Search page for the API token, then the express API. When the answer

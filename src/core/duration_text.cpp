@@ -99,7 +99,7 @@ std::string durationText(const std::string& newestTime, const std::string& oldes
     for (const Part& part : parts) {
         if (part.value != 0) text += std::to_string(part.value) + gbk(part.unitUtf8);
     }
-    // Once hours are shown, minutes and seconds are noise in a delivery time.
+    // With hours present the text ends at the hours: minutes and seconds go.
     const std::string hourMark = gbk("时");
     const std::size_t hourAt = gbkFind(text, hourMark);
     if (hourAt != 0) text.resize(hourAt - 1 + hourMark.size());

@@ -8,8 +8,8 @@ struct ServiceEndpoint {
     std::string scheme;  // "https" or "http"
     std::string host;
     int port = 0;
-    // PEM file of a CA to trust for this service in place of the system
-    // bundle; empty: the system bundle.
+    // PEM file of a CA trusted for this service in addition to the system
+    // bundle; empty: the system bundle only.
     std::string caFile;
 
     // Returns "host", or "host:port" when the port is not the scheme's default.

@@ -48,7 +48,7 @@ ScriptedResponse faultResponse(FakeFault fault, ScriptedResponse normal,
             return error;
         }
         case FakeFault::Garbage:
-            return ScriptedResponse::ok(std::string("\x01\xfe<not an answer\xff{[", 18));
+            return ScriptedResponse::ok("\x01\xfe<not an answer\xff{[");
         case FakeFault::EmptyBody:
             return ScriptedResponse::ok("");
         case FakeFault::Delay:
