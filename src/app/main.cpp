@@ -3,6 +3,7 @@
 // start-up sequence. The query state and watchDatabase are globals of core
 // and store, constructed before main.
 #include <QApplication>
+#include <QScreen>
 
 #include "ui/fonts.h"
 #include "ui/gbk_qstring.h"
@@ -26,6 +27,8 @@ int main(int argc, char* argv[]) {
     context.shadow = &shadow;
     MainWindow window(std::move(context));
     presenter.setParentWindow(&window);
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
     return app.exec();
 }
