@@ -217,6 +217,21 @@ TEST(RequestWithStatusFailure, DroppedBodyAndSilentServerGiveNothing) {
     EXPECT_EQ(waiting.statusCode, 0);
 }
 
+TEST(RequestWithStatusFailure, MinusOneLeavesTheTransportLimits) {
+    FakeHttpServer server;
+    server.setHandler([](const RecordedRequest&) {
+        ScriptedResponse slow = ScriptedResponse::ok("slow");
+        slow.delay = std::chrono::milliseconds(2500);
+        return slow;
+    });
+    for (int seconds : {1, -1}) {
+        HttpRequestOptions options;
+        options.url = server.baseUrl();
+        options.timeoutSeconds = seconds;
+        EXPECT_EQ(httpRequestWithStatus(options), seconds == 1 ? "" : "slow") << seconds;
+    }
+}
+
 TEST(RequestWithStatusTls, UntrustedCertificateGivesNothing) {
     FakeHttpServer server(FakeServerOptions{.tls = true});
     server.setDefaultResponse(ScriptedResponse::ok("secret"));
