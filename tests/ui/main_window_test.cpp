@@ -242,6 +242,15 @@ TEST_F(MainWindowFixture, DraggingTheTitleMovesTheWindowAndItsShadow) {
     EXPECT_EQ(shadow.shadowOf(window.get())->pos(), window->pos() - QPoint(5, 5));
 }
 
+TEST_F(MainWindowFixture, CloseButtonEndsTheEventLoop) {
+    QTimer::singleShot(0, window.get(), [this] { click(QStringLiteral("关闭")); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    guard.start(10000);
+    EXPECT_EQ(QApplication::exec(), 0);
+}
+
 TEST_F(MainWindowFixture, MinimiseButtonMinimisesAndHidesTheShadow) {
     ASSERT_FALSE(shadow.shadowOf(window.get())->isHidden());
     click(QStringLiteral("最小化"));
