@@ -43,7 +43,7 @@ std::optional<JsonType> classifyWord(std::u16string_view word) {
     if (word.empty()) return std::nullopt;
     char16_t first = word.front();
     if (first != u'+' && first != u'-' && first != u'.' && !isDigit(first)) return std::nullopt;
-    int dots = 0;
+    int dots = first == u'.' ? 1 : 0;
     int exponents = 0;
     int signs = 0;
     for (char16_t c : word.substr(1)) {

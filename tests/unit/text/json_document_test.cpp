@@ -48,6 +48,29 @@ TEST(JsonParse, LenientRules) {
     }
 }
 
+TEST(JsonParse, ClassifiesWordsByTheirText) {
+    const std::pair<const char*, JsonType> cases[] = {
+        {"0", JsonType::Integer},      {"-12", JsonType::Integer}, {"+7", JsonType::Integer},
+        {"1.50", JsonType::Double},    {".5", JsonType::Double},   {"5.", JsonType::Double},
+        {"1e3", JsonType::Double},     {"1E3", JsonType::Double},  {"1-2", JsonType::Double},
+        {"-0.5e+3", JsonType::Double}, {"null", JsonType::Null},   {"true", JsonType::Boolean},
+        {"false", JsonType::Boolean},
+    };
+    for (const auto& [word, type] : cases) {
+        JsonDocument doc;
+        ASSERT_EQ(doc.parse(std::string("[") + word + "]"), 1) << word;
+        ASSERT_EQ(doc.root()->size(), 1u) << word;
+        EXPECT_EQ(doc.root()->at(0).type(), type) << word;
+        EXPECT_EQ(doc.getText("[0]").empty(), type == JsonType::Null) << word;
+    }
+    for (const char* word : {"..5", ".5.", "1.2.3", "1e2e3", "1+2-3", "0x10", "1a", "Null"}) {
+        JsonDocument doc;
+        JsonParseError error;
+        EXPECT_EQ(doc.parse(std::string("[") + word + "]", false, &error), 0) << word;
+        EXPECT_EQ(error.code, kJsonBadValue) << word;
+    }
+}
+
 TEST(JsonParse, StringEscapes) {
     const ReadCase cases[] = {
         {R"({"s":"a\nb"})", "s", "a\r\nb"},
