@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/ssl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -278,6 +279,10 @@ void FakeHttpServer::acceptLoop() {
             return;
         }
         if (fd < 0) continue;
+        // Head and body go out in separate writes; without this every answer
+        // waits for the client's delayed acknowledgement.
+        int noDelay = 1;
+        setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
         openFds_.insert(fd);
         workers_.emplace_back([this, fd] { serve(fd); });
     }
