@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QScreen>
 
+#include <cstdlib>
+
 #include "ui/fonts.h"
 #include "ui/gbk_qstring.h"
 #include "ui/main_window.h"
@@ -30,5 +32,9 @@ int main(int argc, char* argv[]) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
-    return app.exec();
+    const int exitCode = app.exec();
+    // Query workers are detached and may still be inside a request: leave
+    // without destroying the globals they use. SQLite's journal keeps
+    // follow.db whole whatever a worker was writing.
+    std::quick_exit(exitCode);
 }
