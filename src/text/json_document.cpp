@@ -1,5 +1,7 @@
 #include "text/json_document.h"
 
+#include <locale.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -20,6 +22,16 @@ std::string asciiOf(std::u16string_view text) {
     out.reserve(text.size());
     for (char16_t c : text) out.push_back(c < 0x80 ? static_cast<char>(c) : '?');
     return out;
+}
+
+// Returns the double a number text stands for. Number texts always write
+// ".", while the C library reads the decimal point of the process's numeric
+// locale, which the window toolkit takes from the user's environment.
+double readDouble(std::u16string_view text) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    const std::string ascii = asciiOf(text);
+    if (cLocale == static_cast<locale_t>(0)) return std::strtod(ascii.c_str(), nullptr);
+    return strtod_l(ascii.c_str(), nullptr, cLocale);
 }
 
 // Returns `value` truncated toward zero and held within the int64 range.
@@ -123,7 +135,7 @@ int JsonDocument::getInt(std::string_view path) const {
             value = textToInt(encodeGbk(node->text()));
             break;
         case JsonType::Double:
-            value = truncateToInt64(std::strtod(asciiOf(node->text()).c_str(), nullptr));
+            value = truncateToInt64(readDouble(node->text()));
             break;
         case JsonType::Boolean:
             value = node->text() == u"true" ? 1 : 0;

@@ -1,6 +1,10 @@
 #include "text/json_document.h"
 
 #include <gtest/gtest.h>
+#include <langinfo.h>
+#include <locale.h>
+
+#include <cstdlib>
 
 #include "text/charset.h"
 
@@ -288,6 +292,34 @@ TEST(JsonGetInt, ConvertsByType) {
         {"s", 42},   {"n", 0},   {"o", 0},    {"w", 0},  {"code", 1000}, {"none", 0},
     };
     for (const auto& [path, expected] : cases) EXPECT_EQ(doc.getInt(path), expected) << path;
+}
+
+// Returns a numeric locale whose decimal point is ",", compiled into `dir`;
+// null when the machine has no locale sources to compile it from.
+locale_t commaDecimalLocale(const std::string& dir) {
+    const std::string command =
+        "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return static_cast<locale_t>(0);
+    setenv("LOCPATH", dir.c_str(), 1);
+    locale_t locale = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
+    unsetenv("LOCPATH");
+    return locale;
+}
+
+TEST(JsonGetInt, DoublesReadTheSameUnderACommaDecimalLocale) {
+    locale_t comma = commaDecimalLocale(testing::TempDir());
+    if (comma == static_cast<locale_t>(0))
+        GTEST_SKIP() << "no de_DE locale source (package locales)";
+    const locale_t previous = uselocale(comma);
+    ASSERT_EQ(std::string(nl_langinfo(RADIXCHAR)), ",");
+    JsonDocument doc;
+    ASSERT_EQ(doc.parse(R"({"a":1.5e3,"b":-2.5E1,"c":.75e2,"d":1000.0})"), 1);
+    EXPECT_EQ(doc.getInt("a"), 1500);
+    EXPECT_EQ(doc.getInt("b"), -25);
+    EXPECT_EQ(doc.getInt("c"), 75);
+    EXPECT_EQ(doc.getInt("d"), 1000);
+    uselocale(previous);
+    freelocale(comma);
 }
 
 TEST(JsonWrite, SetTextCreatesWhatIsMissing) {
