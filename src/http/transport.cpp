@@ -6,8 +6,11 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
+
+#include "text/gbk_text.h"
 
 namespace {
 
@@ -16,6 +19,9 @@ namespace {
 constexpr long kDefaultConnectTimeoutSeconds = 60;
 constexpr long kDefaultStallSeconds = 60;
 constexpr long kStallBytesPerSecond = 1;
+// As many redirects as the platform clients follow before they give up, so
+// that a redirect loop ends.
+constexpr long kMaxRedirects = 10;
 
 // The process-wide cookie store. libcurl calls the lock functions from any
 // thread that runs a transfer with the share attached.
@@ -117,7 +123,10 @@ struct EasyDeleter {
 // that stop libcurl from adding lines the caller did not ask for.
 std::unique_ptr<curl_slist, SlistDeleter> headerList(const TransportRequest& request) {
     curl_slist* list = nullptr;
-    for (const std::string& line : request.headerLines) {
+    for (const std::string& given : request.headerLines) {
+        // libcurl sends a line as given; ending it at a CR or LF inside it
+        // keeps a value from starting a header line of its own.
+        std::string line = given.substr(0, given.find_first_of("\r\n"));
         if (line.find(':') == std::string::npos) continue;
         list = curl_slist_append(list, curlHeaderLine(line).c_str());
     }
@@ -197,6 +206,15 @@ void setCookies(CURL* curl, const TransportRequest& request) {
     curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
 }
 
+// Returns whether a header block is a redirect that libcurl goes on to
+// follow; a transfer that fails after one has no final response.
+bool isFollowedRedirect(const std::string& headers) {
+    int status = headers.size() > 11 ? std::atoi(headers.substr(9, 3).c_str()) : 0;
+    bool redirect =
+        status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    return redirect && gbkContains(headers, "\r\nLocation:", true);
+}
+
 TransferFailure failureOf(CURLcode code, CURL* curl, const Collected& collected) {
     if (code == CURLE_OK) return TransferFailure::None;
     if (collected.headerComplete) return TransferFailure::Read;
@@ -228,6 +246,7 @@ TransportResponse performTransfer(const TransportRequest& request) {
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
     if (!request.userAgent.empty()) {
         curl_easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent.c_str());
@@ -242,6 +261,9 @@ TransportResponse performTransfer(const TransportRequest& request) {
     setCookies(curl, request);
 
     CURLcode code = curl_easy_perform(curl);
+    if (code != CURLE_OK && request.followRedirects && isFollowedRedirect(collected.headers)) {
+        collected.headerComplete = false;
+    }
     response.failure = failureOf(code, curl, collected);
     response.answered = collected.headerComplete;
     if (response.answered) {

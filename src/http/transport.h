@@ -20,7 +20,7 @@ struct TransportRequest {
     std::string url;  // absolute http or https URL
     std::string verb;
     // "Name: value" lines sent in this order; lines without a colon and empty
-    // lines are not sent.
+    // lines are not sent, and a line ends at a CR or LF inside it.
     std::vector<std::string> headerLines;
     std::optional<std::string> body;  // nullopt: no body and no Content-Length
     std::string userAgent;            // empty: no User-Agent unless a line gives one

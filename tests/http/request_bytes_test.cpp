@@ -142,6 +142,14 @@ TEST_F(RequestBytes, ComposesTheExactRequest) {
          {"GET /p?q=1 HTTP/1.1", "Host: {host}", kDefaultAgent, "X-Empty:"},
          "",
          "X-Empty:"},
+        {"line break inside a cookie value",
+         [](HttpRequestOptions& o) {
+             o.addDefaultHeaders = false;
+             o.cookies = "a=1\nX-Injected: 1";
+         },
+         {"GET /p?q=1 HTTP/1.1", "Host: {host}", kDefaultAgent, "Cookie: a=1"},
+         "",
+         "\r\nCookie: a=1\nX-Injected: 1"},
         {"URL without scheme",
          [this](HttpRequestOptions& o) {
              o.url = "127.0.0.1:" + std::to_string(server.port()) + "/Path";
@@ -297,6 +305,23 @@ TEST_F(RequestBytes, FollowsRedirectsUnlessTold) {
               "Content-Length: 0");
     EXPECT_EQ(stopped.returnedCookies, "r=1");
     EXPECT_EQ(server.requestCount(), 1u);
+}
+
+TEST_F(RequestBytes, RedirectThatNeverArrivesGivesNothing) {
+    const std::string dead = "http://127.0.0.1:" + std::to_string(closedPort()) + "/gone";
+    server.setHandler([dead](const RecordedRequest& request) {
+        return ScriptedResponse::redirect(302, request.target == "/dead" ? dead : "/loop")
+            .withHeader("Set-Cookie", "r=1; path=/elsewhere");
+    });
+    for (const char* page : {"/dead", "/loop"}) {
+        server.clearRequests();
+        HttpRequestOptions options;
+        options.url = server.baseUrl() + page;
+        EXPECT_EQ(httpRequestBytes(options), "") << page;
+        EXPECT_EQ(options.responseHeaders, "") << page;
+        EXPECT_EQ(options.returnedCookies, "") << page;
+        EXPECT_LE(server.requestCount(), 11u) << page;
+    }
 }
 
 TEST_F(RequestBytes, GoesThroughTheGivenProxy) {

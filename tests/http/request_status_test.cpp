@@ -70,6 +70,13 @@ TEST_F(RequestWithStatus, ComposesTheExactRequest) {
          },
          {"GET /s HTTP/1.1", "Host: {host}", "Cookie:  a=1", "X-B: 2"},
          ""},
+        {"line break inside a cookie value",
+         [](HttpRequestOptions& o) {
+             o.cookies = "a=1\rX-Injected: 1";
+             o.addDefaultHeaders = false;
+         },
+         {"GET /s HTTP/1.1", "Host: {host}", "Cookie: a=1"},
+         ""},
         {"GET sends a given body",
          [](HttpRequestOptions& o) {
              o.bodyBytes = "raw";
@@ -183,6 +190,21 @@ TEST_F(RequestWithStatus, KeepsCookiesAcrossItsOwnRedirectsOnly) {
     stopped.noRedirect = true;
     EXPECT_EQ(httpRequestWithStatus(stopped), "");
     EXPECT_EQ(stopped.statusCode, 302);
+}
+
+TEST_F(RequestWithStatus, RedirectThatNeverArrivesGivesStatusZero) {
+    const std::string dead = "http://127.0.0.1:" + std::to_string(closedPort()) + "/gone";
+    server.setHandler([dead](const RecordedRequest& request) {
+        return ScriptedResponse::redirect(302, request.target == "/dead" ? dead : "/loop");
+    });
+    for (const char* page : {"/dead", "/loop"}) {
+        server.clearRequests();
+        HttpRequestOptions options;
+        options.url = server.baseUrl() + page;
+        EXPECT_EQ(httpRequestWithStatus(options), "") << page;
+        EXPECT_EQ(options.statusCode, 0) << page;
+        EXPECT_LE(server.requestCount(), 11u) << page;
+    }
 }
 
 TEST(RequestWithStatusFailure, UnreachablePortGivesStatusZero) {

@@ -2,6 +2,7 @@
 // lines, status texts, charset decoding and failure texts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "http/request_text.h"
@@ -100,6 +101,14 @@ TEST_F(RequestText, ComposesTheExactRequest) {
          },
          {"GET /c HTTP/1.1", "Host: {host}", "cookie: a=1"},
          ""},
+        {"line break inside a cookie value",
+         "{base}/c",
+         [](HttpRequestOptions& o) {
+             o.cookies = "a=1\nX-Injected: 1";
+             o.addDefaultHeaders = false;
+         },
+         {"GET /c HTTP/1.1", "Host: {host}", "Cookie: a=1"},
+         ""},
         {"block cookie line wins",
          "{base}/c",
          [](HttpRequestOptions& o) {
@@ -168,6 +177,25 @@ TEST_F(RequestText, FollowsRedirectsWithoutAutomaticCookies) {
     EXPECT_EQ(httpRequestText(options), "at /new cookie:");
     EXPECT_EQ(options.statusText, "200 OK");
     EXPECT_EQ(options.redirectLocation, "");
+}
+
+TEST_F(RequestText, RedirectThatNeverArrivesFailsTheCall) {
+    const std::string dead = "http://127.0.0.1:" + std::to_string(closedPort()) + "/gone";
+    server.setHandler([dead](const RecordedRequest& request) {
+        return ScriptedResponse::redirect(302, request.target == "/dead" ? dead : "/loop");
+    });
+    const std::string failures[] = {gbk("711 发送请求失败!"), gbk("712 服务器未响应!")};
+    for (const char* page : {"/dead", "/loop"}) {
+        server.clearRequests();
+        HttpRequestOptions options;
+        options.url = server.baseUrl() + page;
+        EXPECT_EQ(httpRequestText(options), "") << page;
+        EXPECT_NE(std::find(std::begin(failures), std::end(failures), options.statusText),
+                  std::end(failures))
+            << page;
+        EXPECT_EQ(options.responseHeaders, "") << page;
+        EXPECT_LE(server.requestCount(), 11u) << page;
+    }
 }
 
 TEST_F(RequestText, ErrorStatusIsAnsweredLikeAnyOther) {
