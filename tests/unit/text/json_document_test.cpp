@@ -5,6 +5,7 @@
 #include <locale.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "text/charset.h"
 
@@ -307,11 +308,14 @@ locale_t commaDecimalLocale(const std::string& dir) {
 }
 
 TEST(JsonGetInt, DoublesReadTheSameUnderACommaDecimalLocale) {
-    locale_t comma = commaDecimalLocale(testing::TempDir());
+    std::string dir = testing::TempDir() + "json_locale_XXXXXX";
+    ASSERT_NE(mkdtemp(dir.data()), nullptr);
+    locale_t comma = commaDecimalLocale(dir);
+    std::filesystem::remove_all(dir);
     if (comma == static_cast<locale_t>(0))
         GTEST_SKIP() << "no de_DE locale source (package locales)";
     const locale_t previous = uselocale(comma);
-    ASSERT_EQ(std::string(nl_langinfo(RADIXCHAR)), ",");
+    EXPECT_EQ(std::string(nl_langinfo(RADIXCHAR)), ",");
     JsonDocument doc;
     ASSERT_EQ(doc.parse(R"({"a":1.5e3,"b":-2.5E1,"c":.75e2,"d":1000.0})"), 1);
     EXPECT_EQ(doc.getInt("a"), 1500);
