@@ -23,7 +23,11 @@ void paint(QWidget* widget, QColor background, QColor text = QColor(0, 0, 0)) {
 
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, QRect place,
                   const QFont& font) {
-    auto* label = new QLabel(text, parent);
+    auto* label = new QLabel(parent);
+    // Captions show their text as written: a step or company name from a
+    // service must never be read as markup.
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text);
     label->setObjectName(name);
     label->setGeometry(place);
     label->setFont(font);

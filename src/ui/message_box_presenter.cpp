@@ -27,7 +27,10 @@ QMessageBox::Icon boxIcon(MessageIcon icon) {
 void MessageBoxPresenter::showMessage(const std::string& text, const std::string& title,
                                       MessageIcon icon) {
     auto show = [this, text, title, icon] {
-        QMessageBox box(boxIcon(icon), fromGbk(title), fromGbk(text), QMessageBox::Ok, parent_);
+        QMessageBox box(boxIcon(icon), fromGbk(title), QString(), QMessageBox::Ok, parent_);
+        // A failure text may be a service's raw answer: show it, never render it.
+        box.setTextFormat(Qt::PlainText);
+        box.setText(fromGbk(text));
         box.exec();
     };
     QCoreApplication* app = QCoreApplication::instance();

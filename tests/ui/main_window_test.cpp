@@ -16,6 +16,7 @@
 
 #include "core/query_state.h"
 #include "fake_tracking_services.h"
+#include "painted_text.h"
 #include "qt_printers.h"
 #include "recording_presenter.h"
 #include "store/watch_store.h"
@@ -385,6 +386,25 @@ TEST_F(MainWindowFixture, FailedQueryShowsTheChannelMessageAndKeepsTheCaption) {
         presenter.takeAll(),
         (std::vector<ShownMessage>{{QString(), QStringLiteral("查询失败"), MessageIcon::Error}}));
     EXPECT_EQ(summary()->text(), caption);
+}
+
+// Company names and step texts come from the services: a caption that looks
+// like markup is painted character for character, not rendered.
+TEST_F(MainWindowFixture, ServiceTextsArePaintedAsWritten) {
+    press(QStringLiteral("图片框_单个查询"));
+    click(QStringLiteral("查询通道_2"));
+    services.setCompanyName("<i>Yunda</i>");
+    services.setStepsForNumber("YD7011", {{"2024-03-04 18:20:00", "<b>signed</b>"}});
+    query(QStringLiteral("YD7011"));
+    ASSERT_EQ(timeline.rowCount(), 1);
+    QLabel* step = timeline.rowLabel(textTemplate(), 1);
+    ASSERT_EQ(step->text(), QStringLiteral("<b>signed</b>"));
+    ASSERT_EQ(summary()->text(), QStringLiteral("运单号：YD7011 / 快递公司：<i>Yunda</i>"));
+    for (QLabel* label : {step, summary()}) {
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GE(paintedRightEdge(label),
+                  label->fontMetrics().horizontalAdvance(label->text()) - 4);
+    }
 }
 
 TEST_F(MainWindowFixture, EmptyNumberAsksForOneAndQueriesNothing) {
