@@ -145,8 +145,11 @@ QLabel* TimelineList::rowLabel(const QLabel* templateLabel, int row) const {
 
 bool TimelineList::eventFilter(QObject* watched, QEvent* event) {
     if (watched == carrier_ && event->type() == QEvent::Wheel) {
+        // A gesture's begin and end arrive as wheel events without a turn;
+        // only a turn scrolls.
         const QPoint delta = static_cast<QWheelEvent*>(event)->angleDelta();
-        scrollByWheel((delta.y() != 0 ? delta.y() : delta.x()) > 0 ? 1 : -1);
+        const int turn = delta.y() != 0 ? delta.y() : delta.x();
+        if (turn != 0) scrollByWheel(turn > 0 ? 1 : -1);
     }
     return QObject::eventFilter(watched, event);
 }

@@ -40,10 +40,10 @@ struct TimelineFixture : ::testing::Test {
     void fill(int n) {
         showHistory(list, timeLabel, textLabel, numbered("T", n), numbered("C", n));
     }
-    void wheel(int delta) {
+    void wheel(int delta, Qt::ScrollPhase phase = Qt::NoScrollPhase) {
         const QPointF at(5, 5);
         QWheelEvent event(at, carrier->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+                          Qt::NoModifier, phase, false);
         QApplication::sendEvent(carrier, &event);
     }
     int carrierLabelCount() const { return carrier->findChildren<QLabel*>().size(); }
@@ -123,6 +123,21 @@ TEST_F(TimelineFixture, WheelMovesFiftyPixelsClampedToBothEnds) {
     EXPECT_EQ(carrier->y(), -995);
     wheel(120);
     EXPECT_EQ(carrier->y(), -945);
+}
+
+// A touchpad gesture opens and closes with wheel events that carry no turn;
+// only the turns in between scroll.
+TEST_F(TimelineFixture, WheelEventsWithoutATurnDoNotScroll) {
+    makeMainList();
+    fill(10);
+    wheel(0, Qt::ScrollBegin);
+    wheel(120, Qt::ScrollUpdate);
+    EXPECT_EQ(carrier->y(), 0);
+    wheel(-30, Qt::ScrollUpdate);
+    wheel(0, Qt::ScrollEnd);
+    EXPECT_EQ(carrier->y(), -50);
+    wheel(0);
+    EXPECT_EQ(carrier->y(), -50);
 }
 
 TEST_F(TimelineFixture, RefillReusesCopiesHidesSurplusAndReturnsToTop) {
