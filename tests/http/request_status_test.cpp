@@ -239,14 +239,16 @@ TEST(RequestWithStatusFailure, DroppedBodyAndSilentServerGiveNothing) {
     EXPECT_EQ(waiting.statusCode, 0);
 }
 
-TEST(RequestWithStatusFailure, MinusOneLeavesTheTransportLimits) {
+// 1 s is too short for the answer; -1 keeps the transport's limits and a
+// negative count such as -5 means the 15 s default, so both wait for it.
+TEST(RequestWithStatusFailure, TimeOutSecondsAndItsSpecialValues) {
     FakeHttpServer server;
     server.setHandler([](const RecordedRequest&) {
         ScriptedResponse slow = ScriptedResponse::ok("slow");
         slow.delay = std::chrono::milliseconds(2500);
         return slow;
     });
-    for (int seconds : {1, -1}) {
+    for (int seconds : {1, -1, -5}) {
         HttpRequestOptions options;
         options.url = server.baseUrl();
         options.timeoutSeconds = seconds;
