@@ -6,7 +6,6 @@
 
 #include <array>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -207,11 +206,10 @@ void setCookies(CURL* curl, const TransportRequest& request) {
 }
 
 // Returns whether a header block is a redirect that libcurl goes on to
-// follow; a transfer that fails after one has no final response.
+// follow (a 3xx status with a Location line); a transfer that fails after
+// one has no final response.
 bool isFollowedRedirect(const std::string& headers) {
-    int status = headers.size() > 11 ? std::atoi(headers.substr(9, 3).c_str()) : 0;
-    bool redirect =
-        status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+    bool redirect = headers.size() > 9 && headers[9] == '3';
     return redirect && gbkContains(headers, "\r\nLocation:", true);
 }
 
