@@ -47,8 +47,9 @@ int queryChannel1(const std::string& waybill, const ServiceHosts& hosts) {
     const std::string code = detectCompanyCode(waybill, site);
 
     HttpRequestOptions query;
-    query.url = site.origin() + "/query?type=" + code + "&postid=" + encodeUrlComponent(waybill) +
-                "&temp=" + randomDigitFraction() + "&phone=";
+    query.url = site.origin() + "/query?type=" + encodeUrlBytes(code) +
+                "&postid=" + encodeUrlComponent(waybill) + "&temp=" + randomDigitFraction() +
+                "&phone=";
     query.method = kHttpGet;
     query.headers = channel1QueryHeaders(site, csrfTokenValue);
     query.extraCaFile = site.caFile;

@@ -7,8 +7,11 @@
 #include "text/charset.h"
 
 std::string encodeUrlComponent(const std::string& gbkText) {
-    const std::string utf8 = gbkToUtf8(gbkText);
+    return encodeUrlBytes(gbkToUtf8(gbkText));
+}
+
+std::string encodeUrlBytes(const std::string& bytes) {
     const std::unique_ptr<char, decltype(&curl_free)> escaped(
-        curl_easy_escape(nullptr, utf8.data(), static_cast<int>(utf8.size())), &curl_free);
+        curl_easy_escape(nullptr, bytes.data(), static_cast<int>(bytes.size())), &curl_free);
     return escaped ? std::string(escaped.get()) : std::string();
 }

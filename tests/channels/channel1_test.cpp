@@ -6,6 +6,7 @@
 #include "channel_fixture.h"
 #include "core/query_runs.h"
 #include "core/site_cookie.h"
+#include "query_parameters.h"
 
 namespace {
 
@@ -130,6 +131,22 @@ TEST_F(Channel1Test, FailedDetectionSendsAnEmptyTypeAndNamesNoCompany) {
         EXPECT_EQ(queries[0].target.rfind("/query?type=&postid=75123456789012&temp=0.", 0), 0u)
             << queries[0].target;
     }
+}
+
+TEST_F(Channel1Test, DetectedCodeGoesIntoTheQueryAsOneParameterValue) {
+    const std::string code = "x&postid=evil#frag";
+    services.setCompanyCode(code);
+    services.setSteps(stepsAABA());
+    EXPECT_EQ(query1("75123456789012"), 1);
+    EXPECT_EQ(result().companyName, code);
+    const std::vector<RecordedRequest> queries = services.requests(FakeRoute::TrackingQuery);
+    ASSERT_EQ(queries.size(), 1u);
+    std::vector<std::string> names;
+    for (const auto& [name, value] : queryParameters(queries[0].target)) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"type", "postid", "temp", "phone"}))
+        << queries[0].target;
+    EXPECT_EQ(queryParameter(queries[0].target, "type"), code);
+    EXPECT_EQ(queryParameter(queries[0].target, "postid"), "75123456789012");
 }
 
 TEST_F(Channel1Test, SlowAnswersStillArrive) {

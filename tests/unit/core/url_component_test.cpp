@@ -22,4 +22,14 @@ TEST(EncodeUrlComponent, KeepsUnreservedAndEscapesTheRestAsUtf8) {
     }
 }
 
+TEST(EncodeUrlBytes, EscapesTheBytesWithoutConvertingThem) {
+    const EncodeCase cases[] = {
+        {"zhongtong", "zhongtong"},
+        {"x&postid=1#f", "x%26postid%3D1%23f"},
+        {"\xE4\xB8\xAD", "%E4%B8%AD"},  // UTF-8 as the service sent it, not read as GBK
+        {"", ""},
+    };
+    for (const EncodeCase& c : cases) EXPECT_EQ(encodeUrlBytes(c.gbkText), c.encoded) << c.encoded;
+}
+
 }  // namespace
