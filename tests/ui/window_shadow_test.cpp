@@ -9,6 +9,23 @@ namespace {
 
 constexpr int kEdge[5] = {15, 31, 53, 79, 111};
 
+// The top-left 12x12 corner of the band, row = distance from the top, column
+// = distance from the left; the other three corners mirror it.
+constexpr int kCorner[12][12] = {
+    {0, 0, 0, 0, 3, 6, 9, 12, 13, 14, 15, 15},
+    {0, 0, 1, 7, 11, 16, 21, 25, 28, 30, 31, 31},
+    {0, 1, 8, 14, 21, 29, 37, 43, 47, 50, 52, 53},
+    {0, 7, 14, 23, 34, 46, 57, 65, 72, 76, 78, 79},
+    {2, 11, 21, 34, 50, 66, 81, 93, 102, 107, 110, 111},
+    {6, 16, 29, 46, 66, 0, 0, 0, 0, 0, 0, 0},
+    {9, 20, 36, 56, 81, 0, 0, 0, 0, 0, 0, 0},
+    {11, 24, 42, 65, 93, 0, 0, 0, 0, 0, 0, 0},
+    {12, 27, 47, 71, 102, 0, 0, 0, 0, 0, 0, 0},
+    {14, 29, 50, 76, 107, 0, 0, 0, 0, 0, 0, 0},
+    {14, 30, 52, 78, 110, 0, 0, 0, 0, 0, 0, 0},
+    {15, 31, 53, 79, 111, 0, 0, 0, 0, 0, 0, 0},
+};
+
 struct ShadowFixture : ::testing::Test {
     void SetUp() override {
         target = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
@@ -89,6 +106,22 @@ TEST_F(ShadowFixture, PaintsTheEdgeProfileAndNothingOverTheTarget) {
     EXPECT_EQ(qAlpha(image.pixel(4, 4)), 50);
     EXPECT_EQ(qAlpha(image.pixel(w - 1 - 4, h - 1 - 4)), 50);
     EXPECT_EQ(qAlpha(image.pixel(3, 1)), 7);
+}
+
+TEST_F(ShadowFixture, CornersFadeOutAsTheCornerTableInAllFourCorners) {
+    target->show();
+    const QImage image = shadow->grab().toImage();
+    const int w = image.width(), h = image.height();
+    for (int row = 0; row < 12; ++row) {
+        for (int column = 0; column < 12; ++column) {
+            SCOPED_TRACE(testing::Message() << "row " << row << " column " << column);
+            const int alpha = kCorner[row][column];
+            EXPECT_EQ(qAlpha(image.pixel(column, row)), alpha);
+            EXPECT_EQ(qAlpha(image.pixel(w - 1 - column, row)), alpha);
+            EXPECT_EQ(qAlpha(image.pixel(column, h - 1 - row)), alpha);
+            EXPECT_EQ(qAlpha(image.pixel(w - 1 - column, h - 1 - row)), alpha);
+        }
+    }
 }
 
 TEST_F(ShadowFixture, AttachingTwiceKeepsOneShadow) {
