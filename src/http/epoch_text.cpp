@@ -1,5 +1,6 @@
 #include "http/epoch_text.h"
 
+#include <locale.h>
 #include <cmath>
 #include <cstdlib>
 #include <optional>
@@ -44,6 +45,13 @@ std::string_view withoutScriptWhiteSpace(std::string_view text) {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// strtod under the "C" locale: the window toolkit sets LC_NUMERIC from the
+// user's environment, where the decimal point may be a comma.
+double cLocaleStrtod(const std::string& text) {
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    return strtod_l(text.c_str(), nullptr, cLocale);
+}
+
 // Returns the number a script reads from a string (empty and blank texts
 // are 0, "0x" starts hexadecimal digits); nullopt for NaN.
 std::optional<double> scriptNumberOf(std::string_view text) {
@@ -54,7 +62,7 @@ std::optional<double> scriptNumberOf(std::string_view text) {
         if (digits.find_first_not_of("0123456789abcdefABCDEF", 2) != std::string::npos) {
             return std::nullopt;
         }
-        return std::strtod(digits.c_str(), nullptr);
+        return cLocaleStrtod(digits);
     }
     std::size_t at = text[0] == '+' || text[0] == '-' ? 1 : 0;
     if (text.substr(at) == "Infinity") return std::nullopt;  // no date is that far
@@ -73,7 +81,7 @@ std::optional<double> scriptNumberOf(std::string_view text) {
         if (exponentDigits == 0) return std::nullopt;
     }
     if (at != text.size()) return std::nullopt;
-    return std::strtod(digits.c_str(), nullptr);
+    return cLocaleStrtod(digits);
 }
 
 std::string twoDigits(int value) {

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "comma_decimal_locale.h"
 #include "http/epoch_text.h"
 #include "text/date_time_format.h"
 
@@ -65,6 +66,13 @@ TEST_F(EpochText, MillisecondsAreShownInTheLocalZone) {
         useZone(c.zone);
         EXPECT_EQ(epochToDateTimeText(c.text), c.expected) << c.zone << " " << c.text;
     }
+}
+
+TEST_F(EpochText, MillisecondsReadTheSameUnderACommaDecimalLocale) {
+    useZone("UTC-8");
+    CommaDecimalLocale comma;
+    if (!comma.active()) GTEST_SKIP() << "no de_DE locale source (package locales)";
+    EXPECT_EQ(epochToDateTimeText("1.608865287e12"), "2020-12-25 11:01:27");
 }
 
 }  // namespace

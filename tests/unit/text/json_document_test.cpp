@@ -2,11 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <langinfo.h>
-#include <locale.h>
 
-#include <cstdlib>
-#include <filesystem>
-
+#include "comma_decimal_locale.h"
 #include "text/charset.h"
 
 namespace {
@@ -295,26 +292,9 @@ TEST(JsonGetInt, ConvertsByType) {
     for (const auto& [path, expected] : cases) EXPECT_EQ(doc.getInt(path), expected) << path;
 }
 
-// Returns a numeric locale whose decimal point is ",", compiled into `dir`;
-// null when the machine has no locale sources to compile it from.
-locale_t commaDecimalLocale(const std::string& dir) {
-    const std::string command =
-        "localedef -i de_DE -f UTF-8 '" + dir + "/de_DE.UTF-8' >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return static_cast<locale_t>(0);
-    setenv("LOCPATH", dir.c_str(), 1);
-    locale_t locale = newlocale(LC_NUMERIC_MASK, "de_DE.UTF-8", static_cast<locale_t>(0));
-    unsetenv("LOCPATH");
-    return locale;
-}
-
 TEST(JsonGetInt, DoublesReadTheSameUnderACommaDecimalLocale) {
-    std::string dir = testing::TempDir() + "json_locale_XXXXXX";
-    ASSERT_NE(mkdtemp(dir.data()), nullptr);
-    locale_t comma = commaDecimalLocale(dir);
-    std::filesystem::remove_all(dir);
-    if (comma == static_cast<locale_t>(0))
-        GTEST_SKIP() << "no de_DE locale source (package locales)";
-    const locale_t previous = uselocale(comma);
+    CommaDecimalLocale comma;
+    if (!comma.active()) GTEST_SKIP() << "no de_DE locale source (package locales)";
     EXPECT_EQ(std::string(nl_langinfo(RADIXCHAR)), ",");
     JsonDocument doc;
     ASSERT_EQ(doc.parse(R"({"a":1.5e3,"b":-2.5E1,"c":.75e2,"d":1000.0})"), 1);
@@ -322,8 +302,6 @@ TEST(JsonGetInt, DoublesReadTheSameUnderACommaDecimalLocale) {
     EXPECT_EQ(doc.getInt("b"), -25);
     EXPECT_EQ(doc.getInt("c"), 75);
     EXPECT_EQ(doc.getInt("d"), 1000);
-    uselocale(previous);
-    freelocale(comma);
 }
 
 TEST(JsonWrite, SetTextCreatesWhatIsMissing) {
