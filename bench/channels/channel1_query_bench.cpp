@@ -2,9 +2,10 @@
 // against the local fake site. What the exchange costs without the program
 // is measured in the same loop by a bare libcurl client sending the same two
 // requests on fresh handles: that is the server's and the transport's own
-// time, and the difference is the program's overhead per query. The fake
-// server stalls each answer on TCP acknowledgements, so wall times are
-// noisy; the calling thread's CPU time shows the overhead without waits.
+// time, and the difference is the program's overhead per query. The
+// calling thread's CPU time is reported beside the wall time, since the
+// machine is shared. The peer loads its CA file on every handle, while the
+// program keeps its authorities, so its CPU overhead can come out negative.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 

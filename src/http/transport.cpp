@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -167,13 +168,36 @@ void setLimits(CURL* curl, const TransportRequest& request) {
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
 }
 
-// Adds the certificates of a PEM file to the trust store after libcurl has
-// loaded the system's, so both are trusted; a file that cannot be read fails
-// the connection.
-CURLcode addExtraAuthorities(CURL*, void* sslContext, void* caFile) {
-    X509_STORE* store = SSL_CTX_get_cert_store(static_cast<SSL_CTX*>(sslContext));
-    bool loaded = X509_STORE_load_file(store, static_cast<const char*>(caFile)) == 1;
-    return loaded ? CURLE_OK : CURLE_SSL_CACERT_BADFILE;
+struct StoreDeleter {
+    void operator()(X509_STORE* store) const { X509_STORE_free(store); }
+};
+
+// Returns the authorities peers are verified against: the system's, plus the
+// certificates of `extraCaFile` when one is named; null when that file cannot
+// be read. Each store is built once and kept for the process, because parsing
+// the system bundle costs more than the rest of a request.
+X509_STORE* authorities(const std::string& extraCaFile) {
+    static std::mutex mutex;
+    static std::map<std::string, std::unique_ptr<X509_STORE, StoreDeleter>> stores;
+    std::lock_guard lock(mutex);
+    auto found = stores.find(extraCaFile);
+    if (found != stores.end()) return found->second.get();
+    std::unique_ptr<X509_STORE, StoreDeleter> store(X509_STORE_new());
+    bool loaded =
+        store && X509_STORE_set_default_paths(store.get()) == 1 &&
+        (extraCaFile.empty() || X509_STORE_load_file(store.get(), extraCaFile.c_str()) == 1);
+    if (!loaded) store.reset();
+    if (store) X509_STORE_set_flags(store.get(), X509_V_FLAG_TRUSTED_FIRST);
+    return stores.emplace(extraCaFile, std::move(store)).first->second.get();
+}
+
+// Puts the kept authorities into the connection's TLS context; libcurl was
+// told to load none of its own.
+CURLcode useAuthorities(CURL*, void* sslContext, void* caFile) {
+    X509_STORE* store = authorities(static_cast<const char*>(caFile));
+    if (!store) return CURLE_SSL_CACERT_BADFILE;
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslContext), store);
+    return CURLE_OK;
 }
 
 void setPeers(CURL* curl, const TransportRequest& request) {
@@ -189,10 +213,10 @@ void setPeers(CURL* curl, const TransportRequest& request) {
         curl_easy_setopt(curl, CURLOPT_PASSWORD, request.serverPassword.c_str());
         curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
     }
-    if (!request.extraCaFile.empty()) {
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, addExtraAuthorities);
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, request.extraCaFile.c_str());
-    }
+    curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, useAuthorities);
+    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, request.extraCaFile.c_str());
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
 }

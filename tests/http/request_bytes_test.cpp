@@ -2,6 +2,7 @@
 // written back, the process cookie store, and the failure paths.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 
 #include "http/request_bytes.h"
@@ -416,6 +417,21 @@ TEST(RequestBytesTls, RefusesACertificateForAnotherName) {
     options.extraCaFile = FakeHttpServer::caFile();
     EXPECT_EQ(httpRequestBytes(options), "");
     EXPECT_EQ(server.requestCount(), 0u);
+}
+
+// The system's authorities come from OpenSSL's default places, which
+// SSL_CERT_FILE names; each case runs in a process of its own, so the
+// authorities kept by the transport are built under this setting.
+TEST(RequestBytesTls, TrustsTheSystemAuthoritiesWithoutAnExtraFile) {
+    FakeHttpServer server(FakeServerOptions{.tls = true});
+    server.setDefaultResponse(ScriptedResponse::ok("secret"));
+    setenv("SSL_CERT_FILE", FakeHttpServer::caFile().c_str(), 1);
+    HttpRequestOptions options;
+    options.url = server.baseUrl() + "/a";
+    EXPECT_EQ(httpRequestBytes(options), "secret");
+    EXPECT_EQ(httpRequestBytes(options), "secret");
+    unsetenv("SSL_CERT_FILE");
+    EXPECT_EQ(server.requestCount(), 2u);
 }
 
 }  // namespace
