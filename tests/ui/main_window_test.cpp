@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFocusEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -210,6 +213,21 @@ TEST_F(MainWindowFixture, StartsOnTheBatchPageWithTheFormLayout) {
     EXPECT_TRUE(timeTemplate()->isHidden());
     EXPECT_TRUE(textTemplate()->isHidden());
     EXPECT_EQ(shadow.shadowOf(window.get())->geometry(), QRect(35, 25, 1010, 635));
+}
+
+// The window asks for 微软雅黑; where that family is not installed the
+// texts must still come out in a font that holds the Chinese characters.
+TEST_F(MainWindowFixture, TextsUseTheCjkFontThatStandsInForTheNamedFamily) {
+    if (QFontDatabase::hasFamily(QStringLiteral("Microsoft YaHei")))
+        GTEST_SKIP() << "the named family is installed; nothing stands in for it";
+    for (const char* name : {"透明标签_标题", "标签_单个查询_简要", "编辑框_运单号",
+                             "标签_特别关注", "超级按钮_单个查询"}) {
+        SCOPED_TRACE(name);
+        const QFont font = control(QString::fromUtf8(name))->font();
+        EXPECT_EQ(font.family().toStdString(), "微软雅黑");
+        EXPECT_EQ(QFontInfo(font).family().toStdString(), "WenQuanYi Micro Hei");
+        EXPECT_TRUE(QFontMetrics(font).inFontUcs4(U'递'));
+    }
 }
 
 TEST_F(MainWindowFixture, PageIconsSwitchPagesAndSlideTheMarker) {
