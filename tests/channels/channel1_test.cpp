@@ -12,17 +12,6 @@ namespace {
 
 using Channel1Test = ChannelTest;
 
-std::vector<std::pair<std::string, std::string>> headersNamed(
-    const RecordedRequest& request, const std::vector<std::string>& names) {
-    std::vector<std::pair<std::string, std::string>> picked;
-    for (const auto& header : request.headers) {
-        for (const std::string& name : names) {
-            if (header.first == name) picked.push_back(header);
-        }
-    }
-    return picked;
-}
-
 TEST_F(Channel1Test, SendsDetectionThenQueryWithTheNineLineBlock) {
     services.setCsrfToken("tok-5b1e");
     fetchCsrfToken(services.hosts());
@@ -38,6 +27,19 @@ TEST_F(Channel1Test, SendsDetectionThenQueryWithTheNineLineBlock) {
     // The start page's cookies travel with the detection through the
     // process-wide store.
     EXPECT_NE(all[0].header("Cookie").find("csrftoken=tok-5b1e"), std::string::npos);
+    // Apart from that cookie line, whose place is the transport's, the
+    // detection carries the default block and nothing else.
+    std::vector<std::pair<std::string, std::string>> detectionLines;
+    for (const auto& header : all[0].headers)
+        if (header.first != "Cookie") detectionLines.push_back(header);
+    const std::vector<std::pair<std::string, std::string>> defaultLines = {
+        {"Host", "127.0.0.1:" + std::to_string(services.secureServer().port())},
+        {"User-Agent", "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)"},
+        {"Accept", "*/*"},
+        {"Referer", services.hosts().trackingSite.origin() + all[0].target},
+        {"Accept-Language", "zh-cn"},
+    };
+    EXPECT_EQ(detectionLines, defaultLines);
 
     const RecordedRequest& query = all[1];
     EXPECT_EQ(query.method, "GET");
@@ -59,9 +61,10 @@ TEST_F(Channel1Test, SendsDetectionThenQueryWithTheNineLineBlock) {
          "csrftoken=tok-5b1e; Hm_lvt_22ea01af58ba2be0fec7c11b25e88e6c=1604597514,1604601061,"
          "1604608997; Hm_lpvt_22ea01af58ba2be0fec7c11b25e88e6c=1604609012"},
     };
-    std::vector<std::string> names;
-    for (const auto& header : expected) names.push_back(header.first);
-    EXPECT_EQ(headersNamed(query, names), expected);
+    // The block's keep-alive line is dropped by the request function and the
+    // transport adds nothing of its own.
+    EXPECT_EQ(query.headers, expected);
+    EXPECT_EQ(query.body, "");
 }
 
 TEST_F(Channel1Test, SuccessKeepsStepsThroughTheFilter) {

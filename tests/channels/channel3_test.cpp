@@ -23,15 +23,21 @@ std::string apiTarget(const std::string& token, const std::string& company,
            "&vcode=&token=&qid=8ed20b24000179c9&_=1608865287660";
 }
 
-void expectChannel3Headers(const RecordedRequest& request) {
+// The two fields of the block, then the defaults of the request function
+// that the block does not name, then the fixed cookie text; nothing else.
+void expectChannel3Headers(const RecordedRequest& request, const ServiceEndpoint& endpoint) {
     EXPECT_TRUE(request.overTls);
     EXPECT_EQ(request.method, "GET");
-    EXPECT_EQ(request.header("Client-Ip"), "[ranip]");
-    EXPECT_EQ(request.header("User-Agent"), std::string(kChannel3UserAgent));
-    EXPECT_EQ(request.header("Cookie"), std::string(kChannel3Cookie));
-    int cookieLines = 0;
-    for (const auto& header : request.headers) cookieLines += header.first == "Cookie";
-    EXPECT_EQ(cookieLines, 1);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Host", endpoint.authority()},
+        {"Client-Ip", "[ranip]"},
+        {"User-Agent", std::string(kChannel3UserAgent)},
+        {"Accept", "*/*"},
+        {"Referer", endpoint.origin() + request.target},
+        {"Accept-Language", "zh-cn"},
+        {"Cookie", std::string(kChannel3Cookie)},
+    };
+    EXPECT_EQ(request.headers, expected);
 }
 
 TEST_F(Channel3Test, SearchesForTheTokenThenAsksTheExpressApi) {
@@ -40,9 +46,9 @@ TEST_F(Channel3Test, SearchesForTheTokenThenAsksTheExpressApi) {
     const std::vector<RecordedRequest> all = services.allRequests();
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].target, searchTarget("75123456789012"));
-    expectChannel3Headers(all[0]);
+    expectChannel3Headers(all[0], services.hosts().searchSite);
     EXPECT_EQ(all[1].target, apiTarget("TKN42com:'yunda'x", "com:'yunda'", "75123456789012"));
-    expectChannel3Headers(all[1]);
+    expectChannel3Headers(all[1], services.hosts().expressApi);
 }
 
 TEST_F(Channel3Test, MissingTokenStillAsksTheApi) {
