@@ -264,6 +264,25 @@ TEST(RequestTextFailure, SilentServerGivesNoResponse) {
     EXPECT_EQ(options.statusText, gbk("712 服务器未响应!"));
 }
 
+// 1 s is too short for the answer; any count below 1 (the default 0
+// included) means the 30 s default, so those calls wait for it.
+TEST(RequestTextFailure, TimeOutBelowOneSecondMeansTheDefault) {
+    FakeHttpServer server;
+    server.setHandler([](const RecordedRequest&) {
+        ScriptedResponse slow = ScriptedResponse::ok("slow");
+        slow.delay = std::chrono::milliseconds(2500);
+        return slow;
+    });
+    for (int seconds : {1, 0, -1}) {
+        HttpRequestOptions options;
+        options.url = server.baseUrl();
+        options.timeoutSeconds = seconds;
+        EXPECT_EQ(httpRequestText(options), seconds == 1 ? "" : "slow") << seconds;
+        EXPECT_EQ(options.statusText, seconds == 1 ? gbk("712 服务器未响应!") : "200 OK")
+            << seconds;
+    }
+}
+
 TEST(RequestTextFailure, DroppedBodyKeepsWhatArrivedAndTheStatus) {
     FakeHttpServer server;
     ScriptedResponse answer = ScriptedResponse::ok("complete body");
