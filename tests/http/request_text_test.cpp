@@ -231,6 +231,34 @@ TEST_F(RequestText, DecodesByTheDeclaredCharset) {
     }
 }
 
+// A plain request goes through the proxy with the request line in absolute
+// form; the proxy credentials go out as Basic only when both are given.
+TEST_F(RequestText, GoesThroughTheProxyWithItsCredentials) {
+    const struct {
+        const char* user;
+        const char* password;
+        const char* authorization;  // empty: no Proxy-Authorization line
+    } cases[] = {{"user", "secret", "Basic dXNlcjpzZWNyZXQ="}, {"user", "", ""}, {"", "", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user + std::string(":") + c.password);
+        server.clearRequests();
+        server.enqueue(ScriptedResponse::ok("from proxy"));
+        HttpRequestOptions options;
+        options.url = "http://tracker.invalid/q?a=1";
+        options.proxy = "127.0.0.1:" + std::to_string(server.port());
+        options.proxyUser = c.user;
+        options.proxyPassword = c.password;
+        options.addDefaultHeaders = false;
+        EXPECT_EQ(httpRequestText(options), "from proxy");
+        ASSERT_EQ(server.requestCount(), 1u);
+        const RecordedRequest request = server.requests()[0];
+        EXPECT_EQ(request.requestLine, "GET http://tracker.invalid/q?a=1 HTTP/1.1");
+        EXPECT_EQ(request.header("Host"), "tracker.invalid");
+        EXPECT_EQ(request.hasHeader("Proxy-Authorization"), *c.authorization != '\0');
+        EXPECT_EQ(request.header("Proxy-Authorization"), c.authorization);
+    }
+}
+
 TEST(RequestTextFailure, UnsplittableUrl) {
     for (const char* url : {"no-scheme", "http://", "ftp://host/x", "http://host:99999/"}) {
         HttpRequestOptions options;
