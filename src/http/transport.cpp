@@ -245,6 +245,58 @@ TransferFailure failureOf(CURLcode code, CURL* curl, const Collected& collected)
     return reachedServer > 0 ? TransferFailure::NoResponse : TransferFailure::Connect;
 }
 
+// Returns the host of a URL in lower case; empty when it does not parse.
+std::string hostOf(const std::string& url) {
+    std::string host;
+    CURLU* parts = curl_url();
+    char* found = nullptr;
+    if (curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        curl_url_get(parts, CURLUPART_HOST, &found, 0) == CURLUE_OK) {
+        host = asciiLower(found);
+    }
+    curl_free(found);
+    curl_url_cleanup(parts);
+    return host;
+}
+
+bool isPlainUrl(const std::string& url) { return asciiLower(url.substr(0, 7)) == "http://"; }
+
+// A proxy given for a plain request serves plain HTTP only, and libcurl
+// keeps one proxy for every hop of its own redirect following. So such a
+// request follows its redirects here: a hop to https goes direct, a 303 (and
+// a 301/302 after POST) turns into a GET without body as libcurl would do,
+// and server credentials stay with the first host. Returns the code of the
+// last transfer.
+CURLcode followPastPlainProxy(CURL* curl, const TransportRequest& request, Collected& collected,
+                              CURLcode code) {
+    const std::string firstHost = hostOf(request.url);
+    std::string verb = request.verb;
+    for (long hop = 0; code == CURLE_OK; ++hop) {
+        char* location = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+        if (location == nullptr) return code;
+        if (hop == kMaxRedirects) return CURLE_TOO_MANY_REDIRECTS;
+        const std::string next = location;
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        if ((status == 303 && verb != "HEAD") ||
+            ((status == 301 || status == 302) && verb == "POST")) {
+            verb = "GET";
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
+            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+        }
+        if (!isPlainUrl(next)) curl_easy_setopt(curl, CURLOPT_PROXY, "");
+        if (hostOf(next) != firstHost) {
+            curl_easy_setopt(curl, CURLOPT_USERNAME, nullptr);
+            curl_easy_setopt(curl, CURLOPT_PASSWORD, nullptr);
+        }
+        curl_easy_setopt(curl, CURLOPT_URL, next.c_str());
+        collected.body.clear();
+        code = curl_easy_perform(curl);
+    }
+    return code;
+}
+
 }  // namespace
 
 bool transportAvailable() { return library().available; }
@@ -267,7 +319,10 @@ TransportResponse performTransfer(const TransportRequest& request) {
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, request.followRedirects ? 1L : 0L);
+    const bool followHere =
+        request.followRedirects && !request.proxy.empty() && isPlainUrl(request.url);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION,
+                     request.followRedirects && !followHere ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
     if (!request.userAgent.empty()) {
@@ -283,6 +338,7 @@ TransportResponse performTransfer(const TransportRequest& request) {
     setCookies(curl, request);
 
     CURLcode code = curl_easy_perform(curl);
+    if (followHere) code = followPastPlainProxy(curl, request, collected, code);
     if (code != CURLE_OK && request.followRedirects && isFollowedRedirect(collected.headers)) {
         collected.headerComplete = false;
     }

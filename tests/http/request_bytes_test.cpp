@@ -337,6 +337,24 @@ TEST_F(RequestBytes, GoesThroughTheGivenProxy) {
     EXPECT_EQ(server.requests()[0].header("Host"), "tracker.invalid");
 }
 
+// The proxy of a plain request serves plain HTTP only: a redirect from it to
+// an https address is followed directly, not through the proxy.
+TEST(RequestBytesProxy, RedirectToHttpsLeavesThePlainProxy) {
+    FakeHttpServer proxy;
+    FakeHttpServer secure(FakeServerOptions{.tls = true});
+    secure.setDefaultResponse(ScriptedResponse::ok("direct"));
+    proxy.enqueue(ScriptedResponse::redirect(302, secure.baseUrl() + "/next"));
+    HttpRequestOptions options;
+    options.url = "http://tracker.invalid/a";
+    options.proxy = "127.0.0.1:" + std::to_string(proxy.port());
+    options.extraCaFile = FakeHttpServer::caFile();
+    EXPECT_EQ(httpRequestBytes(options), "direct");
+    ASSERT_EQ(proxy.requestCount(), 1u);
+    EXPECT_EQ(proxy.requests()[0].requestLine, "GET http://tracker.invalid/a HTTP/1.1");
+    ASSERT_EQ(secure.requestCount(), 1u);
+    EXPECT_EQ(secure.requests()[0].requestLine, "GET /next HTTP/1.1");
+}
+
 TEST(RequestBytesFailure, UnreachablePortGivesNothing) {
     HttpRequestOptions options;
     options.url = "http://127.0.0.1:" + std::to_string(closedPort()) + "/";

@@ -259,6 +259,32 @@ TEST_F(RequestText, GoesThroughTheProxyWithItsCredentials) {
     }
 }
 
+// Redirects of a plain request through a proxy: a POST turned away by 302
+// goes on as a GET, and the hop to https goes direct without the server
+// credentials, which belong to the first host.
+TEST(RequestTextProxy, RedirectToHttpsGoesDirectWithoutTheCredentials) {
+    FakeHttpServer proxy;
+    FakeHttpServer secure(FakeServerOptions{.tls = true});
+    secure.setDefaultResponse(ScriptedResponse::ok("direct"));
+    proxy.enqueue(ScriptedResponse::redirect(302, secure.baseUrl() + "/next"));
+    HttpRequestOptions options;
+    options.url = "http://tracker.invalid/a";
+    options.method = kHttpPost;
+    options.bodyText = "x=1";
+    options.proxy = "127.0.0.1:" + std::to_string(proxy.port());
+    options.serverUser = "user";
+    options.serverPassword = "secret";
+    options.extraCaFile = FakeHttpServer::caFile();
+    EXPECT_EQ(httpRequestText(options), "direct");
+    ASSERT_EQ(proxy.requestCount(), 1u);
+    EXPECT_EQ(proxy.requests()[0].requestLine, "POST http://tracker.invalid/a HTTP/1.1");
+    EXPECT_TRUE(proxy.requests()[0].hasHeader("Authorization"));
+    ASSERT_EQ(secure.requestCount(), 1u);
+    EXPECT_EQ(secure.requests()[0].requestLine, "GET /next HTTP/1.1");
+    EXPECT_FALSE(secure.requests()[0].hasHeader("Authorization"));
+    EXPECT_EQ(secure.requests()[0].body, "");
+}
+
 TEST(RequestTextFailure, UnsplittableUrl) {
     for (const char* url : {"no-scheme", "http://", "ftp://host/x", "http://host:99999/"}) {
         HttpRequestOptions options;
