@@ -6,14 +6,12 @@
 #include <algorithm>
 #include <bit>
 #include <cerrno>
-#include <cstring>
 
 #include "text/gbk_codec.h"
 
 namespace {
 
 constexpr const char* kUtf32 = std::endian::native == std::endian::little ? "UTF-32LE" : "UTF-32BE";
-constexpr const char* kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 constexpr char32_t kQuestionMark = U'?';
 
@@ -122,10 +120,6 @@ CharsetCodec& utf8Codec() {
     thread_local CharsetCodec codec("UTF-8");
     return codec;
 }
-CharsetCodec& utf16Codec() {
-    thread_local CharsetCodec codec(kUtf16);
-    return codec;
-}
 
 bool isAscii(std::string_view bytes) {
     for (unsigned char c : bytes)
@@ -138,18 +132,6 @@ std::string convertWith(CharsetCodec& from, CharsetCodec& to, std::string_view b
     return encodeCodePoints(to.encoder.get(),
                             decodeToCodePoints(from.decoder.get(), bytes, from.width));
 }
-
-std::string_view bytesOf(std::u16string_view text) {
-    return {reinterpret_cast<const char*>(text.data()), text.size() * sizeof(char16_t)};
-}
-
-std::u16string unitsOf(const std::string& bytes) {
-    std::u16string out(bytes.size() / sizeof(char16_t), u'\0');
-    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(char16_t));
-    return out;
-}
-
-std::u16string widenAscii(std::string_view ascii) { return {ascii.begin(), ascii.end()}; }
 
 }  // namespace
 
@@ -166,15 +148,6 @@ std::string utf8ToGbk(std::string_view utf8) {
 std::u16string gbkToUtf16(std::string_view gbk) { return decodeGbk(gbk); }
 
 std::string utf16ToGbk(std::u16string_view utf16) { return encodeGbk(utf16); }
-
-std::u16string utf8ToUtf16(std::string_view utf8) {
-    if (isAscii(utf8)) return widenAscii(utf8);
-    return unitsOf(convertWith(utf8Codec(), utf16Codec(), utf8));
-}
-
-std::string utf16ToUtf8(std::u16string_view utf16) {
-    return convertWith(utf16Codec(), utf8Codec(), bytesOf(utf16));
-}
 
 std::string convertBytes(std::string_view bytes, const char* fromCharset, const char* toCharset) {
     CharsetCodec from(fromCharset);

@@ -10,8 +10,6 @@ std::string gbkToUtf8(std::string_view gbk);
 std::string utf8ToGbk(std::string_view utf8);
 std::u16string gbkToUtf16(std::string_view gbk);
 std::string utf16ToGbk(std::u16string_view utf16);
-std::u16string utf8ToUtf16(std::string_view utf8);
-std::string utf16ToUtf8(std::u16string_view utf16);
 
 // Converts bytes between two charsets named as iconv knows them ("UTF-8",
 // "GBK", "UTF-16LE", ...). Returns the empty string when a name is unknown;

@@ -14,8 +14,6 @@ TEST(Charset, RoundTripsBetweenGbkUtf8AndUtf16) {
     EXPECT_EQ(gbkToUtf8(kGbk), kUtf8);
     EXPECT_EQ(gbkToUtf16(kGbk), kUtf16);
     EXPECT_EQ(utf16ToGbk(kUtf16), kGbk);
-    EXPECT_EQ(utf8ToUtf16(kUtf8), kUtf16);
-    EXPECT_EQ(utf16ToUtf8(kUtf16), kUtf8);
     EXPECT_EQ(gbkToUtf8("plain ascii"), "plain ascii");
     EXPECT_EQ(gbkToUtf16("a\0b"), u"a");
     EXPECT_EQ(gbkToUtf16(std::string_view("a\0b", 3)), std::u16string(u"a\0b", 3));
@@ -33,10 +31,10 @@ TEST(Charset, IllFormedInputBecomesTheReplacementCharacter) {
     // A lone lead byte, a lead byte followed by an invalid trail, broken UTF-8.
     EXPECT_EQ(gbkToUtf8("a\xD6"), "a\xEF\xBF\xBD");
     EXPECT_EQ(gbkToUtf16("\xD6\x20x"), u"\uFFFD x");
-    EXPECT_EQ(utf8ToUtf16("a\xE4\xB8"), u"a\uFFFD\uFFFD");
-    EXPECT_EQ(utf8ToUtf16("\xFFz"), u"\uFFFDz");
+    EXPECT_EQ(utf8ToGbk("a\xE4\xB8"), "a??");
+    EXPECT_EQ(utf8ToGbk("\xFFz"), "?z");
     EXPECT_EQ(utf8ToGbk("\xC3x"), "?x");
-    EXPECT_EQ(utf16ToUtf8(std::u16string(1, char16_t(0xD800)) + u"x"), "\xEF\xBF\xBDx");
+    EXPECT_EQ(utf16ToGbk(std::u16string(1, char16_t(0xD800)) + u"x"), "?x");
 }
 
 TEST(Charset, LongTextsAreConvertedWhole) {
