@@ -74,9 +74,12 @@ std::string epochSecondsOfUtc8(const std::string& time) {
     return std::to_string(seconds);
 }
 
-FakeTrackingServices::FakeTrackingServices() {
-    secure_ = std::make_unique<FakeHttpServer>(FakeServerOptions{.tls = true});
-    plain_ = std::make_unique<FakeHttpServer>();
+FakeTrackingServices::FakeTrackingServices(FakeServicesOptions options) {
+    secure_ = std::make_unique<FakeHttpServer>(
+        FakeServerOptions{.tls = true,
+                          .port = options.securePort,
+                          .certificateNames = std::move(options.certificateNames)});
+    plain_ = std::make_unique<FakeHttpServer>(FakeServerOptions{.port = options.plainPort});
     const auto handler = [this](const RecordedRequest& request) { return answer(request); };
     secure_->setHandler(handler);
     plain_->setHandler(handler);

@@ -3,14 +3,17 @@
 // (channel 3), on local servers that record every request.
 //
 // The site, search page and express API share one HTTPS server (test CA);
-// the tracking API is plain HTTP. hosts() points the channels at them. Each
-// route answers from its settings (texts in UTF-8) and can be told to fail.
-// Answers may depend on the queried number (setStepsForNumber). All setters
-// and readers are thread-safe.
+// the tracking API is plain HTTP. By default both listen on free ports with
+// a certificate for 127.0.0.1; FakeServicesOptions fixes the ports and the
+// names, so that the services can stand in for the real hosts. hosts()
+// points the channels at them. Each route answers from its settings (texts
+// in UTF-8) and can be told to fail. Answers may depend on the queried
+// number (setStepsForNumber). All setters and readers are thread-safe.
 #pragma once
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -20,6 +23,13 @@
 #include "core/service_hosts.h"
 #include "fake_answers.h"
 #include "fake_http_server.h"
+
+struct FakeServicesOptions {
+    std::uint16_t securePort = 0;  // 0: a free port
+    std::uint16_t plainPort = 0;   // 0: a free port
+    // Names the HTTPS server's certificate is issued for.
+    std::vector<std::string> certificateNames{"127.0.0.1", "localhost"};
+};
 
 enum class FakeRoute { StartPage, Detection, TrackingQuery, TrackingApi, SearchPage, ExpressApi };
 
@@ -34,7 +44,7 @@ enum class FakeFault {
 
 class FakeTrackingServices {
   public:
-    FakeTrackingServices();
+    explicit FakeTrackingServices(FakeServicesOptions options = {});
     ~FakeTrackingServices();
     FakeTrackingServices(const FakeTrackingServices&) = delete;
     FakeTrackingServices& operator=(const FakeTrackingServices&) = delete;
