@@ -213,17 +213,21 @@ QImage channelButton(bool pressed, bool checked) {
     return image;
 }
 
+// Paints the rounded 225x247 card that both page-4 pictures sit on.
+void paintCard(QPainter& p, QLinearGradient fill, QColor from, QColor to) {
+    fill.setColorAt(0, from);
+    fill.setColorAt(1, to);
+    p.setPen(Qt::NoPen);
+    p.setBrush(fill);
+    p.drawRoundedRect(QRectF(0, 0, 225, 247), 14, 14);
+}
+
 // Page 4, left: a parcel on a soft pink card.
 QImage parcelCard() {
     QImage image = blank(225, 247);
     QPainter p;
     begin(p, image);
-    QLinearGradient fill(0, 0, 0, 247);
-    fill.setColorAt(0, QColor(255, 236, 243));
-    fill.setColorAt(1, QColor(255, 205, 224));
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(0, 0, 225, 247), 14, 14);
+    paintCard(p, QLinearGradient(0, 0, 0, 247), QColor(255, 236, 243), QColor(255, 205, 224));
     drawParcel(p, QRectF(42, 40, 140, 150), QColor(230, 176, 120), QColor(246, 210, 160),
                QColor(200, 140, 80));
     p.setPen(Qt::NoPen);
@@ -237,12 +241,7 @@ QImage routeCard() {
     QImage image = blank(225, 247);
     QPainter p;
     begin(p, image);
-    QLinearGradient fill(0, 0, 225, 247);
-    fill.setColorAt(0, QColor(236, 244, 255));
-    fill.setColorAt(1, QColor(214, 230, 250));
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawRoundedRect(QRectF(0, 0, 225, 247), 14, 14);
+    paintCard(p, QLinearGradient(0, 0, 225, 247), QColor(236, 244, 255), QColor(214, 230, 250));
     QPainterPath route;
     route.moveTo(40, 205);
     route.cubicTo(150, 200, 40, 120, 120, 110);
