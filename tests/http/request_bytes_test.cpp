@@ -11,8 +11,6 @@
 
 namespace {
 
-const std::string kDefaultAgent = "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
-
 struct BytesCase {
     const char* name;
     std::function<void(HttpRequestOptions&)> setUp;  // url is "{base}/p?q=1" unless set

@@ -9,8 +9,6 @@
 
 namespace {
 
-const std::string kDefaultAgent = "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
-
 struct StatusCase {
     const char* name;
     std::function<void(HttpRequestOptions&)> setUp;  // url is "{base}/s" unless set

@@ -7,6 +7,10 @@
 
 #include "fake_http_server.h"
 
+// The user-agent line the request functions fall back to.
+inline const std::string kDefaultAgent =
+    "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
+
 // Returns `text` with "{host}" as 127.0.0.1:<port> and "{base}" as the
 // server's base URL.
 inline std::string withServer(const FakeHttpServer& server, std::string text) {

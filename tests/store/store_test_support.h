@@ -22,6 +22,23 @@ struct ShownMessage {
 // Texts are given in UTF-8 here and compared as GBK.
 ShownMessage box(std::string_view text, std::string_view title, MessageIcon icon);
 
+// The boxes the watch store shows, as the user sees them.
+inline const ShownMessage kSaved = box("保存关注记录成功！", "增加关注", MessageIcon::Information);
+inline const ShownMessage kDuplicate =
+    box("该单号已存在关注，请勿重复关注！", "关注警告", MessageIcon::Error);
+inline const ShownMessage kSaveFailed =
+    box("保存关注记录失败，请联系管理员查看！", "增加关注", MessageIcon::Error);
+inline const ShownMessage kDeleted =
+    box("删除关注记录成功！", "删除关注", MessageIcon::Information);
+inline const ShownMessage kDeleteFailed =
+    box("删除关注记录失败，请联系管理员查看！", "删除关注", MessageIcon::Error);
+inline const ShownMessage kNoDatabase =
+    box("目录下缺少数据库文件，您将无法进行保存关注记录！", "特别关注", MessageIcon::Error);
+inline const ShownMessage kNothingQueried =
+    box("您还未查询运单号，无法进行保存关注！", "特别关注", MessageIcon::Question);
+inline const ShownMessage kNoSelection =
+    box("请选中需要取消关注的运单号！", "不再关注", MessageIcon::Warning);
+
 class RecordingPresenter : public MessagePresenter {
   public:
     void showMessage(const std::string& text, const std::string& title, MessageIcon icon) override {

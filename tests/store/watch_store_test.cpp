@@ -12,17 +12,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const ShownMessage kSaved = box("保存关注记录成功！", "增加关注", MessageIcon::Information);
-const ShownMessage kDuplicate =
-    box("该单号已存在关注，请勿重复关注！", "关注警告", MessageIcon::Error);
-const ShownMessage kSaveFailed =
-    box("保存关注记录失败，请联系管理员查看！", "增加关注", MessageIcon::Error);
-const ShownMessage kDeleted = box("删除关注记录成功！", "删除关注", MessageIcon::Information);
-const ShownMessage kDeleteFailed =
-    box("删除关注记录失败，请联系管理员查看！", "删除关注", MessageIcon::Error);
-const ShownMessage kNoDatabase =
-    box("目录下缺少数据库文件，您将无法进行保存关注记录！", "特别关注", MessageIcon::Error);
-
 std::string oneStepHistory(std::string_view time, std::string_view context) {
     return gbk(std::string("{\"r\":[{\"time\":\"") + std::string(time) + "\",\"context\":\"" +
                std::string(context) + "\"}]}");

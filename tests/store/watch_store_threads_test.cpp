@@ -5,13 +5,7 @@
 #include "store/watch_store.h"
 #include "store_test_support.h"
 
-namespace {
-
-const ShownMessage kSaved = box("保存关注记录成功！", "增加关注", MessageIcon::Information);
-const ShownMessage kDuplicate =
-    box("该单号已存在关注，请勿重复关注！", "关注警告", MessageIcon::Error);
-
-}  // namespace
+namespace {}  // namespace
 
 // The tracking worker rewrites histories while the window thread adds,
 // refuses duplicates and reads, all on the one connection: every statement

@@ -7,15 +7,6 @@
 
 namespace {
 
-const ShownMessage kSaved = box("保存关注记录成功！", "增加关注", MessageIcon::Information);
-const ShownMessage kDuplicate =
-    box("该单号已存在关注，请勿重复关注！", "关注警告", MessageIcon::Error);
-const ShownMessage kDeleted = box("删除关注记录成功！", "删除关注", MessageIcon::Information);
-const ShownMessage kNothingQueried =
-    box("您还未查询运单号，无法进行保存关注！", "特别关注", MessageIcon::Question);
-const ShownMessage kNoSelection =
-    box("请选中需要取消关注的运单号！", "不再关注", MessageIcon::Warning);
-
 // Records the indicator changes and the boxes in one sequence, so a test sees
 // which came first.
 class WatchToggleTest : public WatchStoreTest {
