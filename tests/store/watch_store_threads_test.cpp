@@ -5,7 +5,6 @@
 #include "store/watch_store.h"
 #include "store_test_support.h"
 
-namespace {}  // namespace
 
 // The tracking worker rewrites histories while the window thread adds,
 // refuses duplicates and reads, all on the one connection: every statement
