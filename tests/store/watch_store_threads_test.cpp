@@ -5,7 +5,6 @@
 #include "store/watch_store.h"
 #include "store_test_support.h"
 
-
 // The tracking worker rewrites histories while the window thread adds,
 // refuses duplicates and reads, all on the one connection: every statement
 // of both threads takes effect, each duplicate is still recognised as one,
