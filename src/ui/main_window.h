@@ -22,6 +22,7 @@
 #include "store/watch_toggle.h"
 #include "ui/picture_box.h"
 #include "ui/picture_button.h"
+#include "ui/result_copies.h"
 
 class TimelineList;
 class TitleArea;
@@ -85,6 +86,7 @@ class MainWindow : public QWidget {
     bool startUpDone_ = false;
     // The company the last single query left; what the watch toggle stores.
     std::string lastCompanyName_;
+    ResultCopies copies_;
 
     TitleArea* titleArea_ = nullptr;
     QStackedWidget* pages_ = nullptr;  // 高级选择夹1

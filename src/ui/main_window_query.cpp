@@ -44,6 +44,7 @@ void MainWindow::finishSingleQuery(const SingleQueryOutcome& outcome, const QStr
     queryRunning_ = false;
     singleQueryButton_->setEnabled(true);
     lastCompanyName_ = outcome.result.companyName;
+    copies_.lastResult = outcome.result;
     if (outcome.status == 1) {
         if (context_.mainTimeline)
             showHistory(*context_.mainTimeline, timeTemplate_, textTemplate_, outcome.result.times,
