@@ -63,6 +63,11 @@ class MainWindow : public QWidget {
     // Returns true once the start-up fetch of the site cookie came back.
     bool startUpDone() const { return startUpDone_; }
 
+    // Returns the index (from 0) of the selected batch list row; -1 when none.
+    int selectedBatchRow() const;
+    // Returns the text of one batch list cell; empty outside the list.
+    QString batchCell(int row, int column) const;
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
