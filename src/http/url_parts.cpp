@@ -1,7 +1,5 @@
 #include "http/url_parts.h"
 
-#include <algorithm>
-
 #include "http/text_cut.h"
 #include "text/gbk_text.h"
 
@@ -28,8 +26,12 @@ int urlPort(std::string_view url) {
 }
 
 std::string urlPath(std::string_view url) {
-    std::size_t hostAt = std::max<std::size_t>(1, gbkFind(url, urlHost(url), 1, true));
-    std::size_t slash = gbkFind(url, "/", hostAt);
+    // The host is looked for after the scheme, which may hold its letters
+    // ("h" in "http://h/x").
+    std::size_t scheme = gbkFind(url, "://");
+    std::size_t afterScheme = scheme == 0 ? 1 : scheme + 3;
+    std::size_t hostAt = gbkFind(url, urlHost(url), afterScheme, true);
+    std::size_t slash = gbkFind(url, "/", hostAt == 0 ? afterScheme : hostAt);
     if (slash == 0) return "/";
     return std::string(url.substr(slash - 1));
 }

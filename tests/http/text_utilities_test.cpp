@@ -107,6 +107,9 @@ TEST(UrlParts, HostPortAndPath) {
         {"http://shop:/", "shop", "shop:", 0, "/"},
         {"http://Shop/A?b=C#d", "shop", "shop", 80, "/A?b=C#d"},
         {"http://127.0.0.1:5000/q?a=/b", "127.0.0.1", "127.0.0.1:5000", 5000, "/q?a=/b"},
+        {"http://h/x", "h", "h", 80, "/x"},
+        {"HTTPS://T:81/p/q", "t", "t:81", 81, "/p/q"},
+        {"http://p/", "p", "p", 80, "/"},
     };
     for (const UrlCase& c : cases) {
         EXPECT_EQ(urlHost(c.url), c.host) << c.url;
