@@ -81,6 +81,17 @@ TEST_F(RequestBytes, ComposesTheExactRequest) {
           "Referer: {base}/p?q=1", "Accept-Language: zh-cn"},
          "",
          "User-Agent: X\r\nAccept: */*\r\nReferer: {base}/p?q=1\r\nAccept-Language: zh-cn"},
+        // The agent is read from the first "User-Agent:" anywhere in the block,
+        // here inside another line; a bare line break after it must not reach
+        // the request.
+        {"user agent text running over a line break",
+         [](HttpRequestOptions& o) {
+             o.headers = "X-Note: User-Agent: evil\nX-Injected: 1";
+             o.addDefaultHeaders = false;
+         },
+         {"GET /p?q=1 HTTP/1.1", "Host: {host}", "User-Agent: evil", "X-Note: User-Agent: evil"},
+         "",
+         "X-Note: User-Agent: evil\nX-Injected: 1"},
         {"given user agent and accept",
          [](HttpRequestOptions& o) { o.headers = "User-Agent: UA1\r\nAccept: a"; },
          {"GET /p?q=1 HTTP/1.1", "Host: {host}", "User-Agent: UA1", "Accept: a",
