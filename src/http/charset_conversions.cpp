@@ -35,10 +35,16 @@ std::string percentDecode(std::string_view text, bool fromUtf8) {
     return fromUtf8 ? decodeUtf8ToGbk(bytes) : bytes;
 }
 
+bool namesCodePage936(std::string_view charset) {
+    const std::string lowered = asciiLower(charset);
+    return lowered == "gb2312" || lowered == "gbk" || lowered == "cp936";
+}
+
 // Maps the charset names the callers use onto iconv's.
 static std::string iconvName(std::string_view name, const char* fallback) {
     if (name.empty()) return fallback;
     if (asciiLower(name) == "unicode") return "UTF-16LE";
+    if (namesCodePage936(name)) return "CP936";
     return std::string(name);
 }
 

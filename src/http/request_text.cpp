@@ -86,13 +86,14 @@ std::string completedHeaders(const HttpRequestOptions& options) {
 }
 
 // Returns the body text: the bytes up to the first NUL, decoded by the
-// charset a <meta> tag near the start declares unless that is GBK already.
+// charset a <meta> tag near the start declares unless that names code page
+// 936 (GB2312, GBK or CP936 in any case), which the text is already.
 std::string decodedBody(const std::string& rawBody) {
     std::string text = rawBody.substr(0, rawBody.find('\0'));
     RegexMatcher matcher;
     if (matcher.execute(kMetaCharsetPattern, gbkLeft(text, kCharsetSearchBytes)) != 1) return text;
     std::string charset = matcher.submatchText(1, 1);
-    if (charset.empty() || charset == "gbk" || charset == "gb2312") return text;
+    if (charset.empty() || namesCodePage936(charset)) return text;
     std::string decoded = convertCharset(rawBody, charset, "GBK");
     return decoded.empty() ? text : decoded;
 }

@@ -54,6 +54,12 @@ TEST(ConvertCharset, DefaultsAndByteOrderMarks) {
                                          4),
                              "Unicode", "GBK"),
               "A");
+    // Every name of code page 936 reads and writes it whole, € and the
+    // characters outside GB2312 included.
+    for (const char* name : {"GB2312", "gb2312", "GBK", "cp936", "CP936"}) {
+        EXPECT_EQ(convertCharset(gbk("國镕€"), name, "GBK"), gbk("國镕€")) << name;
+        EXPECT_EQ(convertCharset("國镕€", "UTF-8", name), gbk("國镕€")) << name;
+    }
     EXPECT_EQ(convertCharset("abc", "no-such-charset", "GBK"), "");
     EXPECT_EQ(convertCharset("abc", "UTF-8", "GBK", 5), "");
 }

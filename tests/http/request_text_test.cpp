@@ -215,14 +215,29 @@ TEST_F(RequestText, DecodesByTheDeclaredCharset) {
         "<meta http-equiv=Content-Type content='text/html; charset=gbk'>" + gbk("中文");
     const std::string latePage = std::string(1100, ' ') + "<meta charset=utf-8>中文";
     const std::string json = R"({"data":"\u6210"})";
+    // 國 and 镕 are in GBK only: a page that declares GB2312 is taken as code
+    // page 936 whatever case the name is written in.
+    const auto declaring = [](const std::string& charset) {
+        return "<meta charset=" + charset + ">" + gbk("國镕€");
+    };
     struct CharsetCase {
         std::string body, expected;
     };
     const CharsetCase cases[] = {
-        {utf8Page, gbk(utf8Page)},        {gbkPage, gbkPage}, {latePage, latePage}, {json, json},
+        {utf8Page, gbk(utf8Page)},
+        {gbkPage, gbkPage},
+        {latePage, latePage},
+        {json, json},
         {std::string("ab\0cd", 5), "ab"},
+        {declaring("GB2312"), declaring("GB2312")},
+        {declaring("gb2312"), declaring("gb2312")},
+        {declaring("GBK"), declaring("GBK")},
+        {declaring("CP936"), declaring("CP936")},
+        {declaring("Cp936"), declaring("Cp936")},
+        {"<meta charset=UTF-8>中", gbk("<meta charset=UTF-8>中")},
     };
     for (const CharsetCase& c : cases) {
+        SCOPED_TRACE(c.body.substr(0, 24));
         server.enqueue(ScriptedResponse::ok(c.body));
         HttpRequestOptions options;
         options.url = server.baseUrl();
