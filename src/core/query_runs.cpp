@@ -37,18 +37,23 @@ SingleQueryOutcome runQueryLocked(ChannelId channel, const std::string& waybill,
     return outcome;
 }
 
-bool queryIntoBatchRow(ChannelId channel, const std::string& waybill, std::size_t row,
-                       const ServiceHosts& hosts) {
+bool queryIntoBatchRow(ChannelId channel, const std::string& waybill,
+                       std::vector<BatchRow>& records, std::size_t row, const ServiceHosts& hosts,
+                       BatchRowCopies* copies) {
     const std::lock_guard<std::mutex> lock(queryLock);
-    if (row < 1 || row > batchRows.size()) return false;
+    if (row < 1 || row > records.size()) return false;
     std::string ignoredMessage;
-    if (runChannel(channel, waybill, ignoredMessage, hosts) != 1) return false;
-    BatchRow& target = batchRows[row - 1];
-    target.waybillNumber = waybill;
-    target.companyName = currentResult.companyName;
-    target.historyText = buildHistoryText(currentResult);
-    const std::vector<std::string>& times = currentResult.times;
-    target.durationText = times.empty() ? std::string() : durationText(times.front(), times.back());
-    target.latestStepText = latestStepText(target.historyText);
-    return true;
+    const bool ok = runChannel(channel, waybill, ignoredMessage, hosts) == 1;
+    BatchRow& target = records[row - 1];
+    if (ok) {
+        target.waybillNumber = waybill;
+        target.companyName = currentResult.companyName;
+        target.historyText = buildHistoryText(currentResult);
+        const std::vector<std::string>& times = currentResult.times;
+        target.durationText =
+            times.empty() ? std::string() : durationText(times.front(), times.back());
+        target.latestStepText = latestStepText(target.historyText);
+    }
+    if (copies) *copies = BatchRowCopies{target, currentResult};
+    return ok;
 }

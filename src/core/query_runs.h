@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "core/query_records.h"
 #include "core/service_hosts.h"
@@ -21,11 +22,22 @@ struct SingleQueryOutcome {
 SingleQueryOutcome runQueryLocked(ChannelId channel, const std::string& waybill,
                                   const ServiceHosts& hosts);
 
+// What a batch-row query leaves, copied under queryLock: the row's record
+// (blank when the query failed and the row was blank) and currentResult as
+// the query left it, also on failure.
+struct BatchRowCopies {
+    BatchRow record;
+    TrackResult result;
+};
+
 // Returns true when the query of `channel` for `waybill` succeeded and row
-// `row` (counted from 1) of batchRows now holds its outcome: number,
+// `row` (counted from 1) of `records` now holds its outcome: number,
 // company, history text, duration and latest step, filled in that order.
 // Returns false, leaving the row as it was, on failure, for a channel
-// outside 1 to 3 or a row that does not exist (then nothing is queried).
-// Takes queryLock; read batchRows under queryLock too.
-bool queryIntoBatchRow(ChannelId channel, const std::string& waybill, std::size_t row,
-                       const ServiceHosts& hosts);
+// outside 1 to 3 or a row that does not exist (then nothing is queried and
+// `copies` is not written). `records` is batchRows for a batch run and the
+// pass's own records for a tracking pass; it is read and written under
+// queryLock, as is `copies` when given.
+bool queryIntoBatchRow(ChannelId channel, const std::string& waybill,
+                       std::vector<BatchRow>& records, std::size_t row, const ServiceHosts& hosts,
+                       BatchRowCopies* copies = nullptr);

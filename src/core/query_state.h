@@ -6,8 +6,10 @@
 //  2. currentResult, batchRows and csrfTokenValue are read and written only
 //     with queryLock held; that includes detail views loading a stored
 //     history and a run replacing batchRows whole when it starts.
-//  3. batchRows[r - 1] is list row r: rows count from 1 as in the list view,
-//     the vector from 0.
+//  3. batchRows belongs to the batch run: batchRows[r - 1] is batch list row
+//     r (rows count from 1 as in the list view, the vector from 0). A
+//     tracking pass fills records of its own, so a batch row's record is
+//     never one of the watch list's.
 //  4. csrfTokenValue is set by the start-up fetch and never refreshed.
 //  5. historyText belongs to the window thread: it is set from a successful
 //     single query's outcome, and read when the number is added to the watch

@@ -9,11 +9,11 @@ namespace {
 
 class BatchRowTest : public ChannelTest {
   protected:
-    void allocateRows(std::size_t count, const BatchRow& filler) {
+    void allocateBatchRows(std::size_t count, const BatchRow& filler) {
         const std::lock_guard<std::mutex> lock(queryLock);
         batchRows.assign(count, filler);
     }
-    std::vector<BatchRow> rows() {
+    std::vector<BatchRow> batchRowsNow() {
         const std::lock_guard<std::mutex> lock(queryLock);
         return batchRows;
     }
@@ -27,53 +27,83 @@ void expectRowEquals(const BatchRow& got, const BatchRow& expected) {
     EXPECT_EQ(got.latestStepText, expected.latestStepText);
 }
 
+void expectResultEquals(const TrackResult& got, const TrackResult& expected) {
+    EXPECT_EQ(got.companyName, expected.companyName);
+    EXPECT_EQ(got.times, expected.times);
+    EXPECT_EQ(got.contexts, expected.contexts);
+}
+
+// The target records are the caller's: filling a tracking pass's own records
+// leaves batchRows alone, and the copies are what the query left.
 TEST_F(BatchRowTest, SuccessFillsTheRowFromTheOutcome) {
     services.setCompanyName("中通快递");
     services.setSteps(stepsAABA());
     const std::string firstContext = gbk(stepsAABA()[0].context);
+    const BatchRow sentinel{"n", "c", "{}", "d", "l"};
     for (ChannelId channel : {1, 2, 3}) {
-        allocateRows(3, BatchRow{});
-        ASSERT_TRUE(queryIntoBatchRow(channel, "75123456789012", 2, services.hosts())) << channel;
-        const std::vector<BatchRow> got = rows();
+        allocateBatchRows(2, sentinel);
+        std::vector<BatchRow> records(3);
+        BatchRowCopies copies;
+        ASSERT_TRUE(
+            queryIntoBatchRow(channel, "75123456789012", records, 2, services.hosts(), &copies))
+            << channel;
         TrackResult expected = result();
         ASSERT_EQ(expected.times.size(), 3u);
-        EXPECT_EQ(got[1].waybillNumber, "75123456789012");
-        EXPECT_EQ(got[1].companyName, channel == 1 ? gbk("中通") : gbk("中通快递"));
-        EXPECT_EQ(got[1].historyText, buildHistoryText(expected));
-        EXPECT_EQ(got[1].durationText, gbk("3天3时"));
-        EXPECT_EQ(got[1].latestStepText, "2020-11-08 09:10:11 " + firstContext);
-        expectRowEquals(got[0], BatchRow{});
-        expectRowEquals(got[2], BatchRow{});
+        EXPECT_EQ(records[1].waybillNumber, "75123456789012");
+        EXPECT_EQ(records[1].companyName, channel == 1 ? gbk("中通") : gbk("中通快递"));
+        EXPECT_EQ(records[1].historyText, buildHistoryText(expected));
+        EXPECT_EQ(records[1].durationText, gbk("3天3时"));
+        EXPECT_EQ(records[1].latestStepText, "2020-11-08 09:10:11 " + firstContext);
+        expectRowEquals(records[0], BatchRow{});
+        expectRowEquals(records[2], BatchRow{});
+        expectRowEquals(copies.record, records[1]);
+        expectResultEquals(copies.result, expected);
+        for (const BatchRow& row : batchRowsNow()) expectRowEquals(row, sentinel);
     }
 }
 
 TEST_F(BatchRowTest, SuccessWithoutStepsGivesEmptyHistoryFields) {
     services.setSteps({});
-    allocateRows(1, BatchRow{});
-    ASSERT_TRUE(queryIntoBatchRow(1, "75123456789012", 1, services.hosts()));
-    const BatchRow got = rows()[0];
+    allocateBatchRows(1, BatchRow{});
+    ASSERT_TRUE(queryIntoBatchRow(1, "75123456789012", batchRows, 1, services.hosts()));
+    const BatchRow got = batchRowsNow()[0];
     EXPECT_EQ(got.historyText, "{}");
     EXPECT_EQ(got.durationText, "");
     EXPECT_EQ(got.latestStepText, " ");
 }
 
+// A failed query hands out the untouched row and currentResult as the
+// channel left it: channel 2 with an unknown code leaves it as it was.
 TEST_F(BatchRowTest, FailureLeavesTheRowAsItWas) {
     const BatchRow sentinel{"n", "c", "{}", "d", "l"};
+    const TrackResult before{"before", {"2020-01-01 00:00:00"}, {"old step"}};
     services.setTrackingMessage("OK");
     services.setApiCode("5001");
     services.setCompanyName("");
     for (ChannelId channel : {1, 2, 3, 0, 4}) {
-        allocateRows(2, sentinel);
-        EXPECT_FALSE(queryIntoBatchRow(channel, "75123456789012", 1, services.hosts())) << channel;
-        for (const BatchRow& row : rows()) expectRowEquals(row, sentinel);
+        setResult(before);
+        allocateBatchRows(2, sentinel);
+        BatchRowCopies copies;
+        EXPECT_FALSE(
+            queryIntoBatchRow(channel, "75123456789012", batchRows, 1, services.hosts(), &copies))
+            << channel;
+        for (const BatchRow& row : batchRowsNow()) expectRowEquals(row, sentinel);
+        expectRowEquals(copies.record, sentinel);
+        expectResultEquals(copies.result, result());
+        if (channel != 1 && channel != 3) expectResultEquals(copies.result, before);
     }
 }
 
 TEST_F(BatchRowTest, RowOutsideTheListQueriesNothing) {
-    allocateRows(2, BatchRow{});
-    EXPECT_FALSE(queryIntoBatchRow(1, "75123456789012", 0, services.hosts()));
-    EXPECT_FALSE(queryIntoBatchRow(2, "75123456789012", 3, services.hosts()));
+    allocateBatchRows(2, BatchRow{});
+    BatchRowCopies copies;
+    copies.record.waybillNumber = "untouched";
+    EXPECT_FALSE(queryIntoBatchRow(1, "75123456789012", batchRows, 0, services.hosts(), &copies));
+    EXPECT_FALSE(queryIntoBatchRow(2, "75123456789012", batchRows, 3, services.hosts(), &copies));
+    std::vector<BatchRow> none;
+    EXPECT_FALSE(queryIntoBatchRow(3, "75123456789012", none, 1, services.hosts(), &copies));
     EXPECT_TRUE(services.allRequests().empty());
+    EXPECT_EQ(copies.record.waybillNumber, "untouched");
 }
 
 TEST_F(BatchRowTest, SingleQueryOutcomeCopiesResultAndHistory) {

@@ -38,7 +38,7 @@ TEST_F(ConcurrencyTest, QueriesNeverOverlapAndEachKeepsItsOwnOutcome) {
             for (int round = 0; round < kRoundsPerThread; ++round) {
                 const ChannelId channel = (t + round) % 3 + 1;
                 if (t % 2 == 0) {
-                    if (!queryIntoBatchRow(channel, number, t + 1, services.hosts())) {
+                    if (!queryIntoBatchRow(channel, number, batchRows, t + 1, services.hosts())) {
                         failures[t] += "row query failed; ";
                     }
                     continue;

@@ -156,6 +156,11 @@ void FakeTrackingServices::setFault(FakeRoute route, FakeFault fault) {
     faults_[route] = fault;
 }
 
+void FakeTrackingServices::setFaultForNumber(std::string number, FakeFault fault) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    numberFaults_[std::move(number)] = fault;
+}
+
 void FakeTrackingServices::setFaultDelay(std::chrono::milliseconds delay) {
     const std::lock_guard<std::mutex> lock(mutex_);
     faultDelay_ = delay;
@@ -230,8 +235,14 @@ ScriptedResponse FakeTrackingServices::answer(const RecordedRequest& request) {
     if (routeOf(request, route)) {
         const std::lock_guard<std::mutex> lock(mutex_);
         const auto fault = faults_.find(route);
+        const auto numberFault =
+            route == FakeRoute::StartPage
+                ? numberFaults_.end()
+                : numberFaults_.find(queryParameter(request.target, numberParameter(route)));
         response = normalAnswer(route, request);
         if (fault != faults_.end()) response = faultResponse(fault->second, response, faultDelay_);
+        if (numberFault != numberFaults_.end())
+            response = faultResponse(numberFault->second, response, faultDelay_);
     }
     --concurrent_;
     serverMicros_ += std::chrono::duration_cast<std::chrono::microseconds>(

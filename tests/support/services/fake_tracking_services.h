@@ -76,6 +76,8 @@ class FakeTrackingServices {
     // Replaces the body of a route's answer; sent exactly as given.
     void setRawAnswer(FakeRoute route, std::string body);
     void setFault(FakeRoute route, FakeFault fault);
+    // A fault for every request that carries `number`, on any route.
+    void setFaultForNumber(std::string number, FakeFault fault);
     void setFaultDelay(std::chrono::milliseconds delay);
     // Time each answer is held back, to widen any overlap of two queries.
     void setAnswerDelay(std::chrono::milliseconds delay);
@@ -113,6 +115,7 @@ class FakeTrackingServices {
     std::string searchToken_ = "3f9a1c7e5b2d";
     std::map<FakeRoute, std::string> rawAnswers_;
     std::map<FakeRoute, FakeFault> faults_;
+    std::map<std::string, FakeFault> numberFaults_;
     std::chrono::milliseconds faultDelay_{200};
     std::chrono::milliseconds answerDelay_{0};
 

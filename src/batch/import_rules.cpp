@@ -1,0 +1,94 @@
+#include "batch/import_rules.h"
+
+#include <fstream>
+
+namespace {
+
+constexpr char kCr = '\r';
+constexpr char kLf = '\n';
+// A dropped file is read in pieces of this many bytes, up to its first zero.
+constexpr std::size_t kReadChunk = 1 << 16;
+
+// Returns the byte length of the character at `i`: 2 for a lead byte with a
+// byte after it, otherwise 1.
+std::size_t charLength(std::string_view text, std::size_t i) {
+    return static_cast<unsigned char>(text[i]) >= 0x80 && i + 1 < text.size() ? 2 : 1;
+}
+
+// Returns the length of the line break at `i`; 0 when none starts there.
+std::size_t breakLength(std::string_view text, std::size_t i, LineBreaks breaks) {
+    if (text[i] == kCr && i + 1 < text.size() && text[i + 1] == kLf) return 2;
+    if (breaks == LineBreaks::CrLfOrLf && text[i] == kLf) return 1;
+    return 0;
+}
+
+}  // namespace
+
+std::string boxTextWithCrLf(std::string_view boxText) {
+    std::string out;
+    out.reserve(boxText.size() + boxText.size() / 8);
+    for (std::size_t i = 0; i < boxText.size();) {
+        const std::size_t length = charLength(boxText, i);
+        if (length == 1 && boxText[i] == kLf) out.push_back(kCr);
+        out.append(boxText.substr(i, length));
+        i += length;
+    }
+    return out;
+}
+
+std::string removeBlankLines(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    // Appends the character at i, or drops it, and steps past it.
+    const auto take = [&](bool keep) {
+        const std::size_t length = charLength(text, i);
+        if (keep) out.append(text.substr(i, length));
+        i += length;
+    };
+    while (i < text.size()) {
+        if (text[i] != kCr) {
+            take(true);
+            continue;
+        }
+        take(true);
+        if (i < text.size()) take(true);
+        while (i < text.size() && text[i] == kCr) {
+            take(false);
+            if (i < text.size()) take(false);
+        }
+    }
+    return out;
+}
+
+std::vector<std::string> splitIntoPieces(std::string_view text, LineBreaks breaks) {
+    std::vector<std::string> pieces;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        if (const std::size_t length = breakLength(text, i, breaks)) {
+            pieces.emplace_back(text.substr(start, i - start));
+            i += length;
+            start = i;
+        } else {
+            i += charLength(text, i);
+        }
+    }
+    if (start < text.size()) pieces.emplace_back(text.substr(start));
+    return pieces;
+}
+
+std::string droppedFileText(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return {};
+    std::string text;
+    std::string chunk(kReadChunk, '\0');
+    while (file.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
+           file.gcount() > 0) {
+        const std::string_view got(chunk.data(), static_cast<std::size_t>(file.gcount()));
+        const std::size_t zero = got.find('\0');
+        text.append(got.substr(0, zero));
+        if (zero != std::string_view::npos) break;
+    }
+    if (file.bad()) return {};
+    return text;
+}

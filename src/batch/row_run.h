@@ -1,0 +1,76 @@
+// The batch run and the tracking pass: one worker thread goes through a list
+// of waybill numbers, one query at a time, and reports every row to a
+// listener that the window supplies. Neither touches a widget; the listener
+// hands each report to the window thread, which writes the list and the
+// status bar.
+//
+// Both share one row loop; what differs is data (RunRules in row_run.cpp):
+// the batch run passes over rows that already have a company, keeps its
+// records in batchRows and writes columns 2 to 4 (or 无物流信息 in column 3);
+// the tracking pass queries every row, keeps records of its own, writes
+// column 4 on success only and stores each new history.
+//
+// Each row's query reads selectedChannel afresh, takes queryLock through
+// queryIntoBatchRow, and is followed by a pause on the worker (kRowPause),
+// which spaces the queries out for the services while the window thread
+// stays free all along. A row passed over costs no query and no pause.
+#pragma once
+
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/status_values.h"
+#include "core/query_records.h"
+#include "core/service_hosts.h"
+
+inline constexpr std::chrono::milliseconds kRowPause{100};
+
+// A batch list row as the run found it when it started.
+struct BatchRunRow {
+    std::string waybill;  // column 1
+    std::string company;  // column 2; a filled one means queried before
+};
+
+// The outcome of one queried row, copied under queryLock.
+struct RowReport {
+    std::size_t row = 0;  // from 1, in the run's own numbering
+    std::string waybill;
+    bool ok = false;
+    BatchRow record;     // the row's record; blank when the query failed
+    TrackResult result;  // currentResult as the query left it, also on failure
+    // The list cells to write, by column (0 to 4); unset ones stay.
+    std::array<std::optional<std::string>, 5> cells;
+    StatusPaneValues panes;  // the position and the counters after this row
+};
+
+// Implemented by the window; called on the worker, in this order per run:
+// rowStarted and rowDone for each queried row, then runDone once.
+class RowRunListener {
+  public:
+    virtual ~RowRunListener() = default;
+    // The query of row `row` (from 1) is about to start.
+    virtual void rowStarted(std::size_t row) = 0;
+    virtual void rowDone(RowReport report) = 0;
+    // The run is over: pane 1 = 工作完成 and, unless the run had no rows,
+    // pane 5 = its last row (rows passed over at the end show no position of
+    // their own, since they take no time).
+    virtual void runDone(StatusPaneValues panes) = 0;
+};
+
+struct RowRunSettings {
+    ServiceHosts hosts;
+    std::chrono::milliseconds pause = kRowPause;
+};
+
+// Worker body of a batch run over the rows the list held when it started.
+void runBatch(const std::vector<BatchRunRow>& rows, const RowRunSettings& settings,
+              RowRunListener& listener);
+
+// Worker body of a tracking pass over the numbers the watch list held when
+// it started. Every new history is stored under the number queried.
+void runTrackingPass(const std::vector<std::string>& waybills, const RowRunSettings& settings,
+                     RowRunListener& listener);

@@ -1,0 +1,269 @@
+#include "batch/row_run.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <functional>
+#include <mutex>
+
+#include "batch/batch_records.h"
+#include "core/query_state.h"
+#include "fake_tracking_services.h"
+#include "query_parameters.h"
+#include "store/watch_store.h"
+#include "text/charset.h"
+
+namespace {
+
+using Cells = std::array<std::optional<std::string>, 5>;
+
+// What a run told its listener, in order.
+struct Heard {
+    std::vector<std::size_t> started;
+    std::vector<RowReport> done;
+    std::vector<StatusPaneValues> finished;
+};
+
+class RecordingListener : public RowRunListener {
+  public:
+    void rowStarted(std::size_t row) override { heard.started.push_back(row); }
+    void rowDone(RowReport report) override {
+        heard.done.push_back(report);
+        if (afterRow) afterRow(report.row);
+    }
+    void runDone(StatusPaneValues panes) override { heard.finished.push_back(std::move(panes)); }
+
+    Heard heard;
+    std::function<void(std::size_t)> afterRow;
+};
+
+// Keeps the texts of the boxes the watch store shows.
+class RecordingPresenter : public MessagePresenter {
+  public:
+    void showMessage(const std::string& text, const std::string&, MessageIcon) override {
+        shown.push_back(text);
+    }
+    std::vector<std::string> shown;
+};
+
+std::vector<FakeStep> stepsNaming(const std::string& number, const std::string& latest) {
+    return {{"2024-03-04 18:20:00", latest + " " + number},
+            {"2024-03-02 16:03:09", "快件已揽收 " + number}};
+}
+
+class RowRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        {
+            const std::lock_guard<std::mutex> lock(queryLock);
+            currentResult = TrackResult{};
+            batchRows = {BatchRow{"earlier", "run", "{}", "", " "}};
+        }
+        selectedChannel = 1;
+        std::string name = (std::filesystem::temp_directory_path() / "batch-run-XXXXXX").string();
+        runDirectory = mkdtemp(name.data());
+        std::filesystem::copy_file(FOLLOW_DB_PATH, runDirectory / "follow.db");
+        openWatchStore(runDirectory.string(), presenter);
+        ASSERT_TRUE(presenter.shown.empty());
+        settings.hosts = services.hosts();
+        settings.pause = std::chrono::milliseconds(0);
+    }
+    void TearDown() override {
+        selectedChannel = 1;
+        std::filesystem::remove_all(runDirectory);
+    }
+
+    std::vector<BatchRow> batchRowsNow() {
+        const std::lock_guard<std::mutex> lock(queryLock);
+        return batchRows;
+    }
+
+    FakeTrackingServices services;
+    RecordingPresenter presenter;
+    std::filesystem::path runDirectory;
+    RowRunSettings settings;
+    RecordingListener listener;
+};
+
+std::string latestOf(const std::string& number, const char* latest) {
+    return "2024-03-04 18:20:00 " + gbk(latest) + " " + number;
+}
+
+// Rows with a company are passed over without a query; the others are
+// queried in order and reported with their cells and the counters so far.
+TEST_F(RowRunTest, BatchRunQueriesRowsWithoutCompanyAndReportsEach) {
+    services.setStepsForNumber("A1", stepsNaming("A1", "派件员已取件，快件已签收"));
+    services.setFaultForNumber("C3", FakeFault::HttpError);
+    services.setStepsForNumber("D4", {});
+    services.setStepsForNumber("F6", stepsNaming("F6", "拒收"));
+    const std::vector<BatchRunRow> rows = {{"A1", ""}, {"B2", gbk("中通")}, {"C3", ""},
+                                           {"D4", ""}, {"F6", ""},          {"G7", "x"}};
+    runBatch(rows, settings, listener);
+
+    const Heard& heard = listener.heard;
+    EXPECT_EQ(heard.started, (std::vector<std::size_t>{1, 3, 4, 5}));
+    ASSERT_EQ(heard.done.size(), 4u);
+    const struct {
+        std::size_t row;
+        bool ok;
+        Cells cells;
+        const char* counters[6];  // panes 5, 7, 9, 11, 13, 15
+    } expected[] = {
+        {1,
+         true,
+         {std::nullopt, std::nullopt, gbk("中通"), latestOf("A1", "派件员已取件，快件已签收"),
+          gbk("2天2时")},
+         {"1", "1", "0", "0", "0", "0"}},
+        {3,
+         false,
+         {std::nullopt, std::nullopt, std::nullopt, gbk("无物流信息"), std::nullopt},
+         {"3", "1", "0", "0", "0", "1"}},
+        {4,
+         true,
+         {std::nullopt, std::nullopt, gbk("中通"), std::string(" "), std::string()},
+         {"4", "1", "0", "1", "0", "1"}},
+        {5,
+         true,
+         {std::nullopt, std::nullopt, gbk("中通"), latestOf("F6", "拒收"), gbk("2天2时")},
+         {"5", "1", "0", "1", "1", "1"}},
+    };
+    for (std::size_t k = 0; k < heard.done.size(); ++k) {
+        const RowReport& report = heard.done[k];
+        SCOPED_TRACE(report.waybill);
+        EXPECT_EQ(report.row, expected[k].row);
+        EXPECT_EQ(report.waybill, rows[report.row - 1].waybill);
+        EXPECT_EQ(report.ok, expected[k].ok);
+        EXPECT_EQ(report.cells, expected[k].cells);
+        EXPECT_FALSE(report.panes[0].has_value());
+        EXPECT_FALSE(report.panes[1].has_value());
+        for (std::size_t p = 0; p < 6; ++p) EXPECT_EQ(report.panes[p + 2], expected[k].counters[p]);
+    }
+    ASSERT_EQ(heard.finished.size(), 1u);
+    EXPECT_EQ(heard.finished[0][0], gbk("工作完成 "));
+    EXPECT_EQ(heard.finished[0][2], "6");
+
+    // Records: one per row at the start, filled for the rows that succeeded.
+    const std::vector<BatchRow> records = batchRowsNow();
+    ASSERT_EQ(records.size(), rows.size());
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const bool filled = i == 0 || i == 3 || i == 4;
+        EXPECT_EQ(records[i].waybillNumber, filled ? rows[i].waybill : "") << i;
+    }
+    EXPECT_EQ(heard.done[0].record.latestStepText, records[0].latestStepText);
+    EXPECT_EQ(heard.done[1].record.waybillNumber, "");
+    // The failed row's copy of currentResult is what channel 1 left: no steps.
+    EXPECT_TRUE(heard.done[1].result.times.empty());
+    EXPECT_EQ(heard.done[3].result.contexts.front(), gbk("拒收 F6"));
+    std::vector<std::string> detected;
+    for (const RecordedRequest& request : services.requests(FakeRoute::Detection))
+        detected.push_back(queryParameter(request.target, "text"));
+    EXPECT_EQ(detected, (std::vector<std::string>{"A1", "C3", "D4", "F6"}));
+}
+
+TEST_F(RowRunTest, EachRowReadsTheChannelAfresh) {
+    listener.afterRow = [](std::size_t row) { selectedChannel = row == 1 ? 2 : 3; };
+    runBatch({{"R1", ""}, {"R2", ""}, {"R3", ""}}, settings, listener);
+    ASSERT_EQ(services.requests(FakeRoute::TrackingQuery).size(), 1u);
+    EXPECT_EQ(queryParameter(services.requests(FakeRoute::TrackingQuery)[0].target, "postid"),
+              "R1");
+    ASSERT_EQ(services.requests(FakeRoute::TrackingApi).size(), 1u);
+    EXPECT_EQ(queryParameter(services.requests(FakeRoute::TrackingApi)[0].target, "Express"), "R2");
+    ASSERT_EQ(services.requests(FakeRoute::ExpressApi).size(), 1u);
+    EXPECT_EQ(queryParameter(services.requests(FakeRoute::ExpressApi)[0].target, "nu"), "R3");
+}
+
+TEST_F(RowRunTest, EmptyListOnlyFinishes) {
+    runBatch({}, settings, listener);
+    runTrackingPass({}, settings, listener);
+    EXPECT_TRUE(listener.heard.started.empty());
+    EXPECT_TRUE(listener.heard.done.empty());
+    ASSERT_EQ(listener.heard.finished.size(), 2u);
+    for (const StatusPaneValues& panes : listener.heard.finished) {
+        EXPECT_EQ(panes[0], gbk("工作完成 "));
+        for (std::size_t k = 1; k < panes.size(); ++k) EXPECT_FALSE(panes[k].has_value()) << k;
+    }
+    EXPECT_TRUE(services.allRequests().empty());
+}
+
+// The pass queries every number, writes only the latest step, stores each
+// new history under its own number (quotes and backslashes byte for byte)
+// and leaves batchRows to the batch run.
+TEST_F(RowRunTest, TrackingPassStoresNewHistoriesUnderTheirNumbers) {
+    for (const std::string number : {"W1", "W2", "W3"})
+        addWatch(gbk("中通"), number, "old history of " + number, presenter);
+    services.setStepsForNumber("W1", {{"2024-03-04 18:20:00", "It's \\ 'quoted' 已签收 W1"}});
+    services.setFaultForNumber("W2", FakeFault::Garbage);
+    services.setStepsForNumber("W3", stepsNaming("W3", "派件中"));
+    const std::vector<BatchRow> before = batchRowsNow();
+    runTrackingPass({"W1", "W2", "W3"}, settings, listener);
+
+    const Heard& heard = listener.heard;
+    EXPECT_EQ(heard.started, (std::vector<std::size_t>{1, 2, 3}));
+    ASSERT_EQ(heard.done.size(), 3u);
+    EXPECT_EQ(heard.done[0].cells,
+              (Cells{std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                     "2024-03-04 18:20:00 " + gbk("It's \\ 'quoted' 已签收 W1")}));
+    EXPECT_EQ(heard.done[1].cells, Cells{});
+    EXPECT_EQ(heard.done[2].cells[4], latestOf("W3", "派件中"));
+    EXPECT_EQ(heard.done[2].panes[2], "3");
+    EXPECT_EQ(heard.done[2].panes[3], "1");  // signed
+    EXPECT_EQ(heard.done[2].panes[4], "1");  // out for delivery
+    EXPECT_EQ(heard.done[2].panes[7], "1");  // the failed row
+    EXPECT_EQ(readStoredHistory("W1"), heard.done[0].record.historyText);
+    EXPECT_NE(readStoredHistory("W1").find(gbk("It's \\\\ 'quoted'")), std::string::npos);
+    EXPECT_EQ(readStoredHistory("W2"), "old history of W2");
+    EXPECT_EQ(readStoredHistory("W3"), heard.done[2].record.historyText);
+    const std::vector<BatchRow> after = batchRowsNow();
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(after[0].waybillNumber, before[0].waybillNumber);
+}
+
+// The k-th row fails, for every k: both runs go on, count that row as
+// without information and fill every other row.
+TEST_F(RowRunTest, AFailingRowNeverStopsARun) {
+    const std::vector<std::string> numbers = {"K1", "K2", "K3", "K4"};
+    for (const std::string& number : numbers) {
+        addWatch(gbk("中通"), number, "{}", presenter);
+        services.setStepsForNumber(number, stepsNaming(number, "运输中"));
+    }
+    for (std::size_t k = 0; k <= numbers.size(); ++k) {
+        SCOPED_TRACE(k);
+        for (std::size_t i = 0; i < numbers.size(); ++i)
+            services.setFaultForNumber(numbers[i],
+                                       i == k ? FakeFault::DropConnection : FakeFault::None);
+        std::vector<BatchRunRow> rows;
+        for (const std::string& number : numbers) rows.push_back({number, ""});
+        for (bool pass : {false, true}) {
+            RecordingListener heard;
+            pass ? runTrackingPass(numbers, settings, heard) : runBatch(rows, settings, heard);
+            ASSERT_EQ(heard.heard.done.size(), numbers.size());
+            for (std::size_t i = 0; i < numbers.size(); ++i)
+                EXPECT_EQ(heard.heard.done[i].ok, i != k) << i << (pass ? " pass" : " batch");
+            const StatusPaneValues& last = heard.heard.done.back().panes;
+            const std::size_t failed = k < numbers.size() ? 1 : 0;
+            EXPECT_EQ(last[5], std::to_string(numbers.size() - failed));  // other steps
+            EXPECT_EQ(last[7], std::to_string(failed));
+        }
+    }
+}
+
+TEST_F(RowRunTest, AClearWaitingBehindALaterRunLeavesItsRecords) {
+    services.setSteps(stepsNaming("L1", "运输中"));
+    const std::uint64_t seen = batchRunsStarted();
+    runBatch({{"L1", ""}, {"L2", "x"}}, settings, listener);
+    releaseBatchRecords(seen);
+    EXPECT_EQ(batchRowsNow().size(), 2u);
+    {
+        const std::lock_guard<std::mutex> lock(queryLock);
+        EXPECT_FALSE(currentResult.times.empty());
+    }
+    releaseBatchRecords(batchRunsStarted());
+    EXPECT_TRUE(batchRowsNow().empty());
+    const std::lock_guard<std::mutex> lock(queryLock);
+    EXPECT_TRUE(currentResult.times.empty());
+    EXPECT_TRUE(currentResult.contexts.empty());
+    EXPECT_EQ(currentResult.companyName, gbk("中通"));
+}
+
+}  // namespace
