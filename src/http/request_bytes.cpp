@@ -78,6 +78,7 @@ std::string httpRequestBytes(HttpRequestOptions& options) {
     request.cookies = options.cookies ? CookieHandling::None : CookieHandling::ProcessStore;
     request.followRedirects = !options.noRedirect;
     request.proxy = options.proxy;
+    request.proxyForPlainHttpOnly = true;
     request.extraCaFile = options.extraCaFile;
 
     TransportResponse response = performTransfer(request);

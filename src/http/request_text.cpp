@@ -131,6 +131,7 @@ std::string httpRequestText(HttpRequestOptions& options) {
     request.url = split->scheme + "://" + split->authority + split->objectName;
     request.verb = httpVerbOf(options.method);
     request.proxy = options.proxy;
+    request.proxyForPlainHttpOnly = true;
     request.timeoutMs =
         options.timeoutSeconds < 1 ? kDefaultTimeoutMs : options.timeoutSeconds * 1000L;
     if (!options.serverUser.empty() && !options.serverPassword.empty()) {

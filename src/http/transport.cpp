@@ -261,9 +261,9 @@ std::string hostOf(const std::string& url) {
 
 bool isPlainUrl(const std::string& url) { return asciiLower(url.substr(0, 7)) == "http://"; }
 
-// A proxy given for a plain request serves plain HTTP only, and libcurl
-// keeps one proxy for every hop of its own redirect following. So such a
-// request follows its redirects here: a hop to https goes direct, a 303 (and
+// libcurl keeps one proxy for every hop of its own redirect following, so a
+// plain request whose proxy serves plain HTTP only follows its redirects
+// here: a hop to https goes direct, a 303 (and
 // a 301/302 after POST) turns into a GET without body as libcurl would do,
 // and server credentials stay with the first host. Returns the code of the
 // last transfer.
@@ -319,8 +319,8 @@ TransportResponse performTransfer(const TransportRequest& request) {
     curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
-    const bool followHere =
-        request.followRedirects && !request.proxy.empty() && isPlainUrl(request.url);
+    const bool followHere = request.followRedirects && request.proxyForPlainHttpOnly &&
+                            !request.proxy.empty() && isPlainUrl(request.url);
     curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION,
                      request.followRedirects && !followHere ? 1L : 0L);
     curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);

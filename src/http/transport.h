@@ -27,6 +27,9 @@ struct TransportRequest {
     CookieHandling cookies = CookieHandling::None;
     bool followRedirects = true;
     std::string proxy;  // "host:port"; empty: direct, whatever the environment says
+    // The proxy of a plain request serves plain HTTP only, so a redirect to
+    // https leaves it and goes direct; otherwise every hop takes the proxy.
+    bool proxyForPlainHttpOnly = false;
     std::string proxyUser, proxyPassword;
     std::string serverUser, serverPassword;
     // Limit for connecting and for each stall while sending or receiving;

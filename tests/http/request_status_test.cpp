@@ -166,6 +166,36 @@ TEST_F(RequestWithStatus, ProxyCredentialsOnlyInBasicMode) {
     }
 }
 
+// Unlike the other two request functions, every hop of this one takes the
+// proxy: a redirect to https asks the proxy for a tunnel instead of going
+// direct. The proxy refuses the tunnel, so nothing comes back.
+TEST(RequestWithStatusProxy, RedirectToHttpsKeepsTheProxy) {
+    FakeHttpServer proxy;
+    FakeHttpServer secure(FakeServerOptions{.tls = true});
+    secure.setDefaultResponse(ScriptedResponse::ok("direct"));
+    const std::string secureAuthority = "127.0.0.1:" + std::to_string(secure.port());
+    proxy.setHandler([&secure](const RecordedRequest& request) {
+        if (request.method == "CONNECT") {
+            ScriptedResponse refused = ScriptedResponse::ok("");
+            refused.status = 403;
+            refused.reason = "Forbidden";
+            return refused;
+        }
+        return ScriptedResponse::redirect(302, secure.baseUrl() + "/next");
+    });
+    HttpRequestOptions options;
+    options.url = "http://tracker.invalid/a";
+    options.proxy = "127.0.0.1:" + std::to_string(proxy.port());
+    options.extraCaFile = FakeHttpServer::caFile();
+    EXPECT_EQ(httpRequestWithStatus(options), "");
+    EXPECT_EQ(options.statusCode, 0);
+    const std::vector<RecordedRequest> seen = proxy.requests();
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0].requestLine, "GET http://tracker.invalid/a HTTP/1.1");
+    EXPECT_EQ(seen[1].requestLine, "CONNECT " + secureAuthority + " HTTP/1.1");
+    EXPECT_EQ(secure.requestCount(), 0u);
+}
+
 TEST_F(RequestWithStatus, KeepsCookiesAcrossItsOwnRedirectsOnly) {
     server.setHandler([](const RecordedRequest& request) {
         if (request.target == "/login") {
