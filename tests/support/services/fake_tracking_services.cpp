@@ -161,6 +161,11 @@ void FakeTrackingServices::setFaultForNumber(std::string number, FakeFault fault
     numberFaults_[std::move(number)] = fault;
 }
 
+void FakeTrackingServices::setFaultForNumber(FakeRoute route, std::string number, FakeFault fault) {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    routeNumberFaults_[{route, std::move(number)}] = fault;
+}
+
 void FakeTrackingServices::setFaultDelay(std::chrono::milliseconds delay) {
     const std::lock_guard<std::mutex> lock(mutex_);
     faultDelay_ = delay;
@@ -239,10 +244,14 @@ ScriptedResponse FakeTrackingServices::answer(const RecordedRequest& request) {
             route == FakeRoute::StartPage
                 ? numberFaults_.end()
                 : numberFaults_.find(queryParameter(request.target, numberParameter(route)));
+        const auto routeFault = routeNumberFaults_.find(
+            {route, queryParameter(request.target, numberParameter(route))});
         response = normalAnswer(route, request);
         if (fault != faults_.end()) response = faultResponse(fault->second, response, faultDelay_);
         if (numberFault != numberFaults_.end())
             response = faultResponse(numberFault->second, response, faultDelay_);
+        if (routeFault != routeNumberFaults_.end())
+            response = faultResponse(routeFault->second, response, faultDelay_);
     }
     --concurrent_;
     serverMicros_ += std::chrono::duration_cast<std::chrono::microseconds>(

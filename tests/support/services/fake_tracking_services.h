@@ -18,6 +18,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/service_hosts.h"
@@ -78,6 +79,8 @@ class FakeTrackingServices {
     void setFault(FakeRoute route, FakeFault fault);
     // A fault for every request that carries `number`, on any route.
     void setFaultForNumber(std::string number, FakeFault fault);
+    // A fault for the requests of one route that carry `number`.
+    void setFaultForNumber(FakeRoute route, std::string number, FakeFault fault);
     void setFaultDelay(std::chrono::milliseconds delay);
     // Time each answer is held back, to widen any overlap of two queries.
     void setAnswerDelay(std::chrono::milliseconds delay);
@@ -116,6 +119,7 @@ class FakeTrackingServices {
     std::map<FakeRoute, std::string> rawAnswers_;
     std::map<FakeRoute, FakeFault> faults_;
     std::map<std::string, FakeFault> numberFaults_;
+    std::map<std::pair<FakeRoute, std::string>, FakeFault> routeNumberFaults_;
     std::chrono::milliseconds faultDelay_{200};
     std::chrono::milliseconds answerDelay_{0};
 
