@@ -64,11 +64,15 @@ int queryChannel3(const std::string& waybill, const ServiceHosts& hosts) {
     RegexMatcher companyParameter;
     companyParameter.execute("com:'(.*?)'", token);
 
+    // Token and company come from the search page: escaped just enough that
+    // a blank cannot break the URL and "&" or "#" cannot replace the waybill
+    // or cut the parameters after it.
     const std::string apiUrl =
         hosts.expressApi.origin() +
         "/express/api/express?query_from_srcid=&isBaiduBoxApp=10002&isWisePc=10020&tokenV2=" +
-        token + "&cb=jQuery1102006219520766524633_1608865287656&appid=10002&com=" +
-        companyParameter.matchText(1) + "&nu=" + number +
+        escapeUrlBreakingBytes(token) +
+        "&cb=jQuery1102006219520766524633_1608865287656&appid=10002&com=" +
+        escapeUrlBreakingBytes(companyParameter.matchText(1)) + "&nu=" + number +
         "&vcode=&token=&qid=8ed20b24000179c9&_=1608865287660";
     const std::string answer = unescapeUnicode(fetchWithChannel3Headers(apiUrl, hosts.expressApi));
     return readChannel3Answer(answer);

@@ -2,6 +2,7 @@
 
 #include "channel_fixture.h"
 #include "core/service_constants.h"
+#include "query_parameters.h"
 
 namespace {
 
@@ -49,6 +50,42 @@ TEST_F(Channel3Test, SearchesForTheTokenThenAsksTheExpressApi) {
     expectChannel3Headers(all[0], services.hosts().searchSite);
     EXPECT_EQ(all[1].target, apiTarget("TKN42com:'yunda'x", "com:'yunda'", "75123456789012"));
     expectChannel3Headers(all[1], services.hosts().expressApi);
+}
+
+// Token and company parameter go back with only the bytes escaped that
+// would break the URL (controls, blank, DEL, bytes of 0x80 and above) or
+// change its parameters ("&", "#"); everything else, escapes included, goes
+// out as the page had it, and the waybill stays the one asked for.
+TEST_F(Channel3Test, TokenAndCompanyCannotBreakOrReshapeTheApiUrl) {
+    struct TokenCase {
+        std::string pageToken;  // UTF-8, as the search page holds it
+        std::string sentToken;
+        std::string sentCompany;
+    };
+    const TokenCase cases[] = {
+        {"TKN42com:'zhongtong'x", "TKN42com:'zhongtong'x", "com:'zhongtong'"},
+        {"abc', com:'yunda', x", "abc',%20com:'yunda',%20x", "com:'yunda'"},
+        {"&nu=OTHER#", "%26nu=OTHER%23", ""},
+        {"a%2Fb+c/d?e=f;!$()*,@[]~com:'x y'", "a%2Fb+c/d?e=f;!$()*,@[]~com:'x%20y'", "com:'x%20y'"},
+        {"t\x01\tz\x7F\x1F中com:'中&通'", "t%01%09z%7F%1F%D6%D0com:'%D6%D0%26%CD%A8'",
+         "com:'%D6%D0%26%CD%A8'"},
+    };
+    const std::string number = "75123456789012";
+    services.setStepsForNumber(number, stepsAABA());
+    services.setStepsForNumber("OTHER", {{"2021-01-01 00:00:00", "another parcel"}});
+    for (const TokenCase& c : cases) {
+        SCOPED_TRACE(c.sentToken);
+        services.clearRequests();
+        services.setSearchToken(c.pageToken);
+        EXPECT_EQ(query3(number), 1);
+        const std::vector<RecordedRequest> api = services.requests(FakeRoute::ExpressApi);
+        EXPECT_EQ(api.size(), 1u);
+        if (api.size() != 1) continue;
+        EXPECT_EQ(api[0].target, apiTarget(c.sentToken, c.sentCompany, number));
+        EXPECT_EQ(queryParameter(api[0].target, "nu"), number);
+        EXPECT_EQ(queryParameter(api[0].target, "cb"), kCallback);
+        EXPECT_EQ(result().contexts.size(), 3u);
+    }
 }
 
 TEST_F(Channel3Test, MissingTokenStillAsksTheApi) {
