@@ -1,0 +1,174 @@
+"""The person at the screen: reads what the program shows through the
+accessibility bus (role, text, tooltip, place, state of each control), moves
+the mouse, clicks and types with xdotool, and takes screenshots."""
+
+import os
+import subprocess
+import time
+
+import pyatspi
+
+
+class Failure(AssertionError):
+    pass
+
+
+def wait_until(what, probe, timeout=10.0):
+    """Returns the first true value of probe(), asked every 0.1 s; raises
+    Failure naming `what` when none came within `timeout` seconds."""
+    deadline = time.monotonic() + timeout
+    while True:
+        try:
+            value = probe()
+        except Exception:  # a control that went away while being read
+            value = None
+        if value:
+            return value
+        if time.monotonic() > deadline:
+            raise Failure(f"waited {timeout:.0f} s for {what}")
+        time.sleep(0.1)
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def check_equal(seen, expected, what):
+    if seen != expected:
+        raise Failure(f"{what}: expected {expected!r}, the window shows {seen!r}")
+
+
+def state_names(node):
+    return {pyatspi.stateToString(s) for s in node.getState().getStates()}
+
+
+def is_showing(node):
+    return "showing" in state_names(node)
+
+
+def extents(node):
+    box = node.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    return box.x, box.y, box.width, box.height
+
+
+def children(node):
+    return [node.getChildAtIndex(i) for i in range(node.childCount)]
+
+
+def descendants(node, showing_only=True):
+    """Yields the controls under node, depth first in the window's order;
+    with showing_only, hidden controls and everything under them are left
+    out."""
+    for child in children(node):
+        if child is None or (showing_only and not is_showing(child)):
+            continue
+        yield child
+        yield from descendants(child, showing_only)
+
+
+def find_all(node, role=None, name=None, description=None, showing_only=True):
+    return [
+        n
+        for n in descendants(node, showing_only)
+        if (role is None or n.getRoleName() == role)
+        and (name is None or n.name == name)
+        and (description is None or n.description == description)
+    ]
+
+
+def find(node, role=None, name=None, description=None):
+    """Returns the first showing control that matches; raises Failure."""
+    found = find_all(node, role, name, description)
+    if not found:
+        wanted = ", ".join(
+            f"{k} {v!r}"
+            for k, v in (("role", role), ("name", name), ("tooltip", description))
+            if v is not None
+        )
+        raise Failure(f"the window shows no control with {wanted}")
+    return found[0]
+
+
+def text_of(node):
+    """Returns the text of an edit box."""
+    text = node.queryText()
+    return text.getText(0, text.characterCount)
+
+
+def application(pid):
+    """Returns the accessible application of the process; None until it
+    has registered."""
+    desktop = pyatspi.Registry.getDesktop(0)
+    for i in range(desktop.childCount):
+        app = desktop.getChildAtIndex(i)
+        try:
+            if app is not None and app.get_process_id() == pid:
+                return app
+        except Exception:
+            continue
+    return None
+
+
+def top_windows(app):
+    """Returns the program's shown windows (main window, dialogs, message
+    boxes), in the order the program made them."""
+    return [w for w in children(app) if w is not None and is_showing(w)]
+
+
+class Person:
+    """Mouse, keyboard and eyes, on the X display of DISPLAY."""
+
+    def __init__(self, shots_folder):
+        self.shots_folder = shots_folder
+
+    def _xdotool(self, *arguments):
+        subprocess.run(["xdotool", *arguments], check=True)
+
+    def point_at(self, node):
+        x, y, width, height = extents(node)
+        check(width > 0 and height > 0, f"{node.getRoleName()} {node.name!r} has no area")
+        return x + width // 2, y + height // 2
+
+    def click(self, node):
+        x, y = self.point_at(node)
+        self._xdotool("mousemove", str(x), str(y), "click", "1")
+
+    def double_click(self, node):
+        x, y = self.point_at(node)
+        self._xdotool("mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "80", "1")
+
+    def type(self, text):
+        self._xdotool("type", "--delay", "15", text)
+
+    def key(self, *keys):
+        self._xdotool("key", *keys)
+
+    def move_away(self):
+        """Parks the pointer in a corner, so no hover look lands in a
+        screenshot."""
+        self._xdotool("mousemove", "0", "0")
+        time.sleep(0.2)
+
+    def screenshot(self, name, *nodes):
+        """Saves the screen part covering the nodes (with a margin for the
+        drop shadow) as <name>.png; returns its path."""
+        boxes = [extents(n) for n in nodes]
+        left = max(0, min(b[0] for b in boxes) - 6)
+        top = max(0, min(b[1] for b in boxes) - 6)
+        right = max(b[0] + b[2] for b in boxes) + 6
+        bottom = max(b[1] + b[3] for b in boxes) + 6
+        path = os.path.join(self.shots_folder, name + ".png")
+        subprocess.run(
+            [
+                "import", "-window", "root",
+                "-crop", f"{right - left}x{bottom - top}+{left}+{top}", "+repage", path,
+            ],
+            check=True,
+        )
+        return path
+
+    def screenshot_screen(self, name):
+        path = os.path.join(self.shots_folder, name + ".png")
+        subprocess.run(["import", "-window", "root", path], check=True)
+        return path

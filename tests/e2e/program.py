@@ -1,0 +1,77 @@
+"""One start of the program as a person starts it: from its own folder,
+which holds the binary as built and, unless left out, the shipped follow.db."""
+
+import os
+import shutil
+import sqlite3
+import subprocess
+
+import desktop
+
+MAIN_TITLE = "Morvane快递"
+
+
+class Program:
+    def __init__(self, work, name, with_database=True):
+        self.folder = os.path.join(work, "apps", name)
+        os.makedirs(self.folder)
+        shutil.copy2(os.path.join(work, "shipped", "morvane-tracker"), self.folder)
+        if with_database:
+            shutil.copy2(os.path.join(work, "shipped", "follow.db"), self.folder)
+        self.database = os.path.join(self.folder, "follow.db")
+        self.log_path = os.path.join(work, "logs", name + ".log")
+        self.process = None
+        self.app = None
+        self.window = None
+
+    def start(self):
+        """Starts the program; returns once it shows a window (the main
+        window, or a message box the start-up shows first)."""
+        environment = dict(os.environ)
+        environment["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        with open(self.log_path, "w", encoding="utf-8") as log:
+            self.process = subprocess.Popen(
+                ["./morvane-tracker"], cwd=self.folder, env=environment, stdout=log, stderr=log
+            )
+        self.app = desktop.wait_until(
+            "the program on the accessibility bus", lambda: self.running_app(), 20
+        )
+        desktop.wait_until("a window", lambda: desktop.top_windows(self.running_app()), 20)
+
+    def wait_for_main_window(self):
+        self.window = desktop.wait_until(
+            "the main window", lambda: self.find_window(MAIN_TITLE), 20
+        )
+
+    def running_app(self):
+        desktop.check(self.process.poll() is None, f"the program ended: {self.log()}")
+        return desktop.application(self.process.pid)
+
+    def find_window(self, title):
+        """Returns the shown top-level window with that title; None when
+        there is none."""
+        for window in desktop.top_windows(self.running_app()):
+            if window.name == title:
+                return window
+        return None
+
+    def log(self):
+        with open(self.log_path, encoding="utf-8", errors="replace") as f:
+            return f.read()
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+
+    def watch_rows(self):
+        """Returns the rows of table 关注 as (time, home, exp, msg) tuples."""
+        connection = sqlite3.connect(f"file:{self.database}?mode=ro", uri=True)
+        try:
+            return connection.execute("select time, home, exp, msg from 关注").fetchall()
+        finally:
+            connection.close()

@@ -1,0 +1,192 @@
+"""What a person finds in the program's windows, and how they use them:
+the page icons by their tooltips, buttons and labels by their texts, the
+status bar, the timelines, the lists and the message boxes."""
+
+import time
+
+import desktop
+from desktop import Failure, check, find, find_all, wait_until
+
+# Tooltips of the page icons in the title area.
+BATCH_PAGE, SINGLE_PAGE, WATCH_PAGE, UPDATE_PAGE, CHANNEL_PAGE = (
+    "批量查询",
+    "运单详情",
+    "特别关注",
+    "更新信息",
+    "关于我们",
+)
+# A control that only the page shows, to tell that the page is up.
+PAGE_MARK = {
+    BATCH_PAGE: ("push button", "清 空"),
+    SINGLE_PAGE: ("push button", "查快递"),
+    WATCH_PAGE: ("push button", "一 键 追 踪"),
+    CHANNEL_PAGE: ("label", "通道1"),
+}
+WATCH_CAPTIONS = ("特别关注", "已关注")
+
+
+class Windows:
+    """The windows of one running program, used by one person."""
+
+    def __init__(self, program, person):
+        self.program = program
+        self.person = person
+
+    @property
+    def main(self):
+        return self.program.window
+
+    # Pages and channels ------------------------------------------------
+
+    def open_page(self, tooltip):
+        self.person.click(find(self.main, "image", description=tooltip))
+        role, name = PAGE_MARK.get(tooltip, (None, None))
+        if role:
+            wait_until(f"the page {tooltip}", lambda: find_all(self.main, role, name))
+
+    def page_shown(self, tooltip):
+        role, name = PAGE_MARK[tooltip]
+        return bool(find_all(self.main, role, name))
+
+    def channel_boxes(self):
+        """Returns the checked state of the three channel buttons."""
+        boxes = find_all(self.main, "check box")
+        check(len(boxes) == 3, f"the channel page shows {len(boxes)} channel buttons, not 3")
+        return ["checked" in desktop.state_names(b) for b in boxes]
+
+    def choose_channel(self, n):
+        """Picks channel n by its label on the channel page, as the page's
+        hint suggests; checks that only its button is checked then."""
+        self.open_page(CHANNEL_PAGE)
+        self.person.click(find(self.main, "label", f"通道{n}"))
+        wait_until(
+            f"only channel button {n} checked",
+            lambda: self.channel_boxes() == [i + 1 == n for i in range(3)],
+            5,
+        )
+
+    # Single query ------------------------------------------------------
+
+    def type_number(self, number):
+        edit = find(self.main, "text")
+        self.person.click(edit)
+        self.person.key("ctrl+a", "BackSpace")
+        self.person.type(number)
+        wait_until(f"{number!r} in the waybill box", lambda: desktop.text_of(edit) == number, 5)
+
+    def start_query(self, number):
+        """Types the number on the single-query page and presses 查快递."""
+        self.open_page(SINGLE_PAGE)
+        self.type_number(number)
+        self.person.click(find(self.main, "push button", "查快递"))
+
+    def summary(self):
+        """Returns the caption under the waybill box."""
+        button = find(self.main, "push button", "查快递")
+        page = button.parent
+        siblings = desktop.children(page)
+        return siblings[siblings.index(button) + 1].name
+
+    def query(self, number, company):
+        """Runs a single query that should succeed; returns the timeline."""
+        self.start_query(number)
+        expected = f"运单号：{number} / 快递公司：{company}"
+        wait_until(f"the caption {expected!r}", lambda: self.summary() == expected, 15)
+        return self.main_timeline()
+
+    def watch_caption(self):
+        labels = [n.name for n in find_all(self.main, "label") if n.name in WATCH_CAPTIONS]
+        check(len(labels) == 1, f"the watch toggle shows {labels}")
+        return labels[0]
+
+    def click_watch_toggle(self):
+        self.person.click(find(self.main, "label", self.watch_caption()))
+
+    # Timelines ---------------------------------------------------------
+
+    def main_timeline(self):
+        page = find(self.main, "push button", "查快递").parent
+        return timeline_rows(find_carrier(page), exclude=WATCH_CAPTIONS)
+
+    # Status bar and lists ----------------------------------------------
+
+    def status_panes(self):
+        """Returns the sixteen status bar texts."""
+        bar = find(self.main, "label", "导入数量").parent
+        return [label.name for label in desktop.children(bar)]
+
+    def list_rows(self, tree=None):
+        """Returns the rows of the list shown (the only one on a page), as
+        lists of cell texts."""
+        tree = tree or find(self.main, "tree")
+        headers = len(find_all(tree, "table column header", showing_only=False))
+        cells = [c.name for c in find_all(tree, "table cell", showing_only=False)]
+        return [cells[i : i + headers] for i in range(0, len(cells), headers)]
+
+    # Message boxes -----------------------------------------------------
+
+    def message_box(self):
+        """Returns the message box shown; None when there is none."""
+        for window in desktop.top_windows(self.program.running_app()):
+            if window.getRoleName() == "alert":
+                return window
+        return None
+
+    def answer_message(self, title, text=None, timeout=10.0, shot=None):
+        """Waits for a message box with this title (and text), screenshots
+        it when asked, and presses its OK button; returns its text."""
+        box = wait_until(f"a message box {title!r}", self.message_box, timeout)
+        labels = [label.name for label in find_all(box, "label") if label.name]
+        shown = labels[0] if labels else ""
+        if box.name != title or (text is not None and shown != text):
+            raise Failure(f"expected the box {title!r}: {text!r}, saw {box.name!r}: {shown!r}")
+        if shot:
+            self.person.screenshot(shot, *self.visible_windows())
+        self.person.click(find(box, "push button", "OK"))
+        wait_until("the message box to close", lambda: self.message_box() is None, 5)
+        return shown
+
+    def check_no_message(self, within=1.0):
+        time.sleep(within)
+        box = self.message_box()
+        if box is not None:
+            texts = [label.name for label in find_all(box, "label") if label.name]
+            raise Failure(f"unexpected message box {box.name!r}: {texts}")
+
+    def visible_windows(self):
+        return desktop.top_windows(self.program.running_app())
+
+
+def shown_labels(node):
+    """Returns the labels shown directly in node."""
+    return [
+        child
+        for child in desktop.children(node)
+        if child is not None and child.getRoleName() == "label" and desktop.is_showing(child)
+    ]
+
+
+def find_carrier(page):
+    """Returns the panel that carries a timeline's labels."""
+    for panel in find_all(page, "filler"):
+        if shown_labels(panel):
+            return panel
+    raise Failure("the window shows no timeline")
+
+
+def timeline_rows(carrier, exclude=()):
+    """Returns the (time, context) rows of a timeline: its labels in
+    reading order, each time label above its context."""
+    labels = [label for label in shown_labels(carrier) if label.name not in exclude]
+    placed = [(desktop.extents(label), label.name) for label in labels]
+    placed.sort(key=lambda item: (item[0][1], item[0][0]))
+    check(len(placed) % 2 == 0, f"the timeline holds an odd number of labels: {placed}")
+    rows = []
+    for (time_box, time_text), (context_box, context_text) in zip(placed[::2], placed[1::2]):
+        check(
+            time_box[0] == context_box[0] and time_box[1] < context_box[1],
+            f"timeline labels out of place: {time_text!r} {time_box}, "
+            f"{context_text!r} {context_box}",
+        )
+        rows.append((time_text, context_text))
+    return rows
