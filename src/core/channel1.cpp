@@ -11,28 +11,26 @@
 #include "http/text_cut.h"
 #include "text/json_document.h"
 
-namespace {
-
-// Returns the company code the site detects for the number; empty when the
-// detection fails.
-std::string detectCompanyCode(const std::string& waybill, const ServiceEndpoint& site) {
-    HttpRequestOptions detection;
-    detection.url =
-        site.origin() + "/autonumber/autoComNum?resultv2=1&text=" + encodeUrlComponent(waybill);
-    detection.extraCaFile = site.caFile;
-    const std::string answer = httpRequestBytes(detection);
-    return textBetween(answer, "[{\"comCode\":\"", "\"");
+std::string channel1CompanyCode(std::string_view detectionAnswer) {
+    return textBetween(detectionAnswer, "[{\"comCode\":\"", "\"");
 }
 
-// Returns 1 when the answer says "ok", after appending its steps.
-int readChannel1Answer(const std::string& answer) {
-    currentResult.times.clear();
-    currentResult.contexts.clear();
+std::string channel1QueryUrl(const ServiceEndpoint& site, const std::string& code,
+                             const std::string& waybill, const std::string& temp) {
+    return site.origin() + "/query?type=" + encodeUrlBytes(code) +
+           "&postid=" + encodeUrlComponent(waybill) + "&temp=" + temp + "&phone=";
+}
+
+int readChannel1Answer(std::string_view body, const std::string& code, TrackResult& result) {
+    const std::string answer = decodeUtf8ToGbk(body);
+    result.companyName = companyNameForCode(code);
+    result.times.clear();
+    result.contexts.clear();
     JsonDocument document;
     document.parse(answer);
     if (document.getText("message") != "ok") return 0;
     const int count = document.memberCount("data");
-    StepFilter filter(currentResult);
+    StepFilter filter(result);
     for (int i = 0; i < count; ++i) {
         const std::string step = "data[" + std::to_string(i) + "]";
         filter.offer(document.getText(step + ".time"), document.getText(step + ".context"));
@@ -40,21 +38,18 @@ int readChannel1Answer(const std::string& answer) {
     return 1;
 }
 
-}  // namespace
-
 int queryChannel1(const std::string& waybill, const ServiceHosts& hosts) {
     const ServiceEndpoint& site = hosts.trackingSite;
-    const std::string code = detectCompanyCode(waybill, site);
+    HttpRequestOptions detection;
+    detection.url =
+        site.origin() + "/autonumber/autoComNum?resultv2=1&text=" + encodeUrlComponent(waybill);
+    detection.extraCaFile = site.caFile;
+    const std::string code = channel1CompanyCode(httpRequestBytes(detection));
 
     HttpRequestOptions query;
-    query.url = site.origin() + "/query?type=" + encodeUrlBytes(code) +
-                "&postid=" + encodeUrlComponent(waybill) + "&temp=" + randomDigitFraction() +
-                "&phone=";
+    query.url = channel1QueryUrl(site, code, waybill, randomDigitFraction());
     query.method = kHttpGet;
     query.headers = channel1QueryHeaders(site, csrfTokenValue);
     query.extraCaFile = site.caFile;
-    const std::string answer = decodeUtf8ToGbk(httpRequestWithStatus(query));
-
-    currentResult.companyName = companyNameForCode(code);
-    return readChannel1Answer(answer);
+    return readChannel1Answer(httpRequestWithStatus(query), code, currentResult);
 }

@@ -32,15 +32,15 @@ std::string messageForCode(int code) {
 
 // Returns 1 when the code reads as the text "1000", after taking the company
 // and the steps; the steps are emptied either way.
-int readChannel2History(const std::string& answer) {
-    currentResult.times.clear();
-    currentResult.contexts.clear();
+int readChannel2History(const std::string& answer, TrackResult& result) {
+    result.times.clear();
+    result.contexts.clear();
     JsonDocument document;
     document.parse(answer);
     if (document.getText("code") != "1000") return 0;
     const int count = document.memberCount("data");
-    currentResult.companyName = document.getText("Express Company.Name of company");
-    StepFilter filter(currentResult);
+    result.companyName = document.getText("Express Company.Name of company");
+    StepFilter filter(result);
     for (int i = 0; i < count; ++i) {
         const std::string step = "data[" + std::to_string(i) + "]";
         filter.offer(document.keyAt(step), document.getText(step));
@@ -50,18 +50,21 @@ int readChannel2History(const std::string& answer) {
 
 }  // namespace
 
-int queryChannel2(const std::string& waybill, std::string& message, const ServiceHosts& hosts) {
-    const ServiceEndpoint& api = hosts.trackingApi;
-    HttpRequestOptions request;
-    request.url = api.origin() + "/API/kd.php?Express=" + encodeUrlComponent(waybill);
-    request.extraCaFile = api.caFile;
-    const std::string answer = percentDecode(httpRequestText(request), true);
-
+int readChannel2Answer(std::string_view text, std::string& message, TrackResult& result) {
+    const std::string answer = percentDecode(text, true);
     JsonDocument document;
     document.parse(answer);
     const int code = document.getInt("code");
     const std::string known = messageForCode(code);
     message = known.empty() ? answer : known;
     if (code != kCodeSuccess) return 0;
-    return readChannel2History(answer);
+    return readChannel2History(answer, result);
+}
+
+int queryChannel2(const std::string& waybill, std::string& message, const ServiceHosts& hosts) {
+    const ServiceEndpoint& api = hosts.trackingApi;
+    HttpRequestOptions request;
+    request.url = api.origin() + "/API/kd.php?Express=" + encodeUrlComponent(waybill);
+    request.extraCaFile = api.caFile;
+    return readChannel2Answer(httpRequestText(request), message, currentResult);
 }

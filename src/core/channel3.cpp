@@ -28,18 +28,20 @@ std::string fetchWithChannel3Headers(const std::string& url, const ServiceEndpoi
     return httpRequestBytes(request);
 }
 
-// Returns 1 when the answer names a company, after taking it and the steps.
-int readChannel3Answer(const std::string& answer) {
+}  // namespace
+
+int readChannel3Answer(std::string_view body, TrackResult& result) {
+    const std::string answer = unescapeUnicode(body);
     RegexMatcher company;
     company.execute("\",\"fullname\":\"(.*?)\",\"", answer);
-    currentResult.times.clear();
-    currentResult.contexts.clear();
+    result.times.clear();
+    result.contexts.clear();
     if (company.matchCount() == 0) return 0;
-    currentResult.companyName = company.submatchText(1, 1);
+    result.companyName = company.submatchText(1, 1);
 
     RegexMatcher steps;
     steps.execute("\"time\":\"(.*?)\",\"desc\":\"(.*?)\"", answer);
-    StepFilter filter(currentResult);
+    StepFilter filter(result);
     for (int i = 1; i <= steps.matchCount(); ++i) {
         const std::string time =
             gbkReplaceAll(epochToDateTimeText(steps.submatchText(i, 1)), "  ", " ");
@@ -48,7 +50,24 @@ int readChannel3Answer(const std::string& answer) {
     return 1;
 }
 
-}  // namespace
+std::string channel3ApiUrl(const ServiceEndpoint& api, std::string_view searchPage,
+                           const std::string& waybill) {
+    const std::string page = convertCharset(searchPage);
+    const std::string token = textBetween(page, "okenV2=", "\"");
+    RegexMatcher companyParameter;
+    companyParameter.execute("com:'(.*?)'", token);
+
+    // Token and company come from the search page: escaped just enough that
+    // a blank cannot break the URL and "&" or "#" cannot replace the waybill
+    // or cut the parameters after it.
+    return api.origin() +
+           "/express/api/express?query_from_srcid=&isBaiduBoxApp=10002&isWisePc=10020&tokenV2=" +
+           escapeUrlBreakingBytes(token) +
+           "&cb=jQuery1102006219520766524633_1608865287656&appid=10002&com=" +
+           escapeUrlBreakingBytes(companyParameter.matchText(1)) +
+           "&nu=" + encodeUrlComponent(waybill) +
+           "&vcode=&token=&qid=8ed20b24000179c9&_=1608865287660";
+}
 
 int queryChannel3(const std::string& waybill, const ServiceHosts& hosts) {
     const std::string number = encodeUrlComponent(waybill);
@@ -58,22 +77,7 @@ int queryChannel3(const std::string& waybill, const ServiceHosts& hosts) {
         "&rsv_spt=1&oq=" + std::string(kChannel3SearchOq) +
         "&rsv_pq=895a832c000005a6&rsv_t=" + std::string(kChannel3SearchRsvT) +
         "&rqlang=cn&rsv_btype=t&rsv_dl=tb";
-    const std::string page = convertCharset(fetchWithChannel3Headers(searchUrl, hosts.searchSite));
-
-    const std::string token = textBetween(page, "okenV2=", "\"");
-    RegexMatcher companyParameter;
-    companyParameter.execute("com:'(.*?)'", token);
-
-    // Token and company come from the search page: escaped just enough that
-    // a blank cannot break the URL and "&" or "#" cannot replace the waybill
-    // or cut the parameters after it.
-    const std::string apiUrl =
-        hosts.expressApi.origin() +
-        "/express/api/express?query_from_srcid=&isBaiduBoxApp=10002&isWisePc=10020&tokenV2=" +
-        escapeUrlBreakingBytes(token) +
-        "&cb=jQuery1102006219520766524633_1608865287656&appid=10002&com=" +
-        escapeUrlBreakingBytes(companyParameter.matchText(1)) + "&nu=" + number +
-        "&vcode=&token=&qid=8ed20b24000179c9&_=1608865287660";
-    const std::string answer = unescapeUnicode(fetchWithChannel3Headers(apiUrl, hosts.expressApi));
-    return readChannel3Answer(answer);
+    const std::string page = fetchWithChannel3Headers(searchUrl, hosts.searchSite);
+    const std::string apiUrl = channel3ApiUrl(hosts.expressApi, page, waybill);
+    return readChannel3Answer(fetchWithChannel3Headers(apiUrl, hosts.expressApi), currentResult);
 }
