@@ -2,6 +2,14 @@
 
 #include "text/charset.h"
 #include "text/gbk_text.h"
+#include "text/regex_matcher.h"
+
+namespace {
+
+constexpr std::size_t kCharsetSearchBytes = 1024;
+const char* const kMetaCharsetPattern = R"(<meta.+?charset=[^\w]?([-\w]+))";
+
+}  // namespace
 
 std::string decodeUtf8ToGbk(std::string_view bytes) {
     if (bytes.empty()) return {};
@@ -68,4 +76,14 @@ std::string convertCharset(std::string_view bytes, std::string_view source, std:
     if (written.empty() && !bytes.empty()) return {};
     written.insert(0, byteOrderMark(to));
     return start >= written.size() ? std::string() : written.substr(start);
+}
+
+std::string bodyTextByDeclaredCharset(std::string_view rawBody) {
+    std::string text(rawBody.substr(0, rawBody.find('\0')));
+    RegexMatcher matcher;
+    if (matcher.execute(kMetaCharsetPattern, gbkLeft(text, kCharsetSearchBytes)) != 1) return text;
+    std::string charset = matcher.submatchText(1, 1);
+    if (charset.empty() || namesCodePage936(charset)) return text;
+    std::string decoded = convertCharset(rawBody, charset, "GBK");
+    return decoded.empty() ? text : decoded;
 }

@@ -26,3 +26,9 @@ bool namesCodePage936(std::string_view charset);
 // An unknown charset gives the empty result.
 std::string convertCharset(std::string_view bytes, std::string_view source = "UTF-8",
                            std::string_view target = "GBK", std::size_t start = 0);
+
+// Returns the text of a response body: the bytes up to the first NUL, read
+// in the charset a <meta> tag in its first 1,024 bytes declares and written
+// in GBK. A body that declares no charset, one of code page 936 or one
+// iconv does not know is taken as GBK already.
+std::string bodyTextByDeclaredCharset(std::string_view rawBody);

@@ -43,3 +43,10 @@ std::string normaliseHeaderNames(std::string_view block) {
     }
     return result;
 }
+
+std::string userAgentOf(std::string_view block, std::string_view fallback) {
+    if (!gbkContains(block, "User-Agent:", true)) return std::string(fallback);
+    std::string agent = gbkTrim(textBetween(std::string(block) + "\r\n", "User-Agent:", "\r\n"));
+    if (agent.empty()) agent = headerValueOf(block);
+    return agent.substr(0, agent.find_first_of("\r\n"));
+}

@@ -19,3 +19,8 @@ std::string headerLineValue(std::string_view block, std::string_view name);
 // after a "-" upper-cased, lines without ":" dropped, and no line break
 // after the last line.
 std::string normaliseHeaderNames(std::string_view block);
+
+// Returns the user agent a header block names, or `fallback` when no
+// "User-Agent:" is in it (any case). A value that would run over a line
+// break is cut there, so it cannot add lines.
+std::string userAgentOf(std::string_view block, std::string_view fallback);

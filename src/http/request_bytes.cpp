@@ -3,7 +3,6 @@
 #include "http/cookies.h"
 #include "http/header_text.h"
 #include "http/http_verb.h"
-#include "http/text_cut.h"
 #include "http/transport.h"
 #include "http/url_parts.h"
 #include "text/gbk_text.h"
@@ -11,15 +10,6 @@
 namespace {
 
 const char* const kDefaultUserAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
-
-// Returns the user agent the block names, or the default one. A value
-// that would run over a line break is cut there, so it cannot add lines.
-std::string userAgentOf(const std::string& headers) {
-    if (!gbkContains(headers, "User-Agent:", true)) return kDefaultUserAgent;
-    std::string agent = gbkTrim(textBetween(headers + "\r\n", "User-Agent:", "\r\n"));
-    if (agent.empty()) agent = headerValueOf(headers);
-    return agent.substr(0, agent.find_first_of("\r\n"));
-}
 
 // Returns the header block completed with the default lines, normalised and
 // with the cookie line.
@@ -68,7 +58,7 @@ std::string httpRequestBytes(HttpRequestOptions& options) {
     request.verb = httpVerbOf(method);
     request.url = (secure ? "https://" : "http://") + host + ":" + std::to_string(port) +
                   urlPath(options.url);
-    request.userAgent = userAgentOf(options.headers);
+    request.userAgent = userAgentOf(options.headers, kDefaultUserAgent);
     options.headers = completedHeaders(options);
     request.headerLines = gbkSplit(options.headers, "\r\n");
     if (method != kHttpGet) {

@@ -9,15 +9,12 @@
 #include "http/transport.h"
 #include "text/charset.h"
 #include "text/gbk_text.h"
-#include "text/regex_matcher.h"
 
 namespace {
 
 constexpr long kDefaultTimeoutMs = 30000;
-constexpr std::size_t kCharsetSearchBytes = 1024;
 constexpr std::size_t kStatusTextOffset = 9;  // after "HTTP/1.1 "
 const char* const kLocationPrefix = "Location: ";
-const char* const kMetaCharsetPattern = R"(<meta.+?charset=[^\w]?([-\w]+))";
 
 struct UrlSplit {
     std::string scheme;  // "http" or "https"
@@ -83,19 +80,6 @@ std::string completedHeaders(const HttpRequestOptions& options) {
         }
     }
     return block;
-}
-
-// Returns the body text: the bytes up to the first NUL, decoded by the
-// charset a <meta> tag near the start declares unless that names code page
-// 936 (GB2312, GBK or CP936 in any case), which the text is already.
-std::string decodedBody(const std::string& rawBody) {
-    std::string text = rawBody.substr(0, rawBody.find('\0'));
-    RegexMatcher matcher;
-    if (matcher.execute(kMetaCharsetPattern, gbkLeft(text, kCharsetSearchBytes)) != 1) return text;
-    std::string charset = matcher.submatchText(1, 1);
-    if (charset.empty() || namesCodePage936(charset)) return text;
-    std::string decoded = convertCharset(rawBody, charset, "GBK");
-    return decoded.empty() ? text : decoded;
 }
 
 std::string failureText(TransferFailure failure) {
@@ -169,5 +153,5 @@ std::string httpRequestText(HttpRequestOptions& options) {
         options.returnedCookies = mergeCookies(*options.cookies, options.returnedCookies);
     }
     options.rawBody = response.body;
-    return decodedBody(response.body);
+    return bodyTextByDeclaredCharset(response.body);
 }
