@@ -3,12 +3,12 @@
 // start-up sequence. The query state and watchDatabase are globals of core
 // and store, constructed before main.
 #include <QApplication>
+#include <QFile>
 #include <QScreen>
 
 #include <cstdlib>
 
 #include "ui/fonts.h"
-#include "ui/gbk_qstring.h"
 #include "ui/main_window.h"
 #include "ui/message_box_presenter.h"
 #include "ui/timeline_list.h"
@@ -23,7 +23,7 @@ int main(int argc, char* argv[]) {
     MessageBoxPresenter presenter;
 
     MainWindowContext context;
-    context.runDirectory = toGbk(QCoreApplication::applicationDirPath());
+    context.runDirectory = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
     context.presenter = &presenter;
     context.mainTimeline = &mainTimeline;
     context.shadow = &shadow;

@@ -6,14 +6,13 @@
 
 SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(connection_); }
 
-bool SqliteDatabase::open(const std::string& path, int flags) {
+bool SqliteDatabase::open(const std::filesystem::path& path, int flags) {
     sqlite3_close_v2(connection_);
     connection_ = nullptr;
     // A library built single-threaded cannot share one connection between
     // the window thread and the tracking worker.
     if (sqlite3_threadsafe() == 0) return false;
-    int rc = sqlite3_open_v2(gbkToUtf8(path).c_str(), &connection_, flags | SQLITE_OPEN_FULLMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &connection_, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
     return rc == SQLITE_OK;
 }
 

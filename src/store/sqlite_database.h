@@ -1,7 +1,9 @@
-// One SQLite connection. Paths and SQL go in as GBK and are handed to the
-// library as UTF-8; the library's error messages come back unconverted.
+// One SQLite connection. Paths are native file names, handed to the library
+// as the system names them; SQL goes in as GBK and is handed over as UTF-8;
+// the library's error messages come back unconverted.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "store/sqlite_statement.h"
@@ -23,7 +25,7 @@ class SqliteDatabase {
     // serialized, so it may be shared between threads; a connection held from
     // an earlier open is closed first. When the library was built without
     // thread support nothing is opened and the result is false.
-    bool open(const std::string& path, int flags = kOpenReadWrite);
+    bool open(const std::filesystem::path& path, int flags = kOpenReadWrite);
 
     // Returns the first statement of `sql` compiled; `ok` is false and the
     // statement not prepared when compiling failed or nothing is open.

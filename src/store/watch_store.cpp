@@ -17,8 +17,8 @@ constexpr int kStoredTimeParts = 0;
 
 }  // namespace
 
-void openWatchStore(const std::string& runDirectory, MessagePresenter& presenter) {
-    if (!watchDatabase.open(runDirectory + "/follow.db", kOpenReadWrite))
+void openWatchStore(const std::filesystem::path& runDirectory, MessagePresenter& presenter) {
+    if (!watchDatabase.open(runDirectory / "follow.db", kOpenReadWrite))
         presenter.showMessage(gbk("目录下缺少数据库文件，您将无法进行保存关注记录！"),
                               gbk("特别关注"), MessageIcon::Error);
 }

@@ -1,9 +1,10 @@
 // The watch list kept in table 关注 of follow.db: one row per followed
 // waybill (time added, company, waybill number, stored history text). Every
 // operation runs on watchDatabase; every value is bound, never pasted into
-// SQL. Texts are GBK.
+// SQL. Texts are GBK; the run directory is a native file name.
 #pragma once
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -19,10 +20,11 @@ struct WatchListRow {
     std::string latestStep;
 };
 
-// Opens follow.db in `runDirectory` (no trailing separator) read-write,
-// never creating it. When that fails the error box tells the user that
-// nothing can be saved, and every later operation does nothing.
-void openWatchStore(const std::string& runDirectory, MessagePresenter& presenter);
+// Opens follow.db in `runDirectory` read-write, never creating it. The
+// directory is named as the system names it, so any name it can hold works,
+// also one without a GBK form. When the open fails the error box tells the
+// user that nothing can be saved, and every later operation does nothing.
+void openWatchStore(const std::filesystem::path& runDirectory, MessagePresenter& presenter);
 
 // Returns the table's rows in table order, numbered from 1, with the latest
 // step of each stored history; nullopt when the table cannot be read, and

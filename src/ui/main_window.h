@@ -34,7 +34,7 @@ struct SingleQueryOutcome;
 // follow.db lives, how the user is told, and the global display objects.
 struct MainWindowContext {
     ServiceHosts hosts;
-    std::string runDirectory;
+    std::string runDirectory;  // as the system names it (native bytes), not GBK
     MessagePresenter* presenter = nullptr;
     TimelineList* mainTimeline = nullptr;
     WindowShadow* shadow = nullptr;

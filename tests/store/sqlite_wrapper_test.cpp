@@ -15,7 +15,7 @@ class SqliteWrapperTest : public ::testing::Test {
   protected:
     void SetUp() override {
         copyShippedDatabase(directory.path());
-        ASSERT_TRUE(database.open(directory.gbkPath() + "/follow.db"));
+        ASSERT_TRUE(database.open(directory.path() / "follow.db"));
     }
 
     // Returns the step result of `sql` (GBK) run on its own.
@@ -49,7 +49,7 @@ TEST(SqliteDatabaseOpen, MissingFileFailsAndIsNotCreated) {
     SqliteDatabase database;
     fs::path path = directory.path() / "follow.db";
 
-    EXPECT_FALSE(database.open(path.string()));
+    EXPECT_FALSE(database.open(path));
     EXPECT_FALSE(fs::exists(path));
 
     bool ok = true;
@@ -139,7 +139,7 @@ TEST_F(SqliteWrapperTest, ReopeningSwitchesToTheNewFile) {
     TemporaryDirectory other;
     copyShippedDatabase(other.path());
 
-    ASSERT_TRUE(database.open(other.gbkPath() + "/follow.db"));
+    ASSERT_TRUE(database.open(other.path() / "follow.db"));
 
     EXPECT_TRUE(column(gbk("select exp from 关注")).empty());
 }

@@ -29,8 +29,6 @@ TemporaryDirectory::~TemporaryDirectory() {
     fs::remove_all(root_, ignored);
 }
 
-std::string TemporaryDirectory::gbkPath() const { return utf8ToGbk(path_.string()); }
-
 void copyShippedDatabase(const fs::path& directory) {
     fs::copy_file(FOLLOW_DB_PATH, directory / "follow.db");
 }
@@ -66,6 +64,6 @@ std::string integrityCheck() {
 
 void WatchStoreTest::SetUp() {
     copyShippedDatabase(runDirectory.path());
-    openWatchStore(runDirectory.gbkPath(), presenter);
+    openWatchStore(runDirectory.path(), presenter);
     ASSERT_TRUE(presenter.shown.empty());
 }

@@ -58,8 +58,6 @@ class TemporaryDirectory {
     TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
 
     const std::filesystem::path& path() const { return path_; }
-    // The directory as the program names it: GBK text.
-    std::string gbkPath() const;
 
   private:
     std::filesystem::path root_;

@@ -20,7 +20,7 @@ class ExitingPresenter : public MessagePresenter {
 int main(int argc, char* argv[]) {
     if (argc != 2) return 2;
     ExitingPresenter presenter;
-    openWatchStore(utf8ToGbk(argv[1]), presenter);
+    openWatchStore(argv[1], presenter);
     for (long generation = 1;; ++generation) {
         for (const char* waybill : kCrashWaybills)
             updateStoredHistory(waybill, generatedHistory(waybill, generation));

@@ -50,7 +50,7 @@ TEST(WatchStoreCrash, KilledDuringUpdatesLeavesEveryRowOldOrNew) {
         TemporaryDirectory runDirectory;
         copyShippedDatabase(runDirectory.path());
         RecordingPresenter presenter;
-        openWatchStore(runDirectory.gbkPath(), presenter);
+        openWatchStore(runDirectory.path(), presenter);
         for (const char* waybill : kCrashWaybills)
             addWatch("", waybill, generatedHistory(waybill, 0), presenter);
         ASSERT_EQ(presenter.shown.size(), std::size(kCrashWaybills));
@@ -72,7 +72,7 @@ TEST(WatchStoreCrash, KilledDuringUpdatesLeavesEveryRowOldOrNew) {
         ASSERT_GE(finished, killAfter);
         if (fs::exists(runDirectory.path() / "follow.db-journal")) ++roundsKilledInsideATransaction;
 
-        openWatchStore(runDirectory.gbkPath(), presenter);
+        openWatchStore(runDirectory.path(), presenter);
         EXPECT_EQ(integrityCheck(), "ok");
         std::vector<TableRow> rows = tableRows();
         ASSERT_EQ(rows.size(), std::size(kCrashWaybills));

@@ -199,17 +199,22 @@ TEST_F(WatchStoreTest, EmptyTableGivesAnEmptyList) {
     EXPECT_TRUE(rows->empty());
 }
 
-TEST(WatchStoreOpen, RunDirectoryWithChineseTextOpensAndStores) {
-    TemporaryDirectory runDirectory("特别关注 目录");
-    copyShippedDatabase(runDirectory.path());
-    RecordingPresenter presenter;
+// The run directory is opened by its native name, whatever characters it
+// holds, those without a GBK form included.
+TEST(WatchStoreOpen, RunDirectoryOfAnyNameOpensAndStores) {
+    for (const char* name : {"特别关注 目录", "björn", "한국", "Ελλάδα ½"}) {
+        SCOPED_TRACE(name);
+        TemporaryDirectory runDirectory(name);
+        copyShippedDatabase(runDirectory.path());
+        RecordingPresenter presenter;
 
-    openWatchStore(runDirectory.gbkPath(), presenter);
-    addWatch(gbk("顺丰"), "SF1", "{}", presenter);
+        openWatchStore(runDirectory.path(), presenter);
+        addWatch(gbk("顺丰"), "SF1", "{}", presenter);
 
-    EXPECT_EQ(presenter.shown, std::vector{kSaved});
-    EXPECT_EQ(isWatched("SF1"), 1);
-    EXPECT_EQ(integrityCheck(), "ok");
+        EXPECT_EQ(presenter.shown, std::vector{kSaved});
+        EXPECT_EQ(isWatched("SF1"), 1);
+        EXPECT_EQ(integrityCheck(), "ok");
+    }
 }
 
 struct UnusableStore {
@@ -228,8 +233,8 @@ TEST_P(UnusableWatchStore, EveryOperationDoesNothingAndShowsNothing) {
     TemporaryDirectory runDirectory;
     if (GetParam().fileExists) {
         SqliteDatabase creator;
-        ASSERT_TRUE(creator.open((runDirectory.path() / "follow.db").string(),
-                                 kOpenReadWrite | SQLITE_OPEN_CREATE));
+        ASSERT_TRUE(
+            creator.open(runDirectory.path() / "follow.db", kOpenReadWrite | SQLITE_OPEN_CREATE));
         bool ok = false;
         SqliteStatement statement = creator.prepare("create table other (exp text)", ok);
         ASSERT_EQ(statement.step(), 101);
@@ -237,7 +242,7 @@ TEST_P(UnusableWatchStore, EveryOperationDoesNothingAndShowsNothing) {
     std::vector<fs::path> before(fs::directory_iterator(runDirectory.path()), {});
     RecordingPresenter presenter;
 
-    openWatchStore(runDirectory.gbkPath(), presenter);
+    openWatchStore(runDirectory.path(), presenter);
     std::vector<ShownMessage> shownAtOpen = presenter.shown;
     addWatch("", "A", "{}", presenter);
     removeWatch("A", presenter);

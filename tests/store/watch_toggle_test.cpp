@@ -120,7 +120,7 @@ TEST_F(WatchToggleTest, UnwatchRemovesTheSelectedNumberAndAsksForAReload) {
 TEST(WatchToggleWithoutDatabase, IndicatorStillSwitchesAndNothingIsShown) {
     TemporaryDirectory emptyRunDirectory;
     RecordingPresenter presenter;
-    openWatchStore(emptyRunDirectory.gbkPath(), presenter);
+    openWatchStore(emptyRunDirectory.path(), presenter);
     presenter.shown.clear();
     std::vector<WatchIndicator> indicators;
     auto record = [&](const WatchIndicator& indicator) { indicators.push_back(indicator); };
