@@ -19,6 +19,7 @@ int main(int argc, char* argv[]) {
     prepareUserInterface();
 
     TimelineList mainTimeline;
+    TimelineList detailTimeline;
     WindowShadow shadow;
     MessageBoxPresenter presenter;
 
@@ -26,6 +27,7 @@ int main(int argc, char* argv[]) {
     context.runDirectory = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
     context.presenter = &presenter;
     context.mainTimeline = &mainTimeline;
+    context.detailTimeline = &detailTimeline;
     context.shadow = &shadow;
     MainWindow window(std::move(context));
     presenter.setParentWindow(&window);

@@ -72,6 +72,7 @@ void MainWindow::connectHandlers() {
     connect(indicatorLabel_, &PictureBox::leftPressed, this, &MainWindow::toggleWatch);
     connect(unwatchButton_, &QPushButton::clicked, this, &MainWindow::unwatchSelected);
     waybillEdit_->installEventFilter(this);
+    connectDetailHandlers();
 }
 
 // Only the network fetch leaves the window thread: it takes the query lock,

@@ -24,6 +24,7 @@
 #include "ui/picture_button.h"
 #include "ui/result_copies.h"
 
+class DetailWindow;
 class TimelineList;
 class TitleArea;
 class UiHandOff;
@@ -37,6 +38,7 @@ struct MainWindowContext {
     std::string runDirectory;  // as the system names it (native bytes), not GBK
     MessagePresenter* presenter = nullptr;
     TimelineList* mainTimeline = nullptr;
+    TimelineList* detailTimeline = nullptr;
     WindowShadow* shadow = nullptr;
 };
 
@@ -56,6 +58,9 @@ class MainWindow : public QWidget {
     void toggleWatch();
     void unwatchSelected();
     void loadWatchList();
+    void showBatchDetail();
+    void showWatchDetail();
+    void openDetailWindow();
     void endProgram();
 
     // Returns true while a single query runs on its worker.
@@ -78,6 +83,7 @@ class MainWindow : public QWidget {
     void buildWatchPage(QWidget* page);
     void buildChannelPage(QWidget* page);
     void connectHandlers();
+    void connectDetailHandlers();
     void startUp();
     void setUpMainWindow();
     void setUpMainTimeline();
@@ -92,6 +98,10 @@ class MainWindow : public QWidget {
     // The company the last single query left; what the watch toggle stores.
     std::string lastCompanyName_;
     ResultCopies copies_;
+    // The summary line the last detail request prepared; the detail window
+    // shows it with copies_.lastResult.
+    QString detailSummary_;
+    DetailWindow* detailWindow_ = nullptr;  // 运单详情, made on the first request
 
     TitleArea* titleArea_ = nullptr;
     QStackedWidget* pages_ = nullptr;  // 高级选择夹1

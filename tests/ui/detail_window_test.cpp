@@ -1,0 +1,275 @@
+#include "ui/detail_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <memory>
+
+#include "core/history_text.h"
+#include "fake_tracking_services.h"
+#include "qt_printers.h"
+#include "recording_presenter.h"
+#include "store/watch_store.h"
+#include "text/charset.h"
+#include "ui/main_window.h"
+#include "ui/timeline_list.h"
+#include "ui/window_shadow.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const QString kPlaceholder = QStringLiteral("运单单号、所属公司、当前状态、客服电话");
+
+bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 15s) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < limit.count())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return done();
+}
+
+// Returns n steps, newest first: step k (from the oldest, 1) happened on
+// day 10 + k and reads "<tag> 第k站".
+TrackResult stepsOf(const std::string& tag, int n) {
+    TrackResult steps;
+    for (int k = n; k >= 1; --k) {
+        steps.times.push_back("2024-05-" + std::to_string(10 + k) + " 08:00:00");
+        steps.contexts.push_back(gbk(tag + " 第" + std::to_string(k) + "站"));
+    }
+    return steps;
+}
+
+QStringList texts(const std::vector<std::string>& gbkTexts) {
+    QStringList list;
+    for (const std::string& t : gbkTexts) list << fromGbk(t);
+    return list;
+}
+
+QString summaryOf(const char* waybill, const char* company) {
+    return QStringLiteral("运单号：%1 / 快递公司：%2")
+        .arg(QString::fromUtf8(waybill), QString::fromUtf8(company));
+}
+
+struct DetailWindowFixture : ::testing::Test {
+    void SetUp() override {
+        ASSERT_TRUE(runDir.isValid());
+        const QString db = runDir.filePath(QStringLiteral("follow.db"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(FOLLOW_DB_PATH), db));
+        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        MainWindowContext context;
+        context.hosts = services.hosts();
+        context.runDirectory = toGbk(runDir.path());
+        context.presenter = &presenter;
+        context.mainTimeline = &mainTimeline;
+        context.detailTimeline = &detailTimeline;
+        context.shadow = &shadow;
+        window = std::make_unique<MainWindow>(std::move(context));
+        window->move(40, 30);
+        window->show();
+        ASSERT_TRUE(waitFor([this] { return window->startUpDone(); }));
+    }
+    void TearDown() override {
+        window.reset();
+        QApplication::processEvents();
+    }
+
+    DetailWindow* detail() const { return window->findChild<DetailWindow*>(); }
+    template <typename T = QWidget>
+    T* inDetail(const QString& name) const {
+        T* found = detail() ? detail()->findChild<T*>(name) : nullptr;
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+    QLabel* summary() const { return inDetail<QLabel>(QStringLiteral("标签_简要")); }
+    QLabel* timeTemplate() const { return inDetail<QLabel>(QStringLiteral("标签列表时间")); }
+    QLabel* textTemplate() const { return inDetail<QLabel>(QStringLiteral("标签列表状态")); }
+    QWidget* carrier() const { return inDetail(QStringLiteral("图片框列表载体")); }
+    QScrollBar* scrollBar() const { return inDetail<QScrollBar>(QStringLiteral("纵向滚动条1")); }
+    QTreeWidget* watchList() const {
+        return window->findChild<QTreeWidget*>(QStringLiteral("超级列表框_关注列表"));
+    }
+
+    // Stores the number with its history and reloads the watch list through
+    // the watch icon.
+    void watch(const char* waybill, const char* company, const std::string& history) {
+        addWatch(gbk(company), waybill, history, presenter);
+        presenter.takeAll();
+        QTest::mousePress(window->findChild<QWidget*>(QStringLiteral("图片框_特别关注")),
+                          Qt::LeftButton);
+    }
+
+    // Double-clicks row `row` of a list, or below its rows when `row` is -1.
+    static void doubleClick(QTreeWidget* list, int row) {
+        const QPoint at = row >= 0 ? list->visualItemRect(list->topLevelItem(row)).center()
+                                   : QPoint(20, list->viewport()->height() - 5);
+        // A double click is a click followed by the double-click event.
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
+    }
+
+    // Double-clicks a watch list row and waits until the detail window is
+    // shown and set up.
+    void openWatched(int row) {
+        doubleClick(watchList(), row);
+        ASSERT_TRUE(waitFor([this] { return detail() && detail()->ready(); }));
+        ASSERT_TRUE(detail()->isVisible());
+    }
+
+    QStringList shownTimes() const { return rowTexts(timeTemplate()); }
+    QStringList shownContexts() const { return rowTexts(textTemplate()); }
+    QStringList rowTexts(const QLabel* templateLabel) const {
+        QStringList shown;
+        for (int r = 1; r <= detailTimeline.rowCount(); ++r) {
+            const QLabel* row = detailTimeline.rowLabel(templateLabel, r);
+            EXPECT_FALSE(row->isHidden()) << r;
+            shown << row->text();
+        }
+        return shown;
+    }
+    void expectShows(const TrackResult& steps) const {
+        EXPECT_EQ(shownTimes(), texts(steps.times));
+        EXPECT_EQ(shownContexts(), texts(steps.contexts));
+    }
+
+    QTemporaryDir runDir;
+    FakeTrackingServices services;
+    RecordingPresenter presenter;
+    TimelineList mainTimeline;
+    TimelineList detailTimeline;
+    WindowShadow shadow;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(DetailWindowFixture, OpensFromTheWatchListWithItsFormAndShadow) {
+    watch("ZT100", "中通快递", buildHistoryText(stepsOf("杭州", 1)));
+    EXPECT_EQ(detail(), nullptr);
+    ASSERT_NO_FATAL_FAILURE(openWatched(0));
+    EXPECT_TRUE(presenter.takeAll().empty());
+
+    DetailWindow* w = detail();
+    EXPECT_EQ(w->size(), QSize(592, 772));
+    EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(w->isWindow());
+    EXPECT_EQ(w->windowModality(), Qt::NonModal);
+    EXPECT_EQ(shadow.shadowOf(w)->geometry(), w->geometry().adjusted(-5, -5, 5, 5));
+
+    const struct {
+        const char* name;
+        QRect place;  // relative to the parent
+    } layout[] = {
+        {"图片框1", {-1, 0, 593, 32}},
+        {"关闭", {564, 3, 26, 26}},
+        {"标签1", {8, 8, 80, 16}},
+        {"标签_简要", {8, 37, 376, 19}},
+        {"图片框4", {0, 62, 592, 2}},
+        {"画板1", {0, 64, 592, 712}},
+        {"图片框列表载体", {0, 0, 592, 712}},
+        {"标签列表时间", {16, 8, 189, 32}},
+        {"标签列表状态", {16, 56, 550, 73}},
+        {"超级按钮倒序", {510, 19, 56, 24}},
+        {"纵向滚动条1", {576, 64, 16, 708}},
+    };
+    for (const auto& c : layout) {
+        SCOPED_TRACE(c.name);
+        // Row copies carry their template's name; the template comes first.
+        const QList<QWidget*> found = w->findChildren<QWidget*>(QString::fromUtf8(c.name));
+        ASSERT_FALSE(found.isEmpty());
+        EXPECT_EQ(found[0]->geometry(), c.place);
+    }
+
+    const struct {
+        const char* name;
+        const char* text;
+        int pixelSize;
+        bool bold;
+        QColor foreground, background;
+    } looks[] = {
+        {"标签1", "详细信息", 15, true, {96, 96, 96}, {243, 243, 243}},
+        {"标签_简要",
+         "运单单号、所属公司、当前状态、客服电话",
+         14,
+         true,
+         {128, 128, 128},
+         Qt::white},
+        {"标签列表时间", "时间", 17, true, Qt::white, {255, 128, 0}},
+        {"标签列表状态", "快件站点信息", 15, false, {128, 128, 128}, Qt::white},
+    };
+    for (const auto& l : looks) {
+        SCOPED_TRACE(l.name);
+        auto* label = inDetail<QLabel>(QString::fromUtf8(l.name));
+        EXPECT_EQ(label->text(), QString::fromUtf8(l.text));
+        EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        EXPECT_EQ(label->font().family(), QStringLiteral("微软雅黑"));
+        EXPECT_EQ(label->font().pixelSize(), l.pixelSize);
+        EXPECT_EQ(label->font().bold(), l.bold);
+        EXPECT_EQ(label->palette().color(QPalette::WindowText), l.foreground);
+        EXPECT_EQ(label->palette().color(QPalette::Window), l.background);
+    }
+    const struct {
+        const char* name;
+        QColor background;
+    } fills[] = {{"图片框1", {243, 243, 243}},
+                 {"图片框4", {0, 136, 255}},
+                 {"图片框列表载体", {249, 249, 249}}};
+    for (const auto& f : fills)
+        EXPECT_EQ(inDetail(QString::fromUtf8(f.name))->palette().color(QPalette::Window),
+                  f.background)
+            << f.name;
+    auto* close = inDetail<QPushButton>(QStringLiteral("关闭"));
+    EXPECT_EQ(close->text(), QStringLiteral("×"));
+    EXPECT_EQ(close->toolTip(), QStringLiteral("关闭"));
+    EXPECT_EQ(inDetail<QPushButton>(QStringLiteral("超级按钮倒序"))->text(),
+              QStringLiteral("倒 序"));
+
+    EXPECT_TRUE(timeTemplate()->isHidden());
+    EXPECT_TRUE(textTemplate()->isHidden());
+    EXPECT_EQ(detailTimeline.capacityLines(), 239);
+    ASSERT_EQ(detailTimeline.rowCount(), 1);
+    expectShows(stepsOf("杭州", 1));
+    EXPECT_EQ(detailTimeline.rowLabel(timeTemplate(), 1)->geometry(), QRect(16, 8, 189, 32));
+}
+
+// The label keeps its text unless the history has two steps or more.
+TEST_F(DetailWindowFixture, SummaryIsWrittenOnlyForTwoStepsOrMore) {
+    const struct {
+        const char* waybill;
+        const char* company;
+        int steps;
+    } watched[] = {{"ZT1", "中通快递", 1},
+                   {"YT3", "圆通速递", 3},
+                   {"ST1", "申通快递", 1},
+                   {"YD2", "韵达快递", 2}};
+    for (const auto& w : watched)
+        addWatch(gbk(w.company), w.waybill, buildHistoryText(stepsOf(w.waybill, w.steps)),
+                 presenter);
+    watch("EMS0", "EMS", "{}");
+
+    const struct {
+        int row;
+        const char* waybill;
+        int steps;
+        QString summary;
+    } cases[] = {
+        {0, "ZT1", 1, kPlaceholder},
+        {1, "YT3", 3, summaryOf("YT3", "圆通速递")},
+        {2, "ST1", 1, summaryOf("YT3", "圆通速递")},
+        {4, "EMS0", 0, summaryOf("YT3", "圆通速递")},
+        {3, "YD2", 2, summaryOf("YD2", "韵达快递")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.waybill);
+        ASSERT_NO_FATAL_FAILURE(openWatched(c.row));
+        expectShows(stepsOf(c.waybill, c.steps));
+        EXPECT_EQ(summary()->text(), c.summary);
+    }
+    EXPECT_TRUE(presenter.takeAll().empty());
+}
+
+}  // namespace
