@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -43,6 +44,12 @@ TrackResult stepsOf(const std::string& tag, int n) {
         steps.times.push_back("2024-05-" + std::to_string(10 + k) + " 08:00:00");
         steps.contexts.push_back(gbk(tag + " 第" + std::to_string(k) + "站"));
     }
+    return steps;
+}
+
+TrackResult oldestFirst(TrackResult steps) {
+    std::reverse(steps.times.begin(), steps.times.end());
+    std::reverse(steps.contexts.begin(), steps.contexts.end());
     return steps;
 }
 
@@ -270,6 +277,170 @@ TEST_F(DetailWindowFixture, SummaryIsWrittenOnlyForTwoStepsOrMore) {
         EXPECT_EQ(summary()->text(), c.summary);
     }
     EXPECT_TRUE(presenter.takeAll().empty());
+}
+
+TEST_F(DetailWindowFixture, ScrollBarFollowsTheRowCount) {
+    const struct {
+        const char* waybill;
+        int steps;
+        bool enabled;
+        int maximum;
+        int carrierHeight;
+    } cases[] = {
+        {"S6", 6, true, 112, 824}, {"S5", 5, false, 1, 712}, {"S0", 0, false, 1, 712},
+        {"S7", 7, true, 248, 960}, {"S1", 1, false, 1, 712},
+    };
+    for (const auto& c : cases)
+        addWatch(gbk("中通快递"), c.waybill, buildHistoryText(stepsOf(c.waybill, c.steps)),
+                 presenter);
+    watch("END", "中通快递", "{}");
+    for (int row = 0; row < static_cast<int>(std::size(cases)); ++row) {
+        const auto& c = cases[row];
+        SCOPED_TRACE(c.waybill);
+        ASSERT_NO_FATAL_FAILURE(openWatched(row));
+        EXPECT_EQ(detailTimeline.rowCount(), c.steps);
+        EXPECT_EQ(carrier()->geometry(), QRect(0, 0, 592, c.carrierHeight));
+        EXPECT_EQ(scrollBar()->isEnabled(), c.enabled);
+        EXPECT_EQ(scrollBar()->maximum(), c.maximum);
+        EXPECT_EQ(scrollBar()->value(), c.enabled ? 0 : 1);
+        if (c.enabled) {
+            // The far end brings the carrier's lower end to the canvas's.
+            scrollBar()->setValue(c.maximum);
+            EXPECT_EQ(carrier()->y(), -c.maximum);
+            EXPECT_EQ(carrier()->geometry().bottom() + 1, 712);
+        }
+    }
+}
+
+TEST_F(DetailWindowFixture, ReverseTwiceRestoresTheOrderAndKeepsTheScrollPosition) {
+    const TrackResult steps = stepsOf("R6", 6);
+    watch("R6", "中通快递", buildHistoryText(steps));
+    ASSERT_NO_FATAL_FAILURE(openWatched(0));
+    scrollBar()->setValue(60);
+    ASSERT_EQ(carrier()->y(), -60);
+    const QString summaryText = summary()->text();
+    ASSERT_EQ(summaryText, summaryOf("R6", "中通快递"));
+
+    const TrackResult reversed = oldestFirst(steps);
+    for (const TrackResult* expected : {&reversed, &steps}) {
+        QTest::mouseClick(inDetail(QStringLiteral("超级按钮倒序")), Qt::LeftButton);
+        ASSERT_EQ(detailTimeline.rowCount(), 6);
+        expectShows(*expected);
+        EXPECT_EQ(scrollBar()->value(), 60);
+        EXPECT_EQ(carrier()->y(), -60);
+        EXPECT_EQ(summary()->text(), summaryText);
+    }
+}
+
+TEST_F(DetailWindowFixture, ARequestWhileOpenShowsTheNewHistoryAtTheTop) {
+    addWatch(gbk("中通快递"), "L7", buildHistoryText(stepsOf("L7", 7)), presenter);
+    watch("M6", "圆通速递", buildHistoryText(stepsOf("M6", 6)));
+    ASSERT_NO_FATAL_FAILURE(openWatched(0));
+    scrollBar()->setValue(200);
+    ASSERT_EQ(carrier()->y(), -200);
+
+    doubleClick(watchList(), 1);  // the window is open: shown at once
+    expectShows(stepsOf("M6", 6));
+    EXPECT_EQ(summary()->text(), summaryOf("M6", "圆通速递"));
+    EXPECT_EQ(carrier()->y(), 0);
+    EXPECT_EQ(scrollBar()->value(), 0);
+    EXPECT_EQ(scrollBar()->maximum(), 112);
+}
+
+TEST_F(DetailWindowFixture, ClosingHidesTheWindowAndTheNextRequestRefillsIt) {
+    const TrackResult steps = stepsOf("C3", 3);
+    watch("C3", "中通快递", buildHistoryText(steps));
+    ASSERT_NO_FATAL_FAILURE(openWatched(0));
+    QTest::mouseClick(inDetail(QStringLiteral("超级按钮倒序")), Qt::LeftButton);
+    const QStringList reversedTimes = shownTimes();
+    ASSERT_NE(reversedTimes, texts(steps.times));
+
+    QTest::mouseClick(inDetail(QStringLiteral("关闭")), Qt::LeftButton);
+    EXPECT_FALSE(detail()->isVisible());
+    EXPECT_TRUE(shadow.shadowOf(detail())->isHidden());
+    EXPECT_EQ(shownTimes(), reversedTimes);  // kept while hidden
+
+    DetailWindow* first = detail();
+    ASSERT_NO_FATAL_FAILURE(openWatched(0));
+    EXPECT_EQ(detail(), first);
+    EXPECT_TRUE(detail()->isVisible());
+    expectShows(steps);
+    EXPECT_EQ(summary()->text(), summaryOf("C3", "中通快递"));
+}
+
+TEST_F(DetailWindowFixture, WatchListWithoutASelectionAsksForOne) {
+    for (int rows : {0, 1}) {
+        SCOPED_TRACE(rows);
+        if (rows) watch("Q1", "中通快递", buildHistoryText(stepsOf("Q1", 3)));
+        doubleClick(watchList(), -1);
+        EXPECT_EQ(
+            presenter.takeAll(),
+            (std::vector<ShownMessage>{{QStringLiteral("请双击需要查看的单号！"),
+                                        QStringLiteral("获取关注信息"), MessageIcon::Question}}));
+        EXPECT_EQ(detail(), nullptr);
+    }
+}
+
+// A history that is missing or empty changes nothing; one that is not JSON
+// shows no rows and leaves the summary line as it was.
+TEST_F(DetailWindowFixture, StoredHistoriesThatShowNothing) {
+    addWatch(gbk("中通快递"), "G3", buildHistoryText(stepsOf("G3", 3)), presenter);
+    addWatch(gbk("中通快递"), "EMPTY", "", presenter);
+    addWatch(gbk("中通快递"), "GONE", buildHistoryText(stepsOf("GONE", 2)), presenter);
+    watch("BAD", "中通快递", "no history at all");
+    removeWatch("GONE", presenter);  // the list still shows it
+    presenter.takeAll();
+    ASSERT_NO_FATAL_FAILURE(openWatched(0));
+
+    const struct {
+        int row;
+        int rows;
+    } cases[] = {{1, 3}, {2, 3}, {3, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        doubleClick(watchList(), c.row);
+        EXPECT_EQ(detailTimeline.rowCount(), c.rows);
+        EXPECT_EQ(summary()->text(), summaryOf("G3", "中通快递"));
+        EXPECT_TRUE(detail()->isVisible());
+    }
+    EXPECT_TRUE(presenter.takeAll().empty());
+}
+
+TEST_F(DetailWindowFixture, TheMainTimelineIsNeverChanged) {
+    services.setStepsForNumber(
+        "ZT7001", {{"2024-03-04 18:20:00", "快件已签收"}, {"2024-03-02 16:03:09", "快件已揽收"}});
+    window->findChild<QLineEdit*>(QStringLiteral("编辑框_运单号"))->setText("ZT7001");
+    QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("超级按钮_单个查询")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitFor([this] { return !window->queryRunning(); }));
+    auto* mainTime = window->findChild<QLabel*>(QStringLiteral("标签列表时间1"));
+    auto* mainSummary = window->findChild<QLabel*>(QStringLiteral("标签_单个查询_简要"));
+    ASSERT_EQ(mainTimeline.rowCount(), 2);
+    const QString queried = mainSummary->text();
+
+    watch("D5", "中通快递", buildHistoryText(stepsOf("D5", 5)));
+    ASSERT_NO_FATAL_FAILURE(openWatched(0));
+    QTest::mouseClick(inDetail(QStringLiteral("超级按钮倒序")), Qt::LeftButton);
+    EXPECT_EQ(mainTimeline.rowCount(), 2);
+    EXPECT_EQ(mainTimeline.rowLabel(mainTime, 1)->text(), QStringLiteral("2024-03-04 18:20:00"));
+    EXPECT_EQ(mainTimeline.rowLabel(mainTime, 2)->text(), QStringLiteral("2024-03-02 16:03:09"));
+    EXPECT_EQ(mainSummary->text(), queried);
+}
+
+// The detail handlers read the window's own copies, so a request is served
+// while a query holds the query lock.
+TEST_F(DetailWindowFixture, OpensWhileASingleQueryRuns) {
+    watch("W3", "中通快递", buildHistoryText(stepsOf("W3", 3)));
+    services.setFaultDelay(3s);
+    services.setFault(FakeRoute::TrackingQuery, FakeFault::Delay);
+    window->findChild<QLineEdit*>(QStringLiteral("编辑框_运单号"))->setText("ZT7002");
+    QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("超级按钮_单个查询")),
+                      Qt::LeftButton);
+    ASSERT_TRUE(waitFor([this] { return !services.requests(FakeRoute::TrackingQuery).empty(); }));
+    ASSERT_NO_FATAL_FAILURE(openWatched(0));
+    EXPECT_TRUE(window->queryRunning());
+    expectShows(stepsOf("W3", 3));
+    EXPECT_TRUE(waitFor([this] { return !window->queryRunning(); }));
 }
 
 }  // namespace
