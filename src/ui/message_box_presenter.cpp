@@ -1,5 +1,6 @@
 #include "ui/message_box_presenter.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QMessageBox>
 #include <QThread>
@@ -22,7 +23,22 @@ QMessageBox::Icon boxIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
+struct ButtonText {
+    QMessageBox::StandardButton button;
+    const char16_t* text;
+};
+constexpr ButtonText kButtonTexts[] = {{QMessageBox::Ok, u"确定"},
+                                       {QMessageBox::Yes, u"是"},
+                                       {QMessageBox::No, u"否"},
+                                       {QMessageBox::Cancel, u"取消"}};
+
 }  // namespace
+
+void setChineseButtonTexts(QMessageBox& box) {
+    for (const ButtonText& caption : kButtonTexts)
+        if (QAbstractButton* button = box.button(caption.button))
+            button->setText(QString::fromUtf16(caption.text));
+}
 
 void MessageBoxPresenter::showMessage(const std::string& text, const std::string& title,
                                       MessageIcon icon) {
@@ -31,6 +47,7 @@ void MessageBoxPresenter::showMessage(const std::string& text, const std::string
         // A failure text may be a service's raw answer: show it, never render it.
         box.setTextFormat(Qt::PlainText);
         box.setText(fromGbk(text));
+        setChineseButtonTexts(box);
         box.exec();
     };
     QCoreApplication* app = QCoreApplication::instance();

@@ -6,6 +6,8 @@
 
 #include "core/message_presenter.h"
 
+class QMessageBox;
+
 class MessageBoxPresenter : public MessagePresenter {
   public:
     void setParentWindow(QWidget* parent) { parent_ = parent; }
@@ -17,3 +19,8 @@ class MessageBoxPresenter : public MessagePresenter {
   private:
     QPointer<QWidget> parent_;
 };
+
+// Gives the box's standard buttons their Chinese captions (确定, 是, 否, 取消),
+// so a Chinese program never shows Qt's English ones or the desktop's
+// translations for the user's locale.
+void setChineseButtonTexts(QMessageBox& box);
