@@ -3,10 +3,14 @@
 #include <QFrame>
 #include <QLabel>
 
+#include "batch/import_rules.h"
+#include "text/charset.h"
 #include "ui/fonts.h"
+#include "ui/gbk_qstring.h"
 
-ImportWindow::ImportWindow(QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog) {
+ImportWindow::ImportWindow(QWidget* parent, MessagePresenter& presenter)
+    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), presenter_(presenter) {
+    setModal(true);
     setObjectName(QStringLiteral("导入运单"));
     setWindowTitle(QStringLiteral("导入运单"));
     setFixedSize(384, 435);
@@ -57,4 +61,23 @@ ImportWindow::ImportWindow(QWidget* parent)
     importButton = new QPushButton(QStringLiteral("导 入"), this);
     importButton->setObjectName(QStringLiteral("导入信息_导入"));
     importButton->setGeometry(289, 400, 88, 27);
+
+    connect(importButton, &QPushButton::clicked, this, &ImportWindow::confirmImport);
+    connect(closeButton, &QPushButton::clicked, this, &ImportWindow::cancelImport);
+}
+
+void ImportWindow::confirmImport() {
+    const std::string typed = toGbk(numbersEdit->toPlainText());
+    if (typed.empty()) {
+        presenter_.showMessage(gbk("您还未输入运单号，请输入后，再进行导入！"), gbk("导入运单"),
+                               MessageIcon::Error);
+        return;
+    }
+    handedBack_ = removeBlankLines(boxTextWithCrLf(typed));
+    accept();
+}
+
+void ImportWindow::cancelImport() {
+    handedBack_.clear();
+    reject();
 }

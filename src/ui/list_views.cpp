@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 
+#include "ui/batch_list_model.h"
 #include "ui/fonts.h"
 
 namespace {
@@ -11,31 +12,31 @@ struct Column {
     int width;
 };
 
-QTreeWidget* makeReportList(QWidget* parent, const QString& name, const Column (&columns)[5]) {
-    auto* list = new QTreeWidget(parent);
+// Gives a list the report look: one selected row at a time, no editing,
+// fixed columns of the given widths.
+void makeReportLook(QTreeView* list, const QString& name, const int (&widths)[5]) {
     list->setObjectName(name);
     list->setFont(uiFont(12));
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);
     list->setAllColumnsShowFocus(true);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list->setColumnCount(5);
-    QStringList titles;
-    for (const Column& c : columns) titles << QString::fromUtf16(c.title);
-    list->setHeaderLabels(titles);
     list->header()->setStretchLastSection(false);
     list->header()->setSectionsMovable(false);
-    for (int i = 0; i < 5; ++i) list->setColumnWidth(i, columns[i].width);
-    return list;
+    for (int i = 0; i < 5; ++i) list->setColumnWidth(i, widths[i]);
 }
 
 }  // namespace
 
-QTreeWidget* makeBatchList(QWidget* parent) {
-    static const Column columns[5] = {
-        {u"序号", 50}, {u"单号", 150}, {u"所属公司", 100}, {u"运单状态", 580}, {u"运输耗时", 100}};
-    return makeReportList(parent, QStringLiteral("超级列表框_批量查询"), columns);
+QTreeView* makeBatchList(QWidget* parent, BatchListModel* rows) {
+    auto* list = new QTreeView(parent);
+    list->setModel(rows);
+    int widths[5];
+    for (int i = 0; i < 5; ++i) widths[i] = BatchListModel::columnWidth(i);
+    makeReportLook(list, QStringLiteral("超级列表框_批量查询"), widths);
+    return list;
 }
 
 QTreeWidget* makeWatchList(QWidget* parent) {
@@ -44,5 +45,15 @@ QTreeWidget* makeWatchList(QWidget* parent) {
                                       {u"快递公司", 100},
                                       {u"快递单号", 150},
                                       {u"运单状态", 510}};
-    return makeReportList(parent, QStringLiteral("超级列表框_关注列表"), columns);
+    auto* list = new QTreeWidget(parent);
+    list->setColumnCount(5);
+    QStringList titles;
+    int widths[5];
+    for (int i = 0; i < 5; ++i) {
+        titles << QString::fromUtf16(columns[i].title);
+        widths[i] = columns[i].width;
+    }
+    list->setHeaderLabels(titles);
+    makeReportLook(list, QStringLiteral("超级列表框_关注列表"), widths);
+    return list;
 }

@@ -73,6 +73,7 @@ void MainWindow::connectHandlers() {
     connect(unwatchButton_, &QPushButton::clicked, this, &MainWindow::unwatchSelected);
     waybillEdit_->installEventFilter(this);
     connectDetailHandlers();
+    connectBatchHandlers();
 }
 
 // Only the network fetch leaves the window thread: it takes the query lock,
@@ -89,6 +90,7 @@ void MainWindow::startUp() {
     loadWatchList();
     setUpMainTimeline();
     selectedChannel = 1;
+    registerDropTarget();
 }
 
 void MainWindow::setUpMainWindow() {

@@ -16,6 +16,8 @@
 #include <memory>
 #include <string>
 
+#include "batch/import_rules.h"
+#include "batch/status_values.h"
 #include "core/message_presenter.h"
 #include "core/query_records.h"
 #include "core/service_hosts.h"
@@ -24,11 +26,14 @@
 #include "ui/picture_button.h"
 #include "ui/result_copies.h"
 
+class BatchListModel;
 class DetailWindow;
+class FileDropTarget;
 class TimelineList;
 class TitleArea;
 class UiHandOff;
 class WindowShadow;
+struct RowReport;
 struct SingleQueryOutcome;
 
 // What main.cpp (or a test) hands the window: the services to ask, where
@@ -73,6 +78,19 @@ class MainWindow : public QWidget {
     // Returns the text of one batch list cell; empty outside the list.
     QString batchCell(int row, int column) const;
 
+    // The batch tab and the tracking pass (main_window_batch.cpp).
+    void openImportWindow();
+    void importDroppedFile(const QString& path);
+    void clearBatchList();
+    void startBatchRun();
+    void startTrackingPass();
+    // Return true from a click on 查 询 / 一 键 追 踪 until that run's end
+    // reached the window.
+    bool batchRunning() const { return batchRunning_; }
+    bool trackingPassRunning() const { return trackingPassRunning_; }
+    // The window's copies of what the queries left (see result_copies.h).
+    const ResultCopies& resultCopies() const { return copies_; }
+
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -84,6 +102,14 @@ class MainWindow : public QWidget {
     void buildChannelPage(QWidget* page);
     void connectHandlers();
     void connectDetailHandlers();
+    void connectBatchHandlers();
+    void registerDropTarget();
+    void appendBatchRows(const std::string& text, LineBreaks breaks);
+    void showBatchRow(const RowReport& report);
+    void showTrackedRow(const RowReport& report);
+    void finishBatchRun(const StatusPaneValues& panes);
+    void finishTrackingPass(const StatusPaneValues& panes);
+    void enableRunButtons();
     void startUp();
     void setUpMainWindow();
     void setUpMainTimeline();
@@ -104,9 +130,17 @@ class MainWindow : public QWidget {
     DetailWindow* detailWindow_ = nullptr;  // 运单详情, made on the first request
 
     TitleArea* titleArea_ = nullptr;
-    QStackedWidget* pages_ = nullptr;  // 高级选择夹1
-    QWidget* statusBar_ = nullptr;     // 状态条1
-    QTreeWidget* batchList_ = nullptr;
+    QStackedWidget* pages_ = nullptr;        // 高级选择夹1
+    QWidget* statusBar_ = nullptr;           // 状态条1
+    QTreeView* batchList_ = nullptr;         // 超级列表框_批量查询
+    BatchListModel* batchModel_ = nullptr;   // its rows
+    FileDropTarget* dropTarget_ = nullptr;   // 拖放对象1
+    QPushButton* importButton_ = nullptr;    // 超级按钮_导入
+    QPushButton* batchRunButton_ = nullptr;  // 超级按钮_批量查询
+    QPushButton* clearButton_ = nullptr;     // 超级按钮_清空
+    QPushButton* trackingButton_ = nullptr;  // 超级按钮_一键追踪
+    bool batchRunning_ = false;
+    bool trackingPassRunning_ = false;
     QTreeWidget* watchList_ = nullptr;
     QLineEdit* waybillEdit_ = nullptr;          // 编辑框_运单号
     QPushButton* singleQueryButton_ = nullptr;  // 超级按钮_单个查询

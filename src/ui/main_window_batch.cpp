@@ -1,13 +1,170 @@
-// The batch tab: reading the batch list for other windows.
+// The batch tab (import, dropped files, 清 空, batch run) and the tracking
+// pass of the watch tab. Imports run on the window thread; each run is a
+// worker of its own (batch/row_run.h) whose reports come back through the
+// window's hand-off, so every widget write below happens on this thread.
+//
+// While a batch run is going 查 询 is disabled, while a pass is going
+// 一 键 追 踪 is, and 清 空 is disabled while either is: a clear never
+// pulls rows or records from under a run.
+#include <QFile>
+#include <QTreeWidgetItem>
+#include <thread>
+
+#include "batch/batch_records.h"
+#include "batch/row_run.h"
+#include "ui/batch_list_model.h"
+#include "ui/file_drop_target.h"
+#include "ui/gbk_qstring.h"
+#include "ui/import_window.h"
 #include "ui/main_window.h"
+#include "ui/status_panes.h"
+#include "ui/ui_hand_off.h"
+#include "ui/window_run_listener.h"
+#include "ui/window_shadow.h"
+
+namespace {
+
+constexpr int kImportShadowSize = 5;
+constexpr int kWatchWaybillColumn = 3;
+
+}  // namespace
 
 int MainWindow::selectedBatchRow() const {
-    QTreeWidgetItem* row = batchList_->currentItem();
-    if (!row || !row->isSelected()) return -1;
-    return batchList_->indexOfTopLevelItem(row);
+    const QModelIndexList rows = batchList_->selectionModel()->selectedRows();
+    return rows.isEmpty() ? -1 : rows.first().row();
 }
 
 QString MainWindow::batchCell(int row, int column) const {
-    const QTreeWidgetItem* item = batchList_->topLevelItem(row);
-    return item ? item->text(column) : QString();
+    return fromGbk(batchModel_->cellText(row, column));
+}
+
+void MainWindow::connectBatchHandlers() {
+    connect(importButton_, &QPushButton::clicked, this, &MainWindow::openImportWindow);
+    connect(batchRunButton_, &QPushButton::clicked, this, &MainWindow::startBatchRun);
+    connect(clearButton_, &QPushButton::clicked, this, &MainWindow::clearBatchList);
+    connect(trackingButton_, &QPushButton::clicked, this, &MainWindow::startTrackingPass);
+}
+
+void MainWindow::registerDropTarget() {
+    dropTarget_ = new FileDropTarget(this);
+    dropTarget_->registerOn(batchList_->viewport());
+    connect(dropTarget_, &FileDropTarget::filesDropped, this, [this](const QStringList& paths) {
+        for (const QString& path : paths) importDroppedFile(path);
+    });
+}
+
+void MainWindow::openImportWindow() {
+    setStatusPanes(statusBar_, workPanes(WorkState::AwaitingImport));
+    ImportWindow window(this, *context_.presenter);
+    if (context_.shadow) context_.shadow->attachShadow(&window, Qt::black, kImportShadowSize);
+    window.exec();
+    appendBatchRows(window.handedBack(), LineBreaks::CrLf);
+}
+
+// The file's bytes go in as GBK as they are, without removing blank lines.
+void MainWindow::importDroppedFile(const QString& path) {
+    appendBatchRows(droppedFileText(QFile::encodeName(path).toStdString()), LineBreaks::CrLfOrLf);
+}
+
+// The rows are appended at once and the list scrolled once, to the last
+// new row: the same list as scrolling to each row in turn.
+void MainWindow::appendBatchRows(const std::string& text, LineBreaks breaks) {
+    if (text.empty()) return;
+    batchModel_->appendRows(splitIntoPieces(text, breaks));
+    batchList_->scrollTo(batchModel_->index(batchModel_->rowCount() - 1, 0));
+    setStatusPanes(statusBar_, importedPanes(static_cast<std::size_t>(batchModel_->rowCount())));
+}
+
+// batchRows and currentResult's steps are emptied on a worker that waits
+// for the query lock; the window's own copies are emptied here.
+void MainWindow::clearBatchList() {
+    if (batchRunning_ || trackingPassRunning_) return;
+    std::thread([runsSeen = batchRunsStarted()] { releaseBatchRecords(runsSeen); }).detach();
+    copies_.batchRecords.clear();
+    copies_.lastResult.times.clear();
+    copies_.lastResult.contexts.clear();
+    setStatusPanes(statusBar_, clearedPanes());
+    batchModel_->clearRows();
+}
+
+void MainWindow::startBatchRun() {
+    if (batchRunning_) return;
+    batchRunning_ = true;
+    enableRunButtons();
+    setStatusPanes(statusBar_, workPanes(WorkState::Started));
+    std::vector<BatchRunRow> rows = batchModel_->runRows();
+    copies_.batchRecords.assign(rows.size(), BatchRow{});
+    auto listener = std::make_shared<WindowRunListener>(
+        handOff_, WindowRunListener::Handlers{
+                      [this](std::size_t row) { setStatusPanes(statusBar_, positionPanes(row)); },
+                      [this](const RowReport& report) { showBatchRow(report); },
+                      [this](const StatusPaneValues& panes) { finishBatchRun(panes); }});
+    std::thread([rows = std::move(rows), settings = RowRunSettings{context_.hosts}, listener] {
+        runBatch(rows, settings, *listener);
+    }).detach();
+}
+
+void MainWindow::showBatchRow(const RowReport& report) {
+    const int row = static_cast<int>(report.row) - 1;
+    batchModel_->setCells(row, report.cells);
+    if (report.ok && report.row <= copies_.batchRecords.size())
+        copies_.batchRecords[report.row - 1] = report.record;
+    copies_.lastResult = report.result;
+    setStatusPanes(statusBar_, report.panes);
+    batchList_->scrollTo(batchModel_->index(row, 0));
+}
+
+void MainWindow::finishBatchRun(const StatusPaneValues& panes) {
+    setStatusPanes(statusBar_, panes);
+    batchRunning_ = false;
+    enableRunButtons();
+}
+
+// The pass works on the numbers the watch list shows now. A reload of the
+// list while it runs may move, drop or add rows, so each result goes to the
+// row that holds its number when the result arrives (numbers are unique in
+// the list), and each history is stored under the number queried.
+void MainWindow::startTrackingPass() {
+    if (trackingPassRunning_) return;
+    trackingPassRunning_ = true;
+    enableRunButtons();
+    setStatusPanes(statusBar_, workPanes(WorkState::Started));
+    std::vector<std::string> waybills;
+    for (int i = 0; i < watchList_->topLevelItemCount(); ++i)
+        waybills.push_back(toGbk(watchList_->topLevelItem(i)->text(kWatchWaybillColumn)));
+    auto listener = std::make_shared<WindowRunListener>(
+        handOff_, WindowRunListener::Handlers{
+                      [this](std::size_t row) { setStatusPanes(statusBar_, positionPanes(row)); },
+                      [this](const RowReport& report) { showTrackedRow(report); },
+                      [this](const StatusPaneValues& panes) { finishTrackingPass(panes); }});
+    std::thread([waybills = std::move(waybills), settings = RowRunSettings{context_.hosts},
+                 listener] {
+        runTrackingPass(waybills, settings, *listener);
+    }).detach();
+}
+
+void MainWindow::showTrackedRow(const RowReport& report) {
+    const QString waybill = fromGbk(report.waybill);
+    for (int i = 0; i < watchList_->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = watchList_->topLevelItem(i);
+        if (item->text(kWatchWaybillColumn) != waybill) continue;
+        for (int column = 0; column < static_cast<int>(report.cells.size()); ++column)
+            if (report.cells[column]) item->setText(column, fromGbk(*report.cells[column]));
+        watchList_->scrollToItem(item);
+        break;
+    }
+    copies_.lastResult = report.result;
+    setStatusPanes(statusBar_, report.panes);
+}
+
+void MainWindow::finishTrackingPass(const StatusPaneValues& panes) {
+    setStatusPanes(statusBar_, panes);
+    trackingPassRunning_ = false;
+    enableRunButtons();
+}
+
+void MainWindow::enableRunButtons() {
+    batchRunButton_->setEnabled(!batchRunning_);
+    trackingButton_->setEnabled(!trackingPassRunning_);
+    clearButton_->setEnabled(!batchRunning_ && !trackingPassRunning_);
 }

@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QGroupBox>
 
+#include "ui/batch_list_model.h"
 #include "ui/fonts.h"
 #include "ui/list_views.h"
 #include "ui/main_window.h"
@@ -80,13 +81,15 @@ void MainWindow::buildForm() {
 }
 
 void MainWindow::buildBatchPage(QWidget* page) {
-    makeButton(page, QStringLiteral("超级按钮_导入"), QStringLiteral("导 入"), {690, 6, 96, 32});
-    makeButton(page, QStringLiteral("超级按钮_批量查询"), QStringLiteral("查 询"),
-               {795, 6, 96, 32});
-    makeButton(page, QStringLiteral("超级按钮_清空"), QStringLiteral("清 空"), {899, 6, 96, 32});
-    batchList_ = makeBatchList(page);
+    importButton_ = makeButton(page, QStringLiteral("超级按钮_导入"), QStringLiteral("导 入"),
+                               {690, 6, 96, 32});
+    batchRunButton_ = makeButton(page, QStringLiteral("超级按钮_批量查询"), QStringLiteral("查 询"),
+                                 {795, 6, 96, 32});
+    clearButton_ = makeButton(page, QStringLiteral("超级按钮_清空"), QStringLiteral("清 空"),
+                              {899, 6, 96, 32});
+    batchModel_ = new BatchListModel(this);
+    batchList_ = makeBatchList(page, batchModel_);
     batchList_->setGeometry(0, 46, 1000, 487);
-    batchList_->setAcceptDrops(true);
 }
 
 void MainWindow::buildSinglePage(QWidget* page) {
@@ -153,8 +156,8 @@ void MainWindow::buildSinglePage(QWidget* page) {
 }
 
 void MainWindow::buildWatchPage(QWidget* page) {
-    makeButton(page, QStringLiteral("超级按钮_一键追踪"), QStringLiteral("一 键 追 踪"),
-               {784, 6, 96, 32});
+    trackingButton_ = makeButton(page, QStringLiteral("超级按钮_一键追踪"),
+                                 QStringLiteral("一 键 追 踪"), {784, 6, 96, 32});
     unwatchButton_ = makeButton(page, QStringLiteral("超级按钮_不再关注"),
                                 QStringLiteral("不 再 关 注"), {895, 6, 96, 32});
     watchList_ = makeWatchList(page);

@@ -3,6 +3,7 @@
 #include <QLabel>
 
 #include "ui/fonts.h"
+#include "ui/gbk_qstring.h"
 
 namespace {
 
@@ -55,4 +56,9 @@ QString statusPaneText(const QWidget* bar, int index) {
 
 void setStatusPaneText(QWidget* bar, int index, const QString& text) {
     if (QLabel* label = pane(bar, index)) label->setText(text);
+}
+
+void setStatusPanes(QWidget* bar, const StatusPaneValues& values) {
+    for (std::size_t k = 0; k < values.size(); ++k)
+        if (values[k]) setStatusPaneText(bar, static_cast<int>(2 * k + 1), fromGbk(*values[k]));
 }

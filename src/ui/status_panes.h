@@ -6,6 +6,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "batch/status_values.h"
+
 inline constexpr int kStatusPaneCount = 16;
 
 // Returns the status bar, 20 px high, with every pane at its start text.
@@ -16,3 +18,7 @@ QString statusPaneText(const QWidget* bar, int pane);
 
 // Writes one pane; does nothing when there is no such pane.
 void setStatusPaneText(QWidget* bar, int pane, const QString& text);
+
+// Writes the given values into panes 1, 3, ..., 15, in that order, and
+// leaves every pane without a value as it is. Call on the window thread.
+void setStatusPanes(QWidget* bar, const StatusPaneValues& values);

@@ -5,11 +5,13 @@
 #include <QLabel>
 
 #include "qt_printers.h"
+#include "recording_presenter.h"
 
 namespace {
 
 TEST(ImportWindowLayout, ControlsSitAtTheirPlaces) {
-    ImportWindow window(nullptr);
+    RecordingPresenter presenter;
+    ImportWindow window(nullptr, presenter);
     EXPECT_EQ(window.size(), QSize(384, 435));
     EXPECT_TRUE(window.windowFlags() & Qt::FramelessWindowHint);
     const struct {
@@ -38,6 +40,36 @@ TEST(ImportWindowLayout, ControlsSitAtTheirPlaces) {
     }
     EXPECT_EQ(window.closeButton->toolTip(), QStringLiteral("关闭"));
     EXPECT_EQ(window.numbersEdit->objectName(), QStringLiteral("编辑框_运单号"));
+}
+
+// What 导 入 hands back: the box's lines joined by CR LF, empty lines gone,
+// a leading and a final line break kept. 关闭 hands back nothing.
+TEST(ImportWindowLayout, HandsBackTheTextWithCrLfAndWithoutEmptyLines) {
+    const struct {
+        const char* typed;
+        const char* handedBack;
+    } cases[] = {
+        {"A\n\n\nB", "A\r\nB"},
+        {"\nA\n\n", "\r\nA\r\n"},
+        {"\n", "\r\n"},
+        {"A\n \nB", "A\r\n \r\nB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        RecordingPresenter presenter;
+        ImportWindow window(nullptr, presenter);
+        window.numbersEdit->setPlainText(QString::fromUtf8(c.typed));
+        window.confirmImport();
+        EXPECT_EQ(window.result(), QDialog::Accepted);
+        EXPECT_EQ(window.handedBack(), c.handedBack);
+        EXPECT_TRUE(presenter.takeAll().empty());
+    }
+    RecordingPresenter presenter;
+    ImportWindow window(nullptr, presenter);
+    window.numbersEdit->setPlainText(QStringLiteral("A"));
+    window.cancelImport();
+    EXPECT_EQ(window.result(), QDialog::Rejected);
+    EXPECT_EQ(window.handedBack(), "");
 }
 
 }  // namespace

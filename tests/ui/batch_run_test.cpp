@@ -1,0 +1,171 @@
+// The batch run through the window: columns, counters, records, buttons,
+// and its queries kept apart from a single query's.
+#include <algorithm>
+#include <set>
+
+#include "batch_window_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class BatchRunTest : public BatchWindowTest {
+  protected:
+    // Panes 5 to 15: position, then 已签收, 派送中, 运输中, 异常件, 待揽收.
+    QStringList counterPanes() const {
+        QStringList texts;
+        for (int p = 5; p <= 15; p += 2) texts << pane(p);
+        return texts;
+    }
+};
+
+std::string latestStep(const std::string& number, const std::string& latest) {
+    return "2024-03-04 18:20:00 " + latest + " " + number;
+}
+
+// Also writes the batch tab after the run as batch-run.png into the folder
+// named by UI_SCREENSHOT_DIR, when that is set.
+TEST_F(BatchRunTest, RowsShowTheirOutcomeAndTheCountersAddUp) {
+    services.setStepsForNumber("S1", stepsNaming("S1", "【上海市】快件已签收"));
+    services.setFaultForNumber("F2", FakeFault::HttpError);
+    services.setStepsForNumber("E3", {});
+    services.setStepsForNumber("B4", stepsNaming("B4", "派件员已派件，快件已签收"));
+    services.setStepsForNumber("P5", stepsNaming("P5", "【上海市】快件正在派件"));
+    services.setStepsForNumber("R6", stepsNaming("R6", "收件人拒收"));
+    importTyped("S1\nF2\nE3\nB4\nP5\nR6");
+    click("超级按钮_批量查询");
+    EXPECT_EQ(pane(1), QStringLiteral("开始工作"));
+    EXPECT_FALSE(control("超级按钮_批量查询")->isEnabled());
+    EXPECT_FALSE(control("超级按钮_清空")->isEnabled());
+    EXPECT_TRUE(control("超级按钮_一键追踪")->isEnabled());
+    ASSERT_TRUE(waitUntil([this] { return !window->batchRunning(); }));
+    EXPECT_TRUE(control("超级按钮_批量查询")->isEnabled());
+    EXPECT_TRUE(control("超级按钮_清空")->isEnabled());
+
+    EXPECT_EQ(batchColumn(2), (QStringList{"中通", "", "中通", "中通", "中通", "中通"}));
+    EXPECT_EQ(batchColumn(3),
+              (QStringList{fromGbk(gbk(latestStep("S1", "【上海市】快件已签收"))),
+                           QStringLiteral("无物流信息"), QStringLiteral(" "),
+                           fromGbk(gbk(latestStep("B4", "派件员已派件，快件已签收"))),
+                           fromGbk(gbk(latestStep("P5", "【上海市】快件正在派件"))),
+                           fromGbk(gbk(latestStep("R6", "收件人拒收")))}));
+    EXPECT_EQ(batchColumn(4), (QStringList{"2天2时", "", "", "2天2时", "2天2时", "2天2时"}));
+    EXPECT_EQ(pane(1), QStringLiteral("工作完成 "));
+    EXPECT_EQ(counterPanes(), (QStringList{"6", "2", "1", "1", "1", "1"}));
+
+    const ResultCopies& copies = window->resultCopies();
+    ASSERT_EQ(copies.batchRecords.size(), 6u);
+    const bool filled[] = {true, false, true, true, true, true};
+    for (int r = 0; r < 6; ++r) {
+        SCOPED_TRACE(r);
+        const BatchRow& record = copies.batchRecords[r];
+        EXPECT_EQ(record.waybillNumber, filled[r] ? toGbk(batchColumn(1)[r]) : "");
+        if (filled[r]) {
+            EXPECT_EQ(fromGbk(record.latestStepText), batchColumn(3)[r]);
+        }
+    }
+    EXPECT_EQ(copies.lastResult.contexts.front(), gbk("收件人拒收 R6"));
+    const std::lock_guard<std::mutex> lock(queryLock);
+    ASSERT_EQ(batchRows.size(), 6u);
+    EXPECT_EQ(batchRows[3].historyText, copies.batchRecords[3].historyText);
+
+    const QString folder = qEnvironmentVariable("UI_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(window->grab().save(QDir(folder).filePath(QStringLiteral("batch-run.png"))));
+    }
+}
+
+// A second run queries only the rows still without a company, counts only
+// those, and leaves blank records for the rows it passed over.
+TEST_F(BatchRunTest, SecondRunQueriesOnlyRowsWithoutCompany) {
+    for (const char* number : {"T1", "T2", "T3", "T4"})
+        services.setStepsForNumber(number, stepsNaming(number, "派件中"));
+    services.setFaultForNumber("T2", FakeFault::Garbage);
+    services.setFaultForNumber("T4", FakeFault::EmptyBody);
+    importTyped("T1\nT2\nT3\nT4");
+    runBatchToEnd();
+    EXPECT_EQ(counterPanes(), (QStringList{"4", "0", "2", "0", "0", "2"}));
+
+    services.setFaultForNumber("T2", FakeFault::None);
+    services.clearRequests();
+    runBatchToEnd();
+    const std::vector<std::string> seen = channel1Numbers();
+    EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()), (std::set<std::string>{"T2", "T4"}));
+    EXPECT_EQ(batchColumn(3)[1], fromGbk(gbk(latestStep("T2", "派件中"))));
+    EXPECT_EQ(batchColumn(3)[3], QStringLiteral("无物流信息"));
+    EXPECT_EQ(counterPanes(), (QStringList{"4", "0", "1", "0", "0", "1"}));
+    const std::vector<BatchRow>& records = window->resultCopies().batchRecords;
+    ASSERT_EQ(records.size(), 4u);
+    EXPECT_EQ(records[0].waybillNumber, "");
+    EXPECT_EQ(records[1].waybillNumber, "T2");
+    EXPECT_EQ(records[2].waybillNumber, "");
+    EXPECT_EQ(records[3].waybillNumber, "");
+
+    // Every row has a company now but T4: a run over rows that all have one
+    // queries nothing and leaves the counters as they were.
+    services.setFaultForNumber("T4", FakeFault::None);
+    runBatchToEnd();
+    services.clearRequests();
+    setStatusPaneText(window->findChild<QWidget*>(QStringLiteral("状态条1")), 5, QString());
+    runBatchToEnd();
+    EXPECT_TRUE(services.allRequests().empty());
+    EXPECT_EQ(counterPanes(), (QStringList{"4", "0", "1", "0", "0", "0"}));
+}
+
+TEST_F(BatchRunTest, AChannelChosenDuringTheRunAppliesFromTheNextRow) {
+    services.setAnswerDelay(150ms);
+    importTyped("K1\nK2\nK3");
+    click("超级按钮_批量查询");
+    ASSERT_TRUE(waitUntil([this] { return !services.requests(FakeRoute::Detection).empty(); }));
+    press("图片框_关于我们");
+    press("标签_通道2");
+    ASSERT_TRUE(waitUntil([this] { return !window->batchRunning(); }));
+    EXPECT_EQ(channel1Numbers(), (std::vector<std::string>{"K1", "K1"}));
+    std::vector<std::string> viaApi;
+    for (const RecordedRequest& request : services.requests(FakeRoute::TrackingApi))
+        viaApi.push_back(queryParameter(request.target, "Express"));
+    EXPECT_EQ(viaApi, (std::vector<std::string>{"K2", "K3"}));
+    EXPECT_EQ(batchColumn(2), (QStringList{"中通", "中通快递", "中通快递"}));
+}
+
+TEST_F(BatchRunTest, AnEmptyListStartsAndFinishesAtOnce) {
+    setStatusPaneText(window->findChild<QWidget*>(QStringLiteral("状态条1")), 5,
+                      QStringLiteral("kept"));
+    click("超级按钮_批量查询");
+    EXPECT_EQ(pane(1), QStringLiteral("开始工作"));
+    ASSERT_TRUE(waitUntil([this] { return !window->batchRunning(); }));
+    EXPECT_EQ(pane(1), QStringLiteral("工作完成 "));
+    EXPECT_EQ(pane(5), QStringLiteral("kept"));
+    EXPECT_TRUE(services.allRequests().empty());
+}
+
+// A single query started while the run works on its first row waits for
+// the query lock and runs between two rows: the services see one query's
+// requests at a time, and every outcome lands where it belongs.
+TEST_F(BatchRunTest, ASingleQueryDuringTheRunNeverInterleavesWithItsRows) {
+    services.setAnswerDelay(60ms);
+    const std::vector<std::string> numbers = {"Q1", "Q2", "Q3", "Q4"};
+    for (const std::string& number : numbers)
+        services.setStepsForNumber(number, stepsNaming(number, "运输中"));
+    services.setStepsForNumber("SINGLE", stepsNaming("SINGLE", "单个查询"));
+    importTyped("Q1\nQ2\nQ3\nQ4");
+    click("超级按钮_批量查询");
+    ASSERT_TRUE(waitUntil([this] { return !services.requests(FakeRoute::Detection).empty(); }));
+    control<QLineEdit>("编辑框_运单号")->setText(QStringLiteral("SINGLE"));
+    click("超级按钮_单个查询");
+    ASSERT_TRUE(waitUntil([this] { return !window->batchRunning() && !window->queryRunning(); }));
+
+    EXPECT_EQ(services.maxConcurrentRequests(), 1);
+    const std::vector<std::string> seen = channel1Numbers();
+    ASSERT_EQ(seen.size(), 10u);
+    for (std::size_t i = 0; i < seen.size(); i += 2) EXPECT_EQ(seen[i], seen[i + 1]) << i;
+    const auto single = std::find(seen.begin(), seen.end(), "SINGLE") - seen.begin();
+    EXPECT_GT(single, 0);
+    EXPECT_LT(single, 8);
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(batchColumn(3)[r], fromGbk(gbk(latestStep(numbers[r], "运输中")))) << r;
+    EXPECT_EQ(timeline.rowCount(), 2);
+    EXPECT_TRUE(presenter.takeAll().empty());
+}
+
+}  // namespace
