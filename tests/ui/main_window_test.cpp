@@ -22,6 +22,7 @@
 #include "painted_text.h"
 #include "qt_printers.h"
 #include "recording_presenter.h"
+#include "store/watch_database.h"
 #include "store/watch_store.h"
 #include "text/charset.h"
 #include "ui/status_panes.h"
@@ -528,6 +529,79 @@ TEST_F(MainWindowFixture, StaysResponsiveWhileAQueryWaitsFiveSeconds) {
     EXPECT_GE(ticks - ticksAtRequest, 30);
     EXPECT_TRUE(control(QStringLiteral("超级按钮_单个查询"))->isEnabled());
     EXPECT_EQ(timeline.rowCount(), 4);
+}
+
+// The real box takes the focus from the waybill box while it is up. Losing
+// the focus to it must not look the number up again: the indicator keeps
+// what the toggle gave it although the statement failed.
+TEST(MainWindowWatchToggle, FailedSaveOrDeleteKeepsTheToggledIndicator) {
+    const struct {
+        const char* trigger;
+        bool storedBefore;
+        QColor colour;
+        const char* caption;
+        ShownMessage box;
+    } cases[] = {
+        {"create trigger refuse before insert on 关注 begin select raise(abort, 'full'); end",
+         false,
+         kFollowed,
+         "已关注",
+         {QStringLiteral("保存关注记录失败，请联系管理员查看！"), QStringLiteral("增加关注"),
+          MessageIcon::Error}},
+        {"create trigger refuse before delete on 关注 begin select raise(abort, 'locked'); end",
+         true,
+         kNotFollowed,
+         "特别关注",
+         {QStringLiteral("删除关注记录失败，请联系管理员查看！"), QStringLiteral("删除关注"),
+          MessageIcon::Error}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.trigger);
+        QTemporaryDir runDir;
+        const QString db = runDir.filePath(QStringLiteral("follow.db"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(FOLLOW_DB_PATH), db));
+        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        FakeTrackingServices services;
+        FocusTakingPresenter presenter;
+        TimelineList timeline;
+        MainWindowContext context;
+        context.hosts = services.hosts();
+        context.runDirectory = toGbk(runDir.path());
+        context.presenter = &presenter;
+        context.mainTimeline = &timeline;
+        MainWindow window(std::move(context));
+        window.show();
+        ASSERT_TRUE(waitFor([&window] { return window.startUpDone(); }));
+
+        auto* edit = window.findChild<QLineEdit*>(QStringLiteral("编辑框_运单号"));
+        auto* box = window.findChild<QLabel*>(QStringLiteral("图片框3"));
+        auto* label = window.findChild<QLabel*>(QStringLiteral("标签_特别关注"));
+        window.findChild<QStackedWidget*>(QStringLiteral("高级选择夹1"))->setCurrentIndex(1);
+        edit->setText(QStringLiteral("ZT9001"));
+        window.activateWindow();
+        edit->setFocus();
+        ASSERT_TRUE(waitFor([edit] { return edit->hasFocus(); }));
+        if (c.storedBefore) {
+            QTest::mousePress(box, Qt::LeftButton);
+            ASSERT_EQ(isWatched("ZT9001"), 1);
+            ASSERT_TRUE(waitFor([edit] { return edit->hasFocus(); }));
+        }
+        bool prepared = false;
+        SqliteStatement refuse = watchDatabase.prepare(gbk(c.trigger), prepared);
+        ASSERT_TRUE(prepared);
+        ASSERT_EQ(refuse.step(), 101);
+        refuse.finalize();
+        presenter.takeAll();
+        const int boxesBefore = presenter.boxesThatTookTheFocus;
+
+        QTest::mousePress(box, Qt::LeftButton);
+        EXPECT_EQ(presenter.takeAll(), std::vector<ShownMessage>{c.box});
+        EXPECT_EQ(presenter.boxesThatTookTheFocus, boxesBefore + 1);
+        EXPECT_TRUE(waitFor([edit] { return edit->hasFocus(); }));
+        EXPECT_EQ(box->palette().color(QPalette::Window), c.colour);
+        EXPECT_EQ(label->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(isWatched("ZT9001"), c.storedBefore ? 1 : 0);
+    }
 }
 
 TEST(MainWindowStart, SlowStartPageDoesNotHoldTheWindow) {
