@@ -67,13 +67,16 @@ std::optional<std::int64_t> parseDateText(const std::string& raw) {
         }
         if (pos != text.size()) return {};
     }
+    // Month and day are checked before they become calendar fields, which
+    // hold them in a byte: a day 261 would otherwise read as day 5.
+    if (*year < kEarliestYear || *year > kLatestYear || *month < 1 || *month > 12 || *day < 1 ||
+        *day > 31 || hour > 23 || minute > 59 || second > 59) {
+        return {};
+    }
     const std::chrono::year_month_day date{std::chrono::year{*year},
                                            std::chrono::month{static_cast<unsigned>(*month)},
                                            std::chrono::day{static_cast<unsigned>(*day)}};
-    if (*year < kEarliestYear || *year > kLatestYear || !date.ok() || hour > 23 || minute > 59 ||
-        second > 59) {
-        return {};
-    }
+    if (!date.ok()) return {};
     return secondsFromCivil(*year, *month, *day, hour, minute, second);
 }
 

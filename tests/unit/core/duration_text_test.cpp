@@ -30,6 +30,18 @@ TEST(DurationText, KeepsNonZeroPartsAndCutsAfterHours) {
     }
 }
 
+// A field past its range, also one past 255, makes the newest time
+// unreadable, so no duration is shown instead of one from a wrapped field.
+TEST(DurationText, FieldOutOfRangeGivesNoDuration) {
+    const char* const oldest = "2020-11-01 00:00:00";
+    for (const char* newest :
+         {"2020-13-05 00:00:00", "2020-267-05 00:00:00", "2020-11-32 00:00:00",
+          "2020-11-261 00:00:00", "2020-11-05 24:00:00", "2020-11-05 280:00:00",
+          "2020-11-05 00:60:00", "2020-11-05 00:00:316"}) {
+        EXPECT_EQ(durationText(newest, oldest), "") << newest;
+    }
+}
+
 TEST(DurationText, UnreadableTextCountsAsYear100) {
     const std::int64_t year100 = dateTextToSeconds("");
     EXPECT_EQ(dateTextToSeconds("yesterday"), year100);
@@ -51,9 +63,10 @@ TEST(DurationText, AcceptedDateForms) {
     EXPECT_EQ(base, 1604579696);  // the same fields read as UTC
 
     const std::int64_t year100 = dateTextToSeconds("");
-    for (const char* bad : {"2020-13-05 12:34:56", "2020-02-30 00:00:00", "2020-11-05 24:00:00",
-                            "2020-11-05 12:60:00", "2020-11-05T12:34:56", "2020-11/05",
-                            "2020-11-05 12:34:56x", "12:34:56"}) {
+    for (const char* bad :
+         {"2020-13-05 12:34:56", "2020-02-30 00:00:00", "2020-11-05 24:00:00",
+          "2020-11-05 12:60:00", "2020-267-05 12:34:56", "2020-11-261 12:34:56",
+          "2020-11-05T12:34:56", "2020-11/05", "2020-11-05 12:34:56x", "12:34:56"}) {
         EXPECT_EQ(dateTextToSeconds(bad), year100) << bad;
     }
 }
