@@ -20,3 +20,16 @@ std::string latestStepText(const std::string& history) {
     document.parse(history);
     return document.getText("r[0].time") + " " + document.getText("r[0].context");
 }
+
+TrackResult readHistorySteps(const std::string& history) {
+    TrackResult steps;
+    JsonDocument document;
+    document.parse(history);
+    const int count = document.memberCount("r");
+    for (int i = 0; i < count; ++i) {
+        const std::string step = "r[" + std::to_string(i) + "]";
+        steps.times.push_back(document.getText(step + ".time"));
+        steps.contexts.push_back(document.getText(step + ".context"));
+    }
+    return steps;
+}

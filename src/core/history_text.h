@@ -13,3 +13,8 @@ std::string buildHistoryText(const TrackResult& result);
 // Returns the newest step's time, one blank and its context; a single blank
 // when the history has no steps or does not parse.
 std::string latestStepText(const std::string& history);
+
+// Returns the steps of a history text, one per member of "r", read by the
+// paths "r[n].time" and "r[n].context"; none when the text does not parse.
+// The company name stays empty.
+TrackResult readHistorySteps(const std::string& history);

@@ -49,6 +49,17 @@ TEST(HistoryText, RoundTripsThroughTheReaderPaths) {
         EXPECT_EQ(document.getText(step + ".context"), result.contexts[i]);
     }
     EXPECT_EQ(latestStepText(history), result.times[0] + " " + result.contexts[0]);
+    const TrackResult steps = readHistorySteps(history);
+    EXPECT_EQ(steps.times, result.times);
+    EXPECT_EQ(steps.contexts, result.contexts);
+}
+
+TEST(ReadHistorySteps, NoStepsWithoutAnArrayOfSteps) {
+    for (const std::string history :
+         {"{}", "", "not json", "{\"r\":[]}", "[1,2]", "{\"r\":\"x\"}"}) {
+        const TrackResult steps = readHistorySteps(history);
+        EXPECT_TRUE(steps.times.empty() && steps.contexts.empty()) << history;
+    }
 }
 
 TEST(LatestStepText, SingleBlankWithoutAReadableStep) {
