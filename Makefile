@@ -1,7 +1,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test bench clean
+.PHONY: deps build run test bench fuzz clean
 
 deps:
 	@scripts/install-deps
@@ -20,5 +20,22 @@ bench: deps
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRACKER_TESTS=ON -DTRACKER_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS)
 
+# Each fuzz target runs FUZZ_TIME seconds from its committed corpus; what it
+# adds goes to $(BUILD)-fuzz/corpus, findings to $(BUILD)-fuzz/findings.
+FUZZ_TIME ?= 600
+FUZZ_TARGETS ?= $(patsubst fuzz/%.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
+
+fuzz: deps
+	@command -v clang++ >/dev/null || { echo "make fuzz needs clang++ with libFuzzer: apt-get install clang" >&2; exit 1; }
+	cmake -S . -B $(BUILD)-fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DTRACKER_FUZZ=ON -DTRACKER_TESTS=OFF
+	cmake --build $(BUILD)-fuzz -j $(JOBS) --target fuzzers
+	@mkdir -p $(BUILD)-fuzz/findings
+	@for t in $(FUZZ_TARGETS); do \
+		mkdir -p $(BUILD)-fuzz/corpus/$$t && \
+		$(BUILD)-fuzz/fuzz/$$t -max_total_time=$(FUZZ_TIME) -timeout=25 -print_final_stats=1 \
+			-artifact_prefix=$(BUILD)-fuzz/findings/$$t- $(BUILD)-fuzz/corpus/$$t fuzz/corpus/$$t \
+			|| exit 1; \
+	done
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-bench
+	rm -rf $(BUILD) $(BUILD)-bench $(BUILD)-fuzz
