@@ -138,6 +138,16 @@ class Person:
         x, y = self.point_at(node)
         self._xdotool("mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "80", "1")
 
+    def replace_text(self, node, text):
+        """Clicks into an edit box, selects what it holds and types text over
+        it."""
+        x, y = self.point_at(node)
+        self._xdotool(
+            "mousemove", str(x), str(y), "click", "1",
+            "key", "ctrl+a", "BackSpace",
+            "type", "--delay", "15", text,
+        )  # fmt: skip
+
     def type(self, text):
         self._xdotool("type", "--delay", "15", text)
 

@@ -86,17 +86,28 @@ std::string runCommand(FakeTrackingServices& services, const std::string& line) 
     return "ok";
 }
 
-// Prints the requests that arrived since the last call; returns how many
-// have been printed in all.
-std::size_t printNewRequests(const FakeTrackingServices& services, std::size_t printed) {
-    const std::vector<RecordedRequest> all = services.allRequests();
+// Prints the requests one server received since the last call; `printed`
+// counts those printed before.
+void printNewRequests(const FakeHttpServer& server, std::size_t& printed) {
+    const std::vector<RecordedRequest> all = server.requests();
     for (; printed < all.size(); ++printed) {
         const RecordedRequest& r = all[printed];
         printLine("request\t" + r.header("Host") + '\t' + r.method + '\t' + r.target + '\t' +
                   r.header("Cookie"));
     }
-    return printed;
 }
+
+// Prints what both servers received since the last call.
+struct RequestPrinter {
+    FakeTrackingServices& services;
+    std::size_t securePrinted = 0;
+    std::size_t plainPrinted = 0;
+
+    void printNew() {
+        printNewRequests(services.secureServer(), securePrinted);
+        printNewRequests(services.plainServer(), plainPrinted);
+    }
+};
 
 }  // namespace
 
@@ -129,12 +140,12 @@ int main(int argc, char* argv[]) {
     }
     printLine("ready");
 
-    std::size_t printed = 0;
+    RequestPrinter printer{services};
     std::string pending;
     const timespec noWait{0, 0};
     for (;;) {
         if (sigtimedwait(&stopSignals, nullptr, &noWait) >= 0) break;
-        printed = printNewRequests(services, printed);
+        printer.printNew();
         pollfd input{STDIN_FILENO, POLLIN, 0};
         if (poll(&input, 1, 50) <= 0) continue;
         char buffer[4096];
@@ -143,11 +154,11 @@ int main(int argc, char* argv[]) {
         pending.append(buffer, static_cast<std::size_t>(got));
         for (std::size_t end; (end = pending.find('\n')) != std::string::npos;) {
             // Requests that came before the command are printed before its reply.
-            printed = printNewRequests(services, printed);
+            printer.printNew();
             printLine(runCommand(services, pending.substr(0, end)));
             pending.erase(0, end + 1);
         }
     }
-    printNewRequests(services, printed);
+    printer.printNew();
     return 0;
 }

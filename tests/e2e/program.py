@@ -1,5 +1,6 @@
 """One start of the program as a person starts it: from its own folder,
-which holds the binary as built and, unless left out, the shipped follow.db."""
+which holds the binary as built and, unless left out, the shipped follow.db.
+A second start under the same name runs the same folder again."""
 
 import os
 import shutil
@@ -14,12 +15,16 @@ MAIN_TITLE = "Morvane快递"
 class Program:
     def __init__(self, work, name, with_database=True):
         self.folder = os.path.join(work, "apps", name)
-        os.makedirs(self.folder)
-        shutil.copy2(os.path.join(work, "shipped", "morvane-tracker"), self.folder)
-        if with_database:
-            shutil.copy2(os.path.join(work, "shipped", "follow.db"), self.folder)
+        if not os.path.isdir(self.folder):
+            os.makedirs(self.folder)
+            shutil.copy2(os.path.join(work, "shipped", "morvane-tracker"), self.folder)
+            if with_database:
+                shutil.copy2(os.path.join(work, "shipped", "follow.db"), self.folder)
         self.database = os.path.join(self.folder, "follow.db")
-        self.log_path = os.path.join(work, "logs", name + ".log")
+        start = 1
+        while os.path.exists(os.path.join(work, "logs", f"{name}-{start}.log")):
+            start += 1
+        self.log_path = os.path.join(work, "logs", f"{name}-{start}.log")
         self.process = None
         self.app = None
         self.window = None

@@ -18,10 +18,10 @@ import traceback
 
 import desktop
 import ns_guard
-from desktop import Failure, check, check_equal
+from desktop import Failure, check, check_equal, find, wait_until
 from fake_services import FakeServices
 from program import Program
-from windows import CHANNEL_PAGE, SINGLE_PAGE, WATCH_PAGE, Windows
+from windows import BATCH_PAGE, CHANNEL_PAGE, SINGLE_PAGE, WATCH_PAGE, Windows
 
 CA_BUNDLE = "/etc/ssl/certs/ca-certificates.crt"
 SITE, API, SEARCH, EXPRESS = (
@@ -41,7 +41,7 @@ STATUS_AT_START = [
 QUERY_TIME_OUT = 15
 
 SIGNED = [
-    ("2026-12-12 18:40:12", "【杭州市】快件已由本人签收，感谢使用中通快递"),
+    ("2026-12-12 18:40:12", "【杭州市】快件已签收，签收人：本人，感谢使用中通快递"),
     ("2026-12-12 08:15:30", "【杭州市】快件正在派送中，派送员：王师傅"),
     ("2026-12-11 22:03:47", "【杭州转运中心】快件已到达，正发往下一站"),
     ("2026-12-10 16:21:05", "【广州市】快件已揽收，正发往杭州转运中心"),
@@ -55,6 +55,25 @@ OUT_FOR_DELIVERY = [
     ("2026-10-19 23:30:00", "【成都转运中心】快件已到达"),
     ("2026-10-18 12:00:00", "【上海市】快件已揽收"),
 ]
+REFUSED = [
+    ("2026-09-05 15:20:00", "【深圳市】收件人拒收，快件退回中"),
+    ("2026-09-03 08:00:00", "【深圳市】快件已揽收"),
+]
+ONE_STEP = [("2026-12-01 10:00:00", "【北京市】已签收，签收人：前台")]
+# Each history's duration as the batch list shows it, worked out by hand:
+# days and hours when there are hours, nothing for a single step.
+DURATION = {
+    id(SIGNED): "2天2时",
+    id(IN_TRANSIT): "8时",
+    id(OUT_FOR_DELIVERY): "1天21时",
+    id(REFUSED): "2天7时",
+    id(ONE_STEP): "",
+}
+
+
+def latest_step(steps):
+    """Returns the latest step as the lists show it."""
+    return f"{steps[0][0]} {steps[0][1]}" if steps else " "
 
 
 def history_text(steps):
@@ -242,8 +261,8 @@ def hanging_service(run):
     for page in (WATCH_PAGE, CHANNEL_PAGE, SINGLE_PAGE):
         windows.open_page(page)
     check(
-        time.monotonic() - started < 5,
-        "the window took more than 5 s to switch three pages during the query",
+        time.monotonic() - started < QUERY_TIME_OUT - 2 and windows.message_box() is None,
+        "the window did not switch its pages while the query was hanging",
     )
     run.shot("06-hanging-query", windows)
     windows.answer_message("查询失败", timeout=QUERY_TIME_OUT + 15)
@@ -293,21 +312,209 @@ def watch_toggle(run):
     check_equal(windows.list_rows(), [], "watch list after removing")
 
 
+def batch_run(run):
+    """Ten numbers typed one per line into the import window; a batch run
+    with every kind of outcome, one row hanging meanwhile while the window
+    keeps answering; the counters; a second run that queries only the rows
+    that failed; the detail window of a batch row and 倒 序."""
+    windows = run.start("batch")
+    run.main_shown(windows)
+    numbers = [f"7310000001{i:04d}" for i in range(1, 11)]
+    outcome = {  # number: history, or the fault of its query
+        numbers[0]: SIGNED,
+        numbers[1]: OUT_FOR_DELIVERY,
+        numbers[2]: IN_TRANSIT,
+        numbers[3]: REFUSED,
+        numbers[4]: "error",
+        numbers[5]: "garbage",
+        numbers[6]: "drop",
+        numbers[7]: "hang",
+        numbers[8]: ONE_STEP,
+        numbers[9]: [],
+    }
+    for number, answer in outcome.items():
+        if isinstance(answer, str):
+            run.fake.set_fault(number, answer, "query")
+        else:
+            run.fake.set_steps(number, answer)
+
+    windows.import_numbers(numbers, shot="10-import-window")
+    check_equal(
+        windows.list_rows(),
+        [[str(i + 1), n, "", "", ""] for i, n in enumerate(numbers)],
+        "batch list after the import",
+    )
+    panes = windows.status_panes()
+    check_equal((panes[1], panes[3]), ("导入成功", "10"), "status after the import")
+    run.shot("11-imported", windows)
+
+    mark = run.fake.mark()
+    windows.person.click(find(windows.page(), "push button", "查 询"))
+    run.fake.wait_for_request(
+        "the hanging row's query", mark, lambda r: r.path == "/query" and r.number == numbers[7]
+    )
+    hung = time.monotonic()
+    for page in (SINGLE_PAGE, WATCH_PAGE, BATCH_PAGE):
+        windows.open_page(page)
+    check(
+        time.monotonic() - hung < QUERY_TIME_OUT - 2,
+        "the window did not switch its pages while a row was hanging",
+    )
+    panes = windows.status_panes()
+    check_equal((panes[1], panes[5]), ("开始工作", "8"), "status while row 8 hangs")
+    run.shot("12-batch-running", windows)
+    wait_until("the batch run to end", lambda: windows.run_finished("查 询"), QUERY_TIME_OUT + 30)
+    check(
+        time.monotonic() - hung >= QUERY_TIME_OUT - 1,
+        f"the hanging row failed before its {QUERY_TIME_OUT} s time-out",
+    )
+
+    def row_of(number, answer):
+        if isinstance(answer, str):
+            return [number, "", "无物流信息", ""]
+        return [number, CHANNEL_COMPANY[1], latest_step(answer), DURATION.get(id(answer), "")]
+
+    rows = [row[1:] for row in windows.list_rows()]
+    check_equal(rows, [row_of(n, a) for n, a in outcome.items()], "batch list after the run")
+    check_equal(windows.counters(), ["10", "2", "1", "2", "1", "4"], "counters after the run")
+    queried = [r.number for r in run.fake.requests_since(mark) if r.path == "/query"]
+    check_equal(queried, numbers, "numbers the first run queried")
+    run.shot("13-batch-done", windows)
+
+    # The services recover, except for the dropped connection.
+    second = {numbers[4]: SIGNED, numbers[5]: OUT_FOR_DELIVERY, numbers[7]: IN_TRANSIT}
+    for number, steps in second.items():
+        run.fake.set_fault(number, "none", "query")
+        run.fake.set_steps(number, steps)
+        outcome[number] = steps
+    mark = run.fake.mark()
+    windows.run_and_wait("查 询", 30)
+    queried = [r.number for r in run.fake.requests_since(mark) if r.path == "/query"]
+    check_equal(queried, numbers[4:8], "numbers the second run queried")
+    rows = [row[1:] for row in windows.list_rows()]
+    check_equal(rows, [row_of(n, a) for n, a in outcome.items()], "batch list after run 2")
+    check_equal(windows.counters(), ["10", "1", "1", "1", "0", "1"], "counters after run 2")
+    run.shot("14-second-run", windows)
+
+    detail = windows.open_detail(windows.list_cell(numbers[4]))
+    check_equal(
+        windows.detail_summary(detail),
+        f"运单号：{numbers[4]} / 快递公司：{CHANNEL_COMPANY[1]}",
+        "detail summary",
+    )
+    check_equal(windows.detail_timeline(detail), SIGNED, "detail timeline")
+    run.shot("15-detail-from-batch", windows)
+    reverse = find(detail, "push button", "倒 序")
+    windows.person.click(reverse)
+    wait_until(
+        "the reversed steps", lambda: windows.detail_timeline(detail) == SIGNED[::-1], 5
+    )
+    run.shot("16-detail-reversed", windows)
+    windows.person.click(reverse)
+    wait_until("the steps newest first", lambda: windows.detail_timeline(detail) == SIGNED, 5)
+    windows.person.click(find(detail, "push button", description="关闭"))
+    wait_until(
+        "the detail window to close",
+        lambda: windows.program.find_window("运单详情") is None,
+        5,
+    )
+
+
+def watch_numbers(run, windows, histories):
+    """Queries each number and adds it to the watch list by the toggle."""
+    for number, steps in histories.items():
+        run.fake.set_steps(number, steps)
+        windows.query(number, CHANNEL_COMPANY[1])
+        windows.click_watch_toggle()
+        windows.answer_message("增加关注", "保存关注记录成功！")
+
+
+def tracking_pass(run):
+    """一 键 追 踪 queries every watched number again, writes each new
+    latest step into the list and replaces the stored history; a number
+    whose query fails keeps both. The detail window of a watched row shows
+    the stored history."""
+    windows = run.start("tracking")
+    run.main_shown(windows)
+    old = {"73100000002001": IN_TRANSIT, "73100000002002": IN_TRANSIT, "73100000002003": REFUSED}
+    watch_numbers(run, windows, old)
+    stored = {row[2]: row for row in windows.program.watch_rows()}
+    windows.open_page(WATCH_PAGE)
+    check_equal(
+        [row[3:] for row in windows.list_rows()],
+        [[n, latest_step(s)] for n, s in old.items()],
+        "watch list before the pass",
+    )
+
+    new = {"73100000002001": SIGNED, "73100000002003": OUT_FOR_DELIVERY}
+    for number, steps in new.items():
+        run.fake.set_steps(number, steps)
+    run.fake.set_fault("73100000002002", "error", "query")
+    mark = run.fake.mark()
+    windows.run_and_wait("一 键 追 踪", 30)
+    queried = [r.number for r in run.fake.requests_since(mark) if r.path == "/query"]
+    check_equal(queried, list(old), "numbers the pass queried")
+    now = {n: new.get(n, s) for n, s in old.items()}
+    check_equal(
+        [row[3:] for row in windows.list_rows()],
+        [[n, latest_step(s)] for n, s in now.items()],
+        "watch list after the pass",
+    )
+    check_equal(windows.counters(), ["3", "1", "1", "0", "0", "1"], "counters after the pass")
+    check_equal(
+        sorted(windows.program.watch_rows()),
+        sorted((*stored[n][:3], history_text(s)) for n, s in now.items()),
+        "rows in 关注 after the pass",
+    )
+    run.shot("17-tracking-pass", windows)
+
+    detail = windows.open_detail(windows.list_cell("73100000002003"))
+    check_equal(
+        windows.detail_summary(detail),
+        f"运单号：73100000002003 / 快递公司：{CHANNEL_COMPANY[1]}",
+        "detail summary",
+    )
+    check_equal(windows.detail_timeline(detail), OUT_FOR_DELIVERY, "detail timeline")
+    run.shot("18-detail-from-watch-list", windows)
+    windows.person.click(find(detail, "push button", "倒 序"))
+    wait_until(
+        "the reversed steps",
+        lambda: windows.detail_timeline(detail) == OUT_FOR_DELIVERY[::-1],
+        5,
+    )
+
+
 def untrusted_certificate(run):
     """HTTPS services whose certificate no trusted authority signed: the
-    start page and the query fail, the services see no request, and nothing
-    is stored."""
+    start page, the query and the tracking pass fail, the services see no
+    request, and the stored history stays as it was."""
+    number = "73100000000701"
+    windows = run.start("untrusted")
+    run.main_shown(windows)
+    watch_numbers(run, windows, {number: SIGNED})
+    stored = windows.program.watch_rows()
+    run.stop_programs()
+    run.fake.set_steps(number, IN_TRANSIT)
+
     run.mount_ca(trusted=False)
     try:
         mark = run.fake.mark()
         windows = run.start("untrusted")
         run.main_shown(windows)
-        number = "73100000000701"
         windows.start_query(number)
         windows.answer_message("查询失败", shot="09-untrusted-certificate")
         check_equal(windows.summary(), "运单单号、所属公司、当前状态、客服电话", "caption")
         check_equal(windows.main_timeline(), [], "timeline")
-        check_equal(windows.program.watch_rows(), [], "rows in 关注")
+
+        windows.open_page(WATCH_PAGE)
+        windows.run_and_wait("一 键 追 踪", 30)
+        check_equal(
+            [row[3:] for row in windows.list_rows()],
+            [[number, latest_step(SIGNED)]],
+            "watch list after the pass",
+        )
+        check_equal(windows.counters(), ["1", "0", "0", "0", "0", "1"], "counters")
+        check_equal(windows.program.watch_rows(), stored, "rows in 关注")
         run.fake.settle()
         check_equal(run.fake.requests_since(mark), [], "requests the services received")
     finally:
@@ -321,6 +528,8 @@ SCENARIOS = [
     watch_toggle,
     query_faults,
     hanging_service,
+    batch_run,
+    tracking_pass,
     untrusted_certificate,
 ]
 
@@ -356,6 +565,9 @@ def main():
             run.person.screenshot_screen(f"failed-{scenario.__name__}")
             for program in run.programs:
                 print(f"--- {program.log_path}\n{program.log()}", flush=True)
+            print("--- last requests the fake services received:")
+            for request in run.fake.requests()[-10:]:
+                print(f"  {request.host} {request.method} {request.target}", flush=True)
         finally:
             run.stop_programs()
     run.fake.stop()

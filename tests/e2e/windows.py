@@ -5,7 +5,7 @@ status bar, the timelines, the lists and the message boxes."""
 import time
 
 import desktop
-from desktop import Failure, check, find, find_all, wait_until
+from desktop import Failure, check, check_equal, find, find_all, wait_until
 
 # Tooltips of the page icons in the title area.
 BATCH_PAGE, SINGLE_PAGE, WATCH_PAGE, UPDATE_PAGE, CHANNEL_PAGE = (
@@ -31,26 +31,41 @@ class Windows:
     def __init__(self, program, person):
         self.program = program
         self.person = person
+        self._parts = None
 
     @property
     def main(self):
         return self.program.window
 
+    def _part(self, index):
+        """Returns the title area (0), the page container (1) or the status
+        bar (2) of the main window; they stay for the window's life."""
+        if self._parts is None:
+            self._parts = [child for child in desktop.children(self.main) if child is not None]
+            roles = [part.getRoleName() for part in self._parts]
+            check_equal(roles, ["label", "layered pane", "filler"], "parts of the main window")
+        return self._parts[index]
+
+    def page(self):
+        """Returns the page shown in the main window."""
+        shown = [p for p in desktop.children(self._part(1)) if p and desktop.is_showing(p)]
+        check(len(shown) == 1, f"the main window shows {len(shown)} pages at once")
+        return shown[0]
+
     # Pages and channels ------------------------------------------------
 
     def open_page(self, tooltip):
-        self.person.click(find(self.main, "image", description=tooltip))
-        role, name = PAGE_MARK.get(tooltip, (None, None))
-        if role:
-            wait_until(f"the page {tooltip}", lambda: find_all(self.main, role, name))
+        self.person.click(find(self._part(0), "image", description=tooltip))
+        if tooltip in PAGE_MARK:
+            wait_until(f"the page {tooltip}", lambda: self.page_shown(tooltip))
 
     def page_shown(self, tooltip):
         role, name = PAGE_MARK[tooltip]
-        return bool(find_all(self.main, role, name))
+        return bool(find_all(self.page(), role, name))
 
     def channel_boxes(self):
         """Returns the checked state of the three channel buttons."""
-        boxes = find_all(self.main, "check box")
+        boxes = find_all(self.page(), "check box")
         check(len(boxes) == 3, f"the channel page shows {len(boxes)} channel buttons, not 3")
         return ["checked" in desktop.state_names(b) for b in boxes]
 
@@ -58,7 +73,7 @@ class Windows:
         """Picks channel n by its label on the channel page, as the page's
         hint suggests; checks that only its button is checked then."""
         self.open_page(CHANNEL_PAGE)
-        self.person.click(find(self.main, "label", f"通道{n}"))
+        self.person.click(find(self.page(), "label", f"通道{n}"))
         wait_until(
             f"only channel button {n} checked",
             lambda: self.channel_boxes() == [i + 1 == n for i in range(3)],
@@ -68,22 +83,20 @@ class Windows:
     # Single query ------------------------------------------------------
 
     def type_number(self, number):
-        edit = find(self.main, "text")
-        self.person.click(edit)
-        self.person.key("ctrl+a", "BackSpace")
-        self.person.type(number)
+        edit = find(self.page(), "text")
+        self.person.replace_text(edit, number)
         wait_until(f"{number!r} in the waybill box", lambda: desktop.text_of(edit) == number, 5)
 
     def start_query(self, number):
         """Types the number on the single-query page and presses 查快递."""
         self.open_page(SINGLE_PAGE)
         self.type_number(number)
-        self.person.click(find(self.main, "push button", "查快递"))
+        self.person.click(find(self.page(), "push button", "查快递"))
 
     def summary(self):
         """Returns the caption under the waybill box."""
-        button = find(self.main, "push button", "查快递")
-        page = button.parent
+        page = self.page()
+        button = find(page, "push button", "查快递")
         siblings = desktop.children(page)
         return siblings[siblings.index(button) + 1].name
 
@@ -95,30 +108,98 @@ class Windows:
         return self.main_timeline()
 
     def watch_caption(self):
-        labels = [n.name for n in find_all(self.main, "label") if n.name in WATCH_CAPTIONS]
+        labels = [n.name for n in find_all(self.page(), "label") if n.name in WATCH_CAPTIONS]
         check(len(labels) == 1, f"the watch toggle shows {labels}")
         return labels[0]
 
     def click_watch_toggle(self):
-        self.person.click(find(self.main, "label", self.watch_caption()))
+        self.person.click(find(self.page(), "label", self.watch_caption()))
 
     # Timelines ---------------------------------------------------------
 
     def main_timeline(self):
-        page = find(self.main, "push button", "查快递").parent
-        return timeline_rows(find_carrier(page), exclude=WATCH_CAPTIONS)
+        return timeline_rows(find_carrier(self.page()), exclude=WATCH_CAPTIONS)
+
+    # Batch list and runs -----------------------------------------------
+
+    def import_numbers(self, numbers, shot=None):
+        """Types the numbers one per line into the import window and
+        presses its 导 入."""
+        self.open_page(BATCH_PAGE)
+        self.person.click(find(self.page(), "push button", "导 入"))
+        window = wait_until("the import window", lambda: self.program.find_window("导入运单"))
+        check_equal(self.status_panes()[1], "等待导入", "status while the import window is open")
+        edit = find(window, "text")
+        self.person.click(edit)
+        for i, number in enumerate(numbers):
+            if i:
+                self.person.key("Return")
+            self.person.type(number)
+        wait_until(
+            "the numbers in the import window",
+            lambda: desktop.text_of(edit).split("\n") == list(numbers),
+            10,
+        )
+        if shot:
+            self.person.move_away()
+            self.person.screenshot(shot, *self.visible_windows())
+        self.person.click(find(window, "push button", "导 入"))
+        wait_until(
+            "the import window to close", lambda: self.program.find_window("导入运单") is None, 5
+        )
+
+    def run_and_wait(self, button, timeout):
+        """Presses the run button; waits until the run is over (status
+        "工作完成 ", button enabled again)."""
+        self.person.click(find(self.page(), "push button", button))
+        wait_until(
+            f"{button} to start",
+            lambda: self.status_panes()[1] == "开始工作" or self.run_finished(button),
+            5,
+        )
+        wait_until(f"the run of {button} to end", lambda: self.run_finished(button), timeout)
+
+    def run_finished(self, button):
+        enabled = "enabled" in desktop.state_names(find(self.page(), "push button", button))
+        return enabled and self.status_panes()[1] == "工作完成 "
+
+    def counters(self):
+        """Returns the status bar values: position, 已签收, 派送中, 运输中,
+        异常件, 待揽收."""
+        panes = self.status_panes()
+        return [panes[i] for i in (5, 7, 9, 11, 13, 15)]
+
+    # Detail window -----------------------------------------------------
+
+    def open_detail(self, row_cell):
+        """Double-clicks a list row (one of its cells); returns the detail
+        window once shown."""
+        self.person.double_click(row_cell)
+        return wait_until("the detail window", lambda: self.program.find_window("运单详情"), 10)
+
+    def detail_summary(self, window):
+        labels = [n.name for n in shown_labels(window) if n.name]
+        check(labels, "the detail window shows no summary")
+        return labels[0]
+
+    def detail_timeline(self, window):
+        return timeline_rows(find_carrier(window))
+
+    def list_cell(self, text, tree=None):
+        """Returns the shown cell of the list that holds the text."""
+        tree = tree or find(self.page(), "tree")
+        return find(tree, "table cell", text)
 
     # Status bar and lists ----------------------------------------------
 
     def status_panes(self):
         """Returns the sixteen status bar texts."""
-        bar = find(self.main, "label", "导入数量").parent
-        return [label.name for label in desktop.children(bar)]
+        return [label.name for label in desktop.children(self._part(2))]
 
     def list_rows(self, tree=None):
         """Returns the rows of the list shown (the only one on a page), as
         lists of cell texts."""
-        tree = tree or find(self.main, "tree")
+        tree = tree or find(self.page(), "tree")
         headers = len(find_all(tree, "table column header", showing_only=False))
         cells = [c.name for c in find_all(tree, "table cell", showing_only=False)]
         return [cells[i : i + headers] for i in range(0, len(cells), headers)]
@@ -134,7 +215,7 @@ class Windows:
 
     def answer_message(self, title, text=None, timeout=10.0, shot=None):
         """Waits for a message box with this title (and text), screenshots
-        it when asked, and presses its OK button; returns its text."""
+        it when asked, and presses its one button; returns its text."""
         box = wait_until(f"a message box {title!r}", self.message_box, timeout)
         labels = [label.name for label in find_all(box, "label") if label.name]
         shown = labels[0] if labels else ""
@@ -142,7 +223,9 @@ class Windows:
             raise Failure(f"expected the box {title!r}: {text!r}, saw {box.name!r}: {shown!r}")
         if shot:
             self.person.screenshot(shot, *self.visible_windows())
-        self.person.click(find(box, "push button", "OK"))
+        buttons = find_all(box, "push button")
+        check(len(buttons) == 1, f"the box {title!r} shows {len(buttons)} buttons, not one")
+        self.person.click(buttons[0])
         wait_until("the message box to close", lambda: self.message_box() is None, 5)
         return shown
 
