@@ -1,9 +1,15 @@
 #include "ui/window_shadow.h"
 
+#include <xcb/xcb.h>
+
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <cstdlib>
+#include <memory>
+#include <string>
 
 namespace {
 
@@ -57,7 +63,53 @@ void drawRings(QPainter& p, QColor colour, int size, int width, int height) {
     }
 }
 
+template <typename Reply>
+using XcbReply = std::unique_ptr<Reply, decltype(&std::free)>;
+
+// Returns the number of the X screen whose root holds `window`; -1 when the
+// server does not answer.
+int x11ScreenOf(xcb_connection_t* connection, xcb_window_t window) {
+    XcbReply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr),
+        &std::free);
+    if (!geometry) return -1;
+    int number = 0;
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem;
+         xcb_screen_next(&it), ++number) {
+        if (it.data->root == geometry->root) return number;
+    }
+    return -1;
+}
+
+// Returns true when some client owns the compositing-manager selection of
+// the X screen that holds `window`.
+bool x11CompositorRunning(xcb_connection_t* connection, xcb_window_t window) {
+    const int screen = x11ScreenOf(connection, window);
+    if (screen < 0) return false;
+    const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
+    XcbReply<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, name.size(), name.c_str()),
+                              nullptr),
+        &std::free);
+    if (!atom) return false;
+    XcbReply<xcb_get_selection_owner_reply_t> owner(
+        xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom),
+                                      nullptr),
+        &std::free);
+    return owner && owner->owner != XCB_NONE;
+}
+
 }  // namespace
+
+bool compositorRunning(const QWidget* target) {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return false;
+    if (platform != QLatin1String("xcb")) return true;
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !target) return false;
+    return x11CompositorRunning(x11->connection(), static_cast<xcb_window_t>(target->winId()));
+}
 
 ShadowWindow::ShadowWindow(QWidget* owner, QColor colour, int size)
     : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
@@ -123,6 +175,10 @@ void WindowShadow::updateShadow(QWidget* target, bool shown, bool useShown) {
     const int s = shadow->shadowSize();
     shadow->setGeometry(outer.x() - s, outer.y() - s, outer.width() + 2 * s,
                         outer.height() + 2 * s);
+    if (!blended_(target)) {
+        shadow->hide();
+        return;
+    }
     shadow->setPicture(paintShadow(shadow->colour(), s, shadow->width(), shadow->height()));
     if (shadow->isHidden()) shadow->show();
 }

@@ -115,7 +115,8 @@ struct MainWindowFixture : ::testing::Test {
     FakeTrackingServices services;
     RecordingPresenter presenter;
     TimelineList timeline;
-    WindowShadow shadow;
+    // Shown as under a compositor: the offscreen platform has none.
+    WindowShadow shadow{[](const QWidget*) { return true; }};
     std::unique_ptr<MainWindow> window;
 };
 

@@ -26,6 +26,10 @@ constexpr int kCorner[12][12] = {
     {15, 31, 53, 79, 111, 0, 0, 0, 0, 0, 0, 0},
 };
 
+// The offscreen platform blends nothing; most tests look at the shadow as a
+// compositor would show it.
+bool asUnderACompositor(const QWidget*) { return true; }
+
 struct ShadowFixture : ::testing::Test {
     void SetUp() override {
         target = std::make_unique<QWidget>(nullptr, Qt::Window | Qt::FramelessWindowHint);
@@ -36,7 +40,7 @@ struct ShadowFixture : ::testing::Test {
     }
     void TearDown() override { target.reset(); }
 
-    WindowShadow shadows;
+    WindowShadow shadows{asUnderACompositor};
     std::unique_ptr<QWidget> target;
     ShadowWindow* shadow = nullptr;
 };
@@ -140,6 +144,43 @@ TEST_F(ShadowFixture, SizeZeroDetaches) {
     target->show();
     target->move(10, 10);
     EXPECT_FALSE(shadows.attachShadow(nullptr, Qt::black, 5));
+}
+
+// Without a compositor a translucent window is drawn opaque: the shadow
+// would be a hard black frame, so none is shown. It still keeps its place.
+TEST(ShadowWithoutCompositor, NoShadowIsShownWhereNothingBlendsIt) {
+    QWidget target(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    target.setGeometry(100, 80, 1000, 625);
+    WindowShadow shadows;
+    ASSERT_TRUE(shadows.attachShadow(&target, Qt::black, 5));
+    target.show();
+    ShadowWindow* shadow = shadows.shadowOf(&target);
+    EXPECT_FALSE(compositorRunning(&target));
+    EXPECT_TRUE(shadow->isHidden());
+    target.move(300, 200);
+    EXPECT_TRUE(shadow->isHidden());
+    EXPECT_EQ(shadow->geometry(), QRect(295, 195, 1010, 635));
+}
+
+TEST(ShadowWithoutCompositor, ShadowComesAndGoesWithTheCompositor) {
+    bool compositor = false;
+    WindowShadow shadows([&compositor](const QWidget*) { return compositor; });
+    QWidget target(nullptr, Qt::Window | Qt::FramelessWindowHint);
+    target.setGeometry(100, 80, 1000, 625);
+    shadows.attachShadow(&target, Qt::black, 5);
+    target.show();
+    ShadowWindow* shadow = shadows.shadowOf(&target);
+    EXPECT_TRUE(shadow->isHidden());
+
+    compositor = true;
+    target.move(120, 90);
+    EXPECT_FALSE(shadow->isHidden());
+    EXPECT_EQ(qAlpha(shadow->grab().toImage().pixel(500, 4)), kEdge[4]);
+
+    compositor = false;
+    target.move(140, 100);
+    EXPECT_TRUE(shadow->isHidden());
+    EXPECT_EQ(shadow->geometry(), QRect(135, 95, 1010, 635));
 }
 
 TEST(ShadowPicture, OtherLooksAreRingsFaintestOutside) {
