@@ -121,6 +121,7 @@ class Person:
 
     def __init__(self, shots_folder):
         self.shots_folder = shots_folder
+        self.shots_taken = 0
 
     def _xdotool(self, *arguments):
         subprocess.run(["xdotool", *arguments], check=True)
@@ -162,13 +163,15 @@ class Person:
 
     def screenshot(self, name, *nodes):
         """Saves the screen part covering the nodes (with a margin for the
-        drop shadow) as <name>.png; returns its path."""
+        drop shadow) as <NN>-<name>.png, numbered in the order taken;
+        returns its path."""
         boxes = [extents(n) for n in nodes]
         left = max(0, min(b[0] for b in boxes) - 6)
         top = max(0, min(b[1] for b in boxes) - 6)
         right = max(b[0] + b[2] for b in boxes) + 6
         bottom = max(b[1] + b[3] for b in boxes) + 6
-        path = os.path.join(self.shots_folder, name + ".png")
+        self.shots_taken += 1
+        path = os.path.join(self.shots_folder, f"{self.shots_taken:02d}-{name}.png")
         subprocess.run(
             [
                 "import", "-window", "root",

@@ -161,7 +161,7 @@ def start_up(run):
     )
     check(windows.page_shown("批量查询"), "the program does not open on the batch page")
     check_equal(windows.status_panes(), STATUS_AT_START, "status bar at start")
-    run.shot("01-start-up", windows)
+    run.shot("start-up", windows)
 
     number = "73100000000101"
     run.fake.set_steps(number, SIGNED)
@@ -183,7 +183,7 @@ def missing_database(run):
         "特别关注",
         "目录下缺少数据库文件，您将无法进行保存关注记录！",
         timeout=20,
-        shot="02-missing-database",
+        shot="missing-database",
     )
     run.main_shown(windows)
     number = "73100000000201"
@@ -209,7 +209,7 @@ def single_query_each_channel(run):
         if channel != 1:
             windows.choose_channel(channel)
             if channel == 2:
-                run.shot("04-channel-page", windows)
+                run.shot("channel-page", windows)
         mark = run.fake.mark()
         timeline = windows.query(number, CHANNEL_COMPANY[channel])
         check_equal(timeline, histories[channel], f"channel {channel} timeline")
@@ -219,7 +219,7 @@ def single_query_each_channel(run):
             channel_requests(channel, number),
             f"requests of the channel-{channel} query",
         )
-        run.shot(f"03-channel-{channel}", windows)
+        run.shot(f"channel-{channel}", windows)
 
 
 def query_faults(run):
@@ -242,7 +242,7 @@ def query_faults(run):
         run.fake.set_fault(number, fault, route)
         windows.choose_channel(channel)
         windows.start_query(number)
-        windows.answer_message("查询失败", shot=f"05-fault-{fault}" if channel == 1 else None)
+        windows.answer_message("查询失败", shot="fault-error" if fault == "error" else None)
         check_equal(windows.summary(), caption, f"caption after a {fault} answer")
         check_equal(windows.main_timeline(), SIGNED, f"timeline after a {fault} answer")
 
@@ -264,7 +264,7 @@ def hanging_service(run):
         time.monotonic() - started < QUERY_TIME_OUT - 2 and windows.message_box() is None,
         "the window did not switch its pages while the query was hanging",
     )
-    run.shot("06-hanging-query", windows)
+    run.shot("hanging-query", windows)
     windows.answer_message("查询失败", timeout=QUERY_TIME_OUT + 15)
     waited = time.monotonic() - started
     check(
@@ -284,7 +284,7 @@ def watch_toggle(run):
     check_equal(windows.watch_caption(), "特别关注", "watch toggle before")
     before = datetime.datetime.now().replace(microsecond=0)
     windows.click_watch_toggle()
-    windows.answer_message("增加关注", "保存关注记录成功！", shot="07-watch-added")
+    windows.answer_message("增加关注", "保存关注记录成功！", shot="watch-added")
     check_equal(windows.watch_caption(), "已关注", "watch toggle after adding")
 
     rows = windows.program.watch_rows()
@@ -301,7 +301,7 @@ def watch_toggle(run):
     windows.open_page(WATCH_PAGE)
     latest = f"{SIGNED[0][0]} {SIGNED[0][1]}"
     check_equal(windows.list_rows(), [["1", added, home, number, latest]], "watch list")
-    run.shot("08-watch-list", windows)
+    run.shot("watch-list", windows)
 
     windows.open_page(SINGLE_PAGE)
     windows.click_watch_toggle()
@@ -338,7 +338,7 @@ def batch_run(run):
         else:
             run.fake.set_steps(number, answer)
 
-    windows.import_numbers(numbers, shot="10-import-window")
+    windows.import_numbers(numbers, shot="import-window")
     check_equal(
         windows.list_rows(),
         [[str(i + 1), n, "", "", ""] for i, n in enumerate(numbers)],
@@ -346,7 +346,7 @@ def batch_run(run):
     )
     panes = windows.status_panes()
     check_equal((panes[1], panes[3]), ("导入成功", "10"), "status after the import")
-    run.shot("11-imported", windows)
+    run.shot("imported", windows)
 
     mark = run.fake.mark()
     windows.person.click(find(windows.page(), "push button", "查 询"))
@@ -362,7 +362,7 @@ def batch_run(run):
     )
     panes = windows.status_panes()
     check_equal((panes[1], panes[5]), ("开始工作", "8"), "status while row 8 hangs")
-    run.shot("12-batch-running", windows)
+    run.shot("batch-running", windows)
     wait_until("the batch run to end", lambda: windows.run_finished("查 询"), QUERY_TIME_OUT + 30)
     check(
         time.monotonic() - hung >= QUERY_TIME_OUT - 1,
@@ -379,7 +379,7 @@ def batch_run(run):
     check_equal(windows.counters(), ["10", "2", "1", "2", "1", "4"], "counters after the run")
     queried = [r.number for r in run.fake.requests_since(mark) if r.path == "/query"]
     check_equal(queried, numbers, "numbers the first run queried")
-    run.shot("13-batch-done", windows)
+    run.shot("batch-done", windows)
 
     # The services recover, except for the dropped connection.
     second = {numbers[4]: SIGNED, numbers[5]: OUT_FOR_DELIVERY, numbers[7]: IN_TRANSIT}
@@ -394,7 +394,7 @@ def batch_run(run):
     rows = [row[1:] for row in windows.list_rows()]
     check_equal(rows, [row_of(n, a) for n, a in outcome.items()], "batch list after run 2")
     check_equal(windows.counters(), ["10", "1", "1", "1", "0", "1"], "counters after run 2")
-    run.shot("14-second-run", windows)
+    run.shot("second-run", windows)
 
     detail = windows.open_detail(windows.list_cell(numbers[4]))
     check_equal(
@@ -403,13 +403,13 @@ def batch_run(run):
         "detail summary",
     )
     check_equal(windows.detail_timeline(detail), SIGNED, "detail timeline")
-    run.shot("15-detail-from-batch", windows)
+    run.shot("detail-from-batch", windows)
     reverse = find(detail, "push button", "倒 序")
     windows.person.click(reverse)
     wait_until(
         "the reversed steps", lambda: windows.detail_timeline(detail) == SIGNED[::-1], 5
     )
-    run.shot("16-detail-reversed", windows)
+    run.shot("detail-reversed", windows)
     windows.person.click(reverse)
     wait_until("the steps newest first", lambda: windows.detail_timeline(detail) == SIGNED, 5)
     windows.person.click(find(detail, "push button", description="关闭"))
@@ -466,7 +466,7 @@ def tracking_pass(run):
         sorted((*stored[n][:3], history_text(s)) for n, s in now.items()),
         "rows in 关注 after the pass",
     )
-    run.shot("17-tracking-pass", windows)
+    run.shot("tracking-pass", windows)
 
     detail = windows.open_detail(windows.list_cell("73100000002003"))
     check_equal(
@@ -475,7 +475,7 @@ def tracking_pass(run):
         "detail summary",
     )
     check_equal(windows.detail_timeline(detail), OUT_FOR_DELIVERY, "detail timeline")
-    run.shot("18-detail-from-watch-list", windows)
+    run.shot("detail-from-watch-list", windows)
     windows.person.click(find(detail, "push button", "倒 序"))
     wait_until(
         "the reversed steps",
@@ -502,7 +502,7 @@ def untrusted_certificate(run):
         windows = run.start("untrusted")
         run.main_shown(windows)
         windows.start_query(number)
-        windows.answer_message("查询失败", shot="09-untrusted-certificate")
+        windows.answer_message("查询失败", shot="untrusted-certificate")
         check_equal(windows.summary(), "运单单号、所属公司、当前状态、客服电话", "caption")
         check_equal(windows.main_timeline(), [], "timeline")
 
