@@ -1,15 +1,16 @@
-// Feeds arbitrary bytes to the cookie and header utilities and the text
-// cutters. An input with a NUL carries two texts: a header block or older
-// cookie text before it, a newer cookie text, header name or marker after.
-// Beyond not crashing: a user agent never spans a line break, normalising
-// header names twice changes nothing more, a merged cookie text holds each
-// pair once and is what the older text now holds, and a cut value is a
-// piece of its text.
+// Feeds arbitrary bytes to the cookie and header utilities, the text
+// cutters and the start-up's csrftoken reading. An input with a NUL carries
+// two texts: a header block or older cookie text before it, a newer cookie
+// text, header name or marker after. Beyond not crashing: a user agent
+// never spans a line break, normalising header names twice changes nothing
+// more, a merged cookie text holds each pair once and is what the older
+// text now holds, and a cut value is a piece of its text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
+#include "core/site_cookie.h"
 #include "fuzz_support.h"
 #include "http/cookies.h"
 #include "http/header_text.h"
@@ -43,7 +44,7 @@ void mergeCookieTexts(std::string_view older, std::string_view newer) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const auto [block, second] = splitAtNul(fuzzText(data, size));
 
-    collectSetCookies(block);
+    csrfTokenFromCookies(collectSetCookies(block));
     mergeCookieTexts(block, second);
     mergeCookieTexts(collectSetCookies(block), collectSetCookies(second));
 
