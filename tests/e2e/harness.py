@@ -157,10 +157,19 @@ def main():
     }
     started = time.monotonic()
     driver = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scenarios.py")
-    result = subprocess.run(
-        ["dbus-run-session", "--", "/usr/bin/python3", "-B", driver, WORK], env=environment
-    )
+    # The session and accessibility buses talk on standard error; what they
+    # said is shown only when the run fails.
+    buses_log = os.path.join(WORK, "buses.log")
+    with open(buses_log, "w", encoding="utf-8") as log:
+        result = subprocess.run(
+            ["dbus-run-session", "--", "/usr/bin/python3", "-B", driver, WORK],
+            env=environment,
+            stderr=log,
+        )
     print(f"e2e: {time.monotonic() - started:.1f} s")
+    if result.returncode != 0:
+        with open(buses_log, encoding="utf-8", errors="replace") as log:
+            print(f"--- standard error of the run:\n{log.read()}")
 
     clear_pngs(last_run)
     copy_shots(last_run)

@@ -61,13 +61,14 @@ REFUSED = [
 ]
 ONE_STEP = [("2026-12-01 10:00:00", "【北京市】已签收，签收人：前台")]
 # Each history's duration as the batch list shows it, worked out by hand:
-# days and hours when there are hours, nothing for a single step.
+# days and hours when there are hours, nothing for a single step or none.
 DURATION = {
-    id(SIGNED): "2天2时",
-    id(IN_TRANSIT): "8时",
-    id(OUT_FOR_DELIVERY): "1天21时",
-    id(REFUSED): "2天7时",
-    id(ONE_STEP): "",
+    tuple(SIGNED): "2天2时",
+    tuple(IN_TRANSIT): "8时",
+    tuple(OUT_FOR_DELIVERY): "1天21时",
+    tuple(REFUSED): "2天7时",
+    tuple(ONE_STEP): "",
+    (): "",
 }
 
 
@@ -299,8 +300,9 @@ def watch_toggle(run):
     check(before <= stamp <= datetime.datetime.now(), f"stored time {added!r} is not now")
 
     windows.open_page(WATCH_PAGE)
-    latest = f"{SIGNED[0][0]} {SIGNED[0][1]}"
-    check_equal(windows.list_rows(), [["1", added, home, number, latest]], "watch list")
+    check_equal(
+        windows.list_rows(), [["1", added, home, number, latest_step(SIGNED)]], "watch list"
+    )
     run.shot("watch-list", windows)
 
     windows.open_page(SINGLE_PAGE)
@@ -372,7 +374,7 @@ def batch_run(run):
     def row_of(number, answer):
         if isinstance(answer, str):
             return [number, "", "无物流信息", ""]
-        return [number, CHANNEL_COMPANY[1], latest_step(answer), DURATION.get(id(answer), "")]
+        return [number, CHANNEL_COMPANY[1], latest_step(answer), DURATION[tuple(answer)]]
 
     rows = [row[1:] for row in windows.list_rows()]
     check_equal(rows, [row_of(n, a) for n, a in outcome.items()], "batch list after the run")
@@ -538,7 +540,8 @@ def main():
     work = sys.argv[1]
     os.makedirs(os.path.join(work, "logs"))
     os.makedirs(os.path.join(work, "apps"))
-    subprocess.Popen(["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"])
+    accessibility_bus = ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"]
+    subprocess.Popen(accessibility_bus, stdout=sys.stderr)
     run = Run(work)
     run.fake = FakeServices(
         os.path.join(work, "bin", "e2e_fake_services"),
@@ -561,7 +564,7 @@ def main():
             failed.append(name)
             print(f"e2e: {name}: FAILED: {error}", flush=True)
             if not isinstance(error, Failure):
-                traceback.print_exc()
+                traceback.print_exc(file=sys.stdout)
             run.person.screenshot_screen(f"failed-{scenario.__name__}")
             for program in run.programs:
                 print(f"--- {program.log_path}\n{program.log()}", flush=True)
