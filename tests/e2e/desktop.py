@@ -36,7 +36,7 @@ def check(condition, message):
 
 def check_equal(seen, expected, what):
     if seen != expected:
-        raise Failure(f"{what}: expected {expected!r}, the window shows {seen!r}")
+        raise Failure(f"{what}: expected {expected!r}, saw {seen!r}")
 
 
 def state_names(node):
@@ -136,7 +136,9 @@ class Person:
         self._xdotool("mousemove", str(x), str(y), "click", "1")
 
     def double_click(self, node):
-        x, y = self.point_at(node)
+        self.double_click_at(*self.point_at(node))
+
+    def double_click_at(self, x, y):
         self._xdotool("mousemove", str(x), str(y), "click", "--repeat", "2", "--delay", "80", "1")
 
     def replace_text(self, node, text):

@@ -447,6 +447,8 @@ def tracking_pass(run):
         [[n, latest_step(s)] for n, s in old.items()],
         "watch list before the pass",
     )
+    windows.double_click_below_rows()
+    windows.answer_message("获取关注信息", "请双击需要查看的单号！")
 
     new = {"73100000002001": SIGNED, "73100000002003": OUT_FOR_DELIVERY}
     for number, steps in new.items():
@@ -461,6 +463,12 @@ def tracking_pass(run):
         [row[3:] for row in windows.list_rows()],
         [[n, latest_step(s)] for n, s in now.items()],
         "watch list after the pass",
+    )
+    windows.open_page(WATCH_PAGE)  # reloads the list from follow.db
+    check_equal(
+        [row[3:] for row in windows.list_rows()],
+        [[n, latest_step(s)] for n, s in now.items()],
+        "watch list reloaded after the pass",
     )
     check_equal(windows.counters(), ["3", "1", "1", "0", "0", "1"], "counters after the pass")
     check_equal(

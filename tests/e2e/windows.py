@@ -185,6 +185,12 @@ class Windows:
     def detail_timeline(self, window):
         return timeline_rows(find_carrier(window))
 
+    def double_click_below_rows(self, tree=None):
+        """Double-clicks the empty part of a list, below its rows."""
+        tree = tree or find(self.page(), "tree")
+        x, y, width, height = desktop.extents(tree)
+        self.person.double_click_at(x + width // 2, y + height - 20)
+
     def list_cell(self, text, tree=None):
         """Returns the shown cell of the list that holds the text."""
         tree = tree or find(self.page(), "tree")
