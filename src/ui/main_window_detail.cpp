@@ -9,9 +9,9 @@
 #include <functional>
 #include <string>
 
+#include "core/history_text.h"
 #include "store/watch_store.h"
 #include "text/charset.h"
-#include "text/json_document.h"
 #include "ui/detail_window.h"
 #include "ui/gbk_qstring.h"
 #include "ui/main_window.h"
@@ -39,19 +39,12 @@ class DoubleClickFilter : public QObject {
     std::function<void()> handler_;
 };
 
-// Replaces the steps of `result` with those of a history text; a text that
-// does not parse leaves no steps. The company is not touched.
+// The steps shown become those of a history text, none when it does not
+// parse; the company stays.
 void loadHistorySteps(const std::string& history, TrackResult& result) {
-    result.times.clear();
-    result.contexts.clear();
-    JsonDocument document;
-    document.parse(history);
-    const int n = document.memberCount("r");
-    for (int i = 0; i < n; ++i) {
-        const std::string step = "r[" + std::to_string(i) + "]";
-        result.times.push_back(document.getText(step + ".time"));
-        result.contexts.push_back(document.getText(step + ".context"));
-    }
+    TrackResult steps = readHistorySteps(history);
+    result.times = std::move(steps.times);
+    result.contexts = std::move(steps.contexts);
 }
 
 QString summaryLine(const QString& waybill, const QString& company) {
@@ -65,9 +58,9 @@ void MainWindow::connectDetailHandlers() {
     new DoubleClickFilter(watchList_->viewport(), [this] { showWatchDetail(); });
 }
 
-// A row whose record the last run left blank (it was skipped) or that has no
-// record at all (added after the run) reads as a blank record: the steps
-// shown stay what they were, and the summary is empty.
+// A row the last run passed over has a blank record, and a row without any
+// record is read as one: the steps shown stay what they were and the
+// summary is empty.
 void MainWindow::showBatchDetail() {
     const int r = selectedBatchRow();
     if (r < 0 || batchCell(r, 2).isEmpty()) return;
