@@ -5,6 +5,7 @@
 #include <openssl/x509.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -19,6 +20,7 @@ namespace {
 constexpr long kDefaultConnectTimeoutSeconds = 60;
 constexpr long kDefaultStallSeconds = 60;
 constexpr long kStallBytesPerSecond = 1;
+constexpr long kTimerMarginMs = 2;
 // As many redirects as the platform clients follow before they give up, so
 // that a redirect loop ends.
 constexpr long kMaxRedirects = 10;
@@ -61,14 +63,24 @@ Library& library() {
     return *instance;
 }
 
+using Clock = std::chrono::steady_clock;
+
 struct Collected {
     std::string body;
     std::string headers;
     bool headerComplete = false;
+    std::size_t maxBodyBytes = 0;
+    bool bodyTooLarge = false;
 };
 
+// Refusing the bytes (a short count) makes libcurl end the transfer.
 size_t collectBody(char* data, size_t size, size_t count, void* user) {
-    static_cast<Collected*>(user)->body.append(data, size * count);
+    auto* collected = static_cast<Collected*>(user);
+    if (size * count > collected->maxBodyBytes - collected->body.size()) {
+        collected->bodyTooLarge = true;
+        return 0;
+    }
+    collected->body.append(data, size * count);
     return size * count;
 }
 
@@ -156,7 +168,29 @@ void setMethodAndBody(CURL* curl, const TransportRequest& request) {
     if (request.verb != "GET") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
 }
 
-void setLimits(CURL* curl, const TransportRequest& request) {
+// Returns how long the whole request may take: `bounds.deadlineFactor`
+// times its time-out, or `bounds.deadlineWithoutTimeout` when it has none.
+Clock::duration requestDeadline(const TransportRequest& request, const TransferBounds& bounds) {
+    if (!request.timeoutMs) return bounds.deadlineWithoutTimeout;
+    return std::chrono::milliseconds(*request.timeoutMs * bounds.deadlineFactor);
+}
+
+// Sets the time the transfer still has before `deadline`; false when none is
+// left. libcurl counts whole milliseconds and may stop up to one early, so
+// it is given a little more: a transfer it stops has passed the deadline.
+bool setTimeLeft(CURL* curl, Clock::time_point deadline) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()) + kTimerMarginMs);
+    return true;
+}
+
+// Sets the connect and stall limits and the two bounds of the whole request
+// (by default 16 MiB of answer body, checked here and already against a
+// Content-Length, and a deadline of four times the time-out or 120 s
+// without one; see TransferBounds).
+void setLimits(CURL* curl, const TransportRequest& request, const TransferBounds& bounds,
+               Clock::time_point deadline) {
     long connectMs = kDefaultConnectTimeoutSeconds * 1000;
     long stallSeconds = kDefaultStallSeconds;
     if (request.timeoutMs) {
@@ -166,6 +200,8 @@ void setLimits(CURL* curl, const TransportRequest& request) {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bounds.maxBodyBytes));
+    setTimeLeft(curl, deadline);
 }
 
 struct StoreDeleter {
@@ -268,7 +304,7 @@ bool isPlainUrl(const std::string& url) { return asciiLower(url.substr(0, 7)) ==
 // and server credentials stay with the first host. Returns the code of the
 // last transfer.
 CURLcode followPastPlainProxy(CURL* curl, const TransportRequest& request, Collected& collected,
-                              CURLcode code) {
+                              CURLcode code, Clock::time_point deadline) {
     const std::string firstHost = hostOf(request.url);
     std::string verb = request.verb;
     for (long hop = 0; code == CURLE_OK; ++hop) {
@@ -292,6 +328,7 @@ CURLcode followPastPlainProxy(CURL* curl, const TransportRequest& request, Colle
         }
         curl_easy_setopt(curl, CURLOPT_URL, next.c_str());
         collected.body.clear();
+        if (!setTimeLeft(curl, deadline)) return CURLE_OPERATION_TIMEDOUT;
         code = curl_easy_perform(curl);
     }
     return code;
@@ -301,7 +338,8 @@ CURLcode followPastPlainProxy(CURL* curl, const TransportRequest& request, Colle
 
 bool transportAvailable() { return library().available; }
 
-TransportResponse performTransfer(const TransportRequest& request) {
+TransportResponse performTransfer(const TransportRequest& request, const TransferBounds& bounds) {
+    const Clock::time_point deadline = Clock::now() + requestDeadline(request, bounds);
     TransportResponse response;
     std::unique_ptr<CURL, EasyDeleter> handle(transportAvailable() ? curl_easy_init() : nullptr);
     if (!handle) {
@@ -310,6 +348,7 @@ TransportResponse performTransfer(const TransportRequest& request) {
     }
     CURL* curl = handle.get();
     Collected collected;
+    collected.maxBodyBytes = bounds.maxBodyBytes;
     auto headers = headerList(request);
 
     curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
@@ -333,16 +372,19 @@ TransportResponse performTransfer(const TransportRequest& request) {
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collectHeader);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &collected);
     setMethodAndBody(curl, request);
-    setLimits(curl, request);
+    setLimits(curl, request, bounds, deadline);
     setPeers(curl, request);
     setCookies(curl, request);
 
     CURLcode code = curl_easy_perform(curl);
-    if (followHere) code = followPastPlainProxy(curl, request, collected, code);
+    if (followHere) code = followPastPlainProxy(curl, request, collected, code, deadline);
     if (code != CURLE_OK && request.followRedirects && isFollowedRedirect(collected.headers)) {
         collected.headerComplete = false;
     }
     response.failure = failureOf(code, curl, collected);
+    const bool bounded = collected.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED ||
+                         (code != CURLE_OK && Clock::now() >= deadline);
+    if (bounded) return response;
     response.answered = collected.headerComplete;
     if (response.answered) {
         long status = 0;

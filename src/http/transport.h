@@ -6,6 +6,8 @@
 // decoding). Certificates and host names are always verified.
 #pragma once
 
+#include <chrono>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,7 +35,8 @@ struct TransportRequest {
     std::string proxyUser, proxyPassword;
     std::string serverUser, serverPassword;
     // Limit for connecting and for each stall while sending or receiving;
-    // nullopt: the transport's own limits.
+    // nullopt: the transport's own limits. Whole requests are bounded as
+    // TransferBounds says.
     std::optional<long> timeoutMs;
     std::string extraCaFile;  // trusted in addition to the system's authorities
 };
@@ -55,8 +58,22 @@ struct TransportResponse {
     std::string body;  // the bytes received, also when the transfer broke off
 };
 
-// Returns what came back; never throws, shows or logs anything.
-TransportResponse performTransfer(const TransportRequest& request);
+// The limits every request runs under, so that no server can hold a caller
+// (and with it the query lock) for long or fill its memory: an answer body
+// larger than maxBodyBytes, or a request not complete after deadlineFactor
+// times its time-out (deadlineWithoutTimeout when it has none), redirects
+// included, ends as no answer.
+struct TransferBounds {
+    std::size_t maxBodyBytes = 16 * 1024 * 1024;
+    long deadlineFactor = 4;
+    std::chrono::milliseconds deadlineWithoutTimeout{120'000};
+};
+
+// Returns what came back; never throws, shows or logs anything. A request
+// stopped by `bounds` comes back unanswered, without headers or body. The
+// program always runs under the default bounds.
+TransportResponse performTransfer(const TransportRequest& request,
+                                  const TransferBounds& bounds = {});
 
 // Returns whether the HTTP client library could be initialised.
 bool transportAvailable();

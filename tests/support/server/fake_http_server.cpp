@@ -308,6 +308,16 @@ ScriptedResponse FakeHttpServer::answerFor(const RecordedRequest& request) {
     return handler(request);
 }
 
+bool FakeHttpServer::trickle(Connection& connection, std::string_view data,
+                             std::chrono::milliseconds byteInterval) {
+    if (byteInterval.count() == 0) return connection.write(data);
+    for (std::size_t at = 0; at < data.size(); ++at) {
+        if (!sleepUnlessStopped(byteInterval) || !connection.write(data.substr(at, 1)))
+            return false;
+    }
+    return true;
+}
+
 static std::string encodeChunked(const std::string& body, std::size_t chunkSize) {
     char sizeLine[32];
     std::string wire;
@@ -372,8 +382,9 @@ void FakeHttpServer::serve(int fd) {
             wireBody.resize(std::min(wireBody.size(), *response.dropAfterBodyBytes));
         }
 
-        bool sent = sleepUnlessStopped(extraDelay + response.delay) && connection.write(head) &&
-                    connection.write(wireBody);
+        bool sent = sleepUnlessStopped(extraDelay + response.delay) &&
+                    trickle(connection, head, response.byteInterval) &&
+                    trickle(connection, wireBody, response.byteInterval);
         --inFlight_;
         if (response.dropAfterBodyBytes) dropped = true;
         if (!sent || closeAfter || dropped) break;

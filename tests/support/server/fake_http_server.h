@@ -66,6 +66,9 @@ struct ScriptedResponse {
     std::size_t chunkSize = 7;
     // Wait before the status line is sent.
     std::chrono::milliseconds delay{0};
+    // Send the answer (head and body) one byte at a time, each after this
+    // pause, until it is out or the client leaves; zero sends it at once.
+    std::chrono::milliseconds byteInterval{0};
     // Send only this many body bytes (after the headers), then drop the
     // connection without a proper close.
     std::optional<std::size_t> dropAfterBodyBytes;
@@ -124,6 +127,10 @@ class FakeHttpServer {
     void serve(int fd);
     ScriptedResponse answerFor(const RecordedRequest& request);
     bool sleepUnlessStopped(std::chrono::milliseconds delay);
+    // Writes `data` as byteInterval says; false when the client left or the
+    // server stopped first.
+    bool trickle(Connection& connection, std::string_view data,
+                 std::chrono::milliseconds byteInterval);
 
     FakeServerOptions options_;
     int listenFd_ = -1;
