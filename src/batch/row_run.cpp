@@ -42,6 +42,12 @@ void fillCells(const RunRules& rules, RowReport& report) {
     }
 }
 
+StatusPaneValues stoppedPanes() {
+    StatusPaneValues panes;
+    panes[0] = gbk("已停止");
+    return panes;
+}
+
 void runRows(const RunRules& rules, const std::vector<BatchRunRow>& rows,
              const RowRunSettings& settings, RowRunListener& listener) {
     std::vector<BatchRow> ownRecords;
@@ -52,6 +58,10 @@ void runRows(const RunRules& rules, const std::vector<BatchRunRow>& rows,
     std::vector<BatchRow>& records = rules.recordsInBatchRows ? batchRows : ownRecords;
     StateCounters counters;
     for (std::size_t i = 1; i <= rows.size(); ++i) {
+        if (settings.stopRequest && settings.stopRequest->load()) {
+            listener.runDone(stoppedPanes());
+            return;
+        }
         const BatchRunRow& row = rows[i - 1];
         if (rules.skipsRowsWithCompany && !row.company.empty()) continue;
         listener.rowStarted(i);

@@ -17,8 +17,10 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -64,6 +66,10 @@ class RowRunListener {
 struct RowRunSettings {
     ServiceHosts hosts;
     std::chrono::milliseconds pause = kRowPause;
+    // Set to true from any thread to end the run before its next row: the
+    // row being queried is finished and reported, the rows after it are not
+    // touched, and runDone gets pane 1 = 已停止 with nothing else.
+    std::shared_ptr<std::atomic<bool>> stopRequest;
 };
 
 // Worker body of a batch run over the rows the list held when it started.

@@ -267,3 +267,45 @@ TEST_F(RowRunTest, AClearWaitingBehindALaterRunLeavesItsRecords) {
 }
 
 }  // namespace
+
+// A stop asked for while a row is queried ends either run after that row:
+// no row after it is queried, stored or given a record, and pane 1 alone
+// says 已停止.
+TEST_F(RowRunTest, AStopEndsTheRunAfterTheRowBeingQueried) {
+    for (const char* number : {"S1", "S2", "S3", "S4"}) {
+        services.setStepsForNumber(number, stepsNaming(number, "派件中"));
+        addWatch(gbk("中通"), number, "{}", presenter);
+    }
+    const std::vector<BatchRunRow> rows = {{"S1", ""}, {"S2", ""}, {"S3", ""}, {"S4", ""}};
+    for (const bool pass : {false, true}) {
+        SCOPED_TRACE(pass ? "tracking pass" : "batch run");
+        RecordingListener heardHere;
+        settings.stopRequest = std::make_shared<std::atomic<bool>>(false);
+        heardHere.afterRow = [this](std::size_t row) {
+            if (row == 2) settings.stopRequest->store(true);
+        };
+        services.clearRequests();
+        if (pass)
+            runTrackingPass({"S1", "S2", "S3", "S4"}, settings, heardHere);
+        else
+            runBatch(rows, settings, heardHere);
+        EXPECT_EQ(heardHere.heard.started, (std::vector<std::size_t>{1, 2}));
+        ASSERT_EQ(heardHere.heard.finished.size(), 1u);
+        StatusPaneValues stopped;
+        stopped[0] = gbk("已停止");
+        EXPECT_EQ(heardHere.heard.finished.front(), stopped);
+        for (const RecordedRequest& request : services.allRequests())
+            for (const char* untouched : {"S3", "S4"})
+                EXPECT_EQ(request.target.find(untouched), std::string::npos) << request.target;
+        if (pass) {
+            EXPECT_NE(readStoredHistory("S2"), "{}");
+            EXPECT_EQ(readStoredHistory("S3"), "{}");
+        } else {
+            const std::vector<BatchRow> records = batchRowsNow();
+            ASSERT_EQ(records.size(), 4u);
+            EXPECT_FALSE(records[1].companyName.empty());
+            EXPECT_TRUE(records[2].companyName.empty());
+            EXPECT_TRUE(records[3].companyName.empty());
+        }
+    }
+}
