@@ -69,12 +69,16 @@ std::u32string decodeToCodePoints(iconv_t cd, std::string_view bytes, std::size_
     return out;
 }
 
+// Code points handed to iconv in one call. When a code point cannot be
+// encoded, glibc converts the call's input again up to it, so the work per
+// such code point grows with the input of the call: after one the calls
+// start again from a single code point, and grow while they succeed.
+constexpr std::size_t kLargestEncodeRun = 4096;
+
 // Returns `text` encoded by `cd`; a code point the target cannot hold becomes "?".
 std::string encodeCodePoints(iconv_t cd, std::u32string_view text) {
     iconv(cd, nullptr, nullptr, nullptr, nullptr);
     std::string out(text.size() * 2 + 16, '\0');
-    char* in = reinterpret_cast<char*>(const_cast<char32_t*>(text.data()));
-    std::size_t inLeft = text.size() * sizeof(char32_t);
     std::size_t produced = 0;
     auto run = [&](char** from, std::size_t* fromLeft) {
         while (true) {
@@ -87,13 +91,24 @@ std::string encodeCodePoints(iconv_t cd, std::u32string_view text) {
             out.resize(out.size() * 2);
         }
     };
-    while (inLeft > 0 && !run(&in, &inLeft)) {
+    std::size_t at = 0;
+    std::size_t runLength = kLargestEncodeRun;
+    while (at < text.size()) {
+        const std::size_t length = std::min(runLength, text.size() - at);
+        char* in = reinterpret_cast<char*>(const_cast<char32_t*>(text.data() + at));
+        std::size_t inLeft = length * sizeof(char32_t);
+        const bool encoded = run(&in, &inLeft);
+        at += length - inLeft / sizeof(char32_t);
+        if (encoded) {
+            runLength = std::min(runLength * 2, kLargestEncodeRun);
+            continue;
+        }
         char32_t question = kQuestionMark;
         char* q = reinterpret_cast<char*>(&question);
         std::size_t qLeft = sizeof question;
         run(&q, &qLeft);
-        in += sizeof(char32_t);
-        inLeft -= sizeof(char32_t);
+        ++at;
+        runLength = 1;
     }
     char* flushIn = nullptr;
     std::size_t flushLeft = 0;
