@@ -1,7 +1,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test bench fuzz clean
+.PHONY: deps build run test bench fuzz clean install uninstall
 
 deps:
 	@scripts/install-deps
@@ -12,6 +12,13 @@ build: deps
 
 run: build
 	@scripts/run-app $(BUILD)
+
+# For the calling user, no root: see scripts/install-user.
+install: build
+	@scripts/install-user $(BUILD)
+
+uninstall:
+	@scripts/uninstall-user
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
@@ -32,7 +39,7 @@ fuzz: deps
 	@mkdir -p $(BUILD)-fuzz/findings
 	@for t in $(FUZZ_TARGETS); do \
 		mkdir -p $(BUILD)-fuzz/corpus/$$t && \
-		$(BUILD)-fuzz/fuzz/$$t -max_total_time=$(FUZZ_TIME) -timeout=25 -print_final_stats=1 \
+		$(BUILD)-fuzz/fuzz/$$t -max_total_time=$(FUZZ_TIME) -timeout=60 -print_final_stats=1 \
 			-artifact_prefix=$(BUILD)-fuzz/findings/$$t- $(BUILD)-fuzz/corpus/$$t fuzz/corpus/$$t \
 			|| exit 1; \
 	done

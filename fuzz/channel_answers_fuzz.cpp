@@ -3,7 +3,8 @@
 // the same bytes as the waybill. Beyond not crashing:
 // - the kept steps obey the step filter, and a failed read leaves what its
 //   channel promises;
-// - the history text the steps are stored as reads back to the same steps;
+// - the history text the steps are stored as reads back to the same steps
+//   (a lone line feed with a CR before it, as the JSON reader has it);
 // - the waybill stays in its own URL parameter and the URL keeps its
 //   parameters, whatever the answer holds.
 #include <cstddef>
@@ -34,8 +35,12 @@ void requireFilteredSteps(const TrackResult& result) {
 
 void requireStoredHistoryReadsBack(const TrackResult& result) {
     const TrackResult stored = readHistorySteps(buildHistoryText(result));
-    require(stored.times == result.times && stored.contexts == result.contexts,
-            "the stored history reads back to the same steps");
+    require(stored.times.size() == result.times.size(), "the stored history keeps every step");
+    for (std::size_t i = 0; i < result.times.size(); ++i) {
+        require(stored.times[i] == withStoredLineBreaks(result.times[i]) &&
+                    stored.contexts[i] == withStoredLineBreaks(result.contexts[i]),
+                "the stored history reads back to the same steps");
+    }
 }
 
 void requireRead(const TrackResult& result) {

@@ -6,7 +6,9 @@
 // - steps read from any text, stored again, read back the same, and the
 //   stored text is then stable;
 // - a history written for storage from steps (lines of the input taken as
-//   time and context in turn) parses back to those steps.
+//   time and context in turn) parses back to those steps;
+// each up to a lone line feed, which comes back with a CR before it as the
+// JSON reader has it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +21,16 @@
 
 namespace {
 
+// Returns the steps as a stored history gives them back.
+TrackResult asStored(const TrackResult& steps) {
+    TrackResult stored;
+    for (std::size_t i = 0; i < steps.times.size(); ++i) {
+        stored.times.push_back(withStoredLineBreaks(steps.times[i]));
+        stored.contexts.push_back(withStoredLineBreaks(steps.contexts[i]));
+    }
+    return stored;
+}
+
 void requireSameSteps(const TrackResult& a, const TrackResult& b, const char* property) {
     require(a.times == b.times && a.contexts == b.contexts, property);
 }
@@ -30,8 +42,10 @@ void readStoredText(const std::string& history) {
     require(latest == (steps.times.empty() ? " " : steps.times[0] + " " + steps.contexts[0]),
             "the latest step is the first step read");
 
-    const std::string stored = buildHistoryText(steps);
-    requireSameSteps(readHistorySteps(stored), steps, "read steps store and read back");
+    const TrackResult back = readHistorySteps(buildHistoryText(steps));
+    requireSameSteps(back, asStored(steps), "read steps store and read back");
+    const std::string stored = buildHistoryText(back);
+    requireSameSteps(readHistorySteps(stored), back, "a stored history reads back exactly");
     require(buildHistoryText(readHistorySteps(stored)) == stored, "a stored history is stable");
 }
 
@@ -45,7 +59,7 @@ void storeSteps(std::string_view bytes) {
         steps.times.push_back(lines[i]);
         steps.contexts.push_back(lines[i + 1]);
     }
-    requireSameSteps(readHistorySteps(buildHistoryText(steps)), steps,
+    requireSameSteps(readHistorySteps(buildHistoryText(steps)), asStored(steps),
                      "a history written for storage parses back");
 }
 

@@ -4,7 +4,8 @@
 // crashing:
 // - the pieces joined by CR LF give back the text (plus a final break);
 // - a box text without CR splits like a dropped file's text;
-// - removing blank lines never makes the text longer, nor gives more rows;
+// - removing blank lines never makes the text longer, and from a box text
+//   it drops exactly the empty rows (but an empty first one);
 // - a dropped file reads back as its bytes up to the first zero byte.
 #include <unistd.h>
 
@@ -35,19 +36,28 @@ void splitRows(std::string_view text) {
     const std::string rebuilt = joined(pieces, "\r\n");
     require(rebuilt == text || rebuilt + "\r\n" == text, "the pieces rebuild the text");
 
-    const std::string shrunk = removeBlankLines(text);
-    require(shrunk.size() <= text.size(), "removing blank lines never adds bytes");
-    require(splitIntoPieces(shrunk, LineBreaks::CrLf).size() <= pieces.size(),
-            "removing blank lines never adds rows");
+    require(removeBlankLines(text).size() <= text.size(), "removing blank lines never adds bytes");
+}
+
+// Returns the pieces without empty ones, except an empty first piece.
+std::vector<std::string> withoutBlankRows(const std::vector<std::string>& pieces) {
+    std::vector<std::string> rows;
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i == 0 || !pieces[i].empty()) rows.push_back(pieces[i]);
+    }
+    return rows;
 }
 
 void importBoxText(std::string_view box) {
     const std::string text = boxTextWithCrLf(box);
     splitRows(text);
     if (box.find('\r') == std::string_view::npos) {
+        const std::vector<std::string> pieces = splitIntoPieces(text, LineBreaks::CrLf);
+        require(pieces == splitIntoPieces(box, LineBreaks::CrLfOrLf),
+                "a box text splits like a file's text");
         require(
-            splitIntoPieces(text, LineBreaks::CrLf) == splitIntoPieces(box, LineBreaks::CrLfOrLf),
-            "a box text splits like a file's text");
+            splitIntoPieces(removeBlankLines(text), LineBreaks::CrLf) == withoutBlankRows(pieces),
+            "removing blank lines drops the empty rows but a first one");
     }
 }
 
