@@ -5,9 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstdio>
 
-#include "generated_history.h"
+#include "crash_writes.h"
 #include "store/watch_store.h"
 #include "store_test_support.h"
 
@@ -15,16 +16,24 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Starts the update helper on `runDirectory`; its standard output is the
+// Kills wanted inside a transaction of each kind of write, and the rounds
+// allowed to get them.
+constexpr int kKillsInsideEachWrite = 10;
+constexpr int kMaxRounds = 400;
+
+// Pauses between the helper's announcement of the aimed write and the kill.
+constexpr std::array<useconds_t, 6> kPausesMicroseconds = {500, 800, 1200, 2000, 3000, 4500};
+
+// Starts the write helper on `runDirectory`; its standard output is the
 // returned stream.
-FILE* startUpdateChild(const fs::path& runDirectory, pid_t& pid) {
+FILE* startWriteChild(const fs::path& runDirectory, pid_t& pid) {
     int fds[2];
     if (pipe(fds) != 0) return nullptr;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, fds[0]);
-    std::string program = UPDATE_CHILD_PATH;
+    std::string program = WRITE_CHILD_PATH;
     std::string directory = runDirectory.string();
     char* argv[] = {program.data(), directory.data(), nullptr};
     int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
@@ -37,55 +46,113 @@ FILE* startUpdateChild(const fs::path& runDirectory, pid_t& pid) {
     return fdopen(fds[0], "r");
 }
 
+// When round `round` kills the helper: once it has started write
+// `aimedIndex`, after `pause`. Rounds aim at the three kinds of write in
+// turn, at another place of the sequence and with another pause each time.
+struct KillMoment {
+    long aimedIndex;
+    useconds_t pause;
+};
+
+KillMoment killMoment(int round) {
+    static constexpr CrashWrite kKinds[] = {CrashWrite::Update, CrashWrite::Delete,
+                                            CrashWrite::Insert};
+    long index = round % 10;
+    while (crashOperation(index).write != kKinds[round % 3]) ++index;
+    return {index, kPausesMicroseconds[(round / 3) % kPausesMicroseconds.size()]};
+}
+
+// (exp, msg) of every row of `table` as the helper writes it.
+std::vector<std::pair<std::string, std::string>> storedRows(const CrashTable& table) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const auto& [waybill, generation] : table)
+        rows.emplace_back(waybill, generatedHistory(waybill, generation));
+    return rows;
+}
+
+std::vector<std::pair<std::string, std::string>> storedRows(const std::vector<TableRow>& table) {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const TableRow& row : table) rows.emplace_back(row[2], row[3]);
+    return rows;
+}
+
+const char* nameOf(CrashWrite write) {
+    switch (write) {
+        case CrashWrite::Update:
+            return "update";
+        case CrashWrite::Delete:
+            return "delete";
+        case CrashWrite::Insert:
+            return "insert";
+    }
+    return "";
+}
+
 }  // namespace
 
-// Each round kills the helper after a different number of finished
-// generations and a different pause, so the kill lands at different points of
-// the next update; the next open must find an intact file in which every row
-// holds one whole generation.
-TEST(WatchStoreCrash, KilledDuringUpdatesLeavesEveryRowOldOrNew) {
-    int roundsKilledInsideATransaction = 0;
-    for (long killAfter = 1; killAfter <= 10; ++killAfter) {
-        SCOPED_TRACE(killAfter);
+// Each round kills the helper at another moment of its writes (updates,
+// deletes and inserts), until enough kills of each kind landed inside a
+// transaction, which the hot journal left behind shows. The next open must
+// find an intact file holding the whole table from before the cut write, or,
+// when the kill came after its commit, from after it.
+TEST(WatchStoreCrash, KilledDuringWritesLeavesTheTableBeforeOrAfterTheWrite) {
+    TemporaryDirectory start;
+    copyShippedDatabase(start.path());
+    RecordingPresenter presenter;
+    openWatchStore(start.path(), presenter);
+    for (const char* waybill : kCrashWaybills)
+        addWatch("", waybill, generatedHistory(waybill, 0), presenter);
+    ASSERT_EQ(presenter.shown, std::vector<ShownMessage>(kCrashWaybillCount, kSaved));
+
+    std::array<int, 3> killsInside{};
+    const auto enough = [&] {
+        for (int kills : killsInside)
+            if (kills < kKillsInsideEachWrite) return false;
+        return true;
+    };
+    int round = 0;
+    for (; round < kMaxRounds && !enough(); ++round) {
+        const KillMoment moment = killMoment(round);
+        SCOPED_TRACE(testing::Message()
+                     << "round " << round << ", kill after write " << moment.aimedIndex
+                     << " started and " << moment.pause << " us");
         TemporaryDirectory runDirectory;
-        copyShippedDatabase(runDirectory.path());
-        RecordingPresenter presenter;
-        openWatchStore(runDirectory.path(), presenter);
-        for (const char* waybill : kCrashWaybills)
-            addWatch("", waybill, generatedHistory(waybill, 0), presenter);
-        ASSERT_EQ(presenter.shown.size(), std::size(kCrashWaybills));
+        fs::copy_file(start.path() / "follow.db", runDirectory.path() / "follow.db");
 
         pid_t pid = 0;
-        FILE* output = startUpdateChild(runDirectory.path(), pid);
+        FILE* output = startWriteChild(runDirectory.path(), pid);
         ASSERT_NE(output, nullptr);
-        long finished = 0;
-        while (finished < killAfter && std::fscanf(output, "%ld", &finished) == 1) {
+        long started = -1;
+        while (started < moment.aimedIndex && std::fscanf(output, "%ld", &started) == 1) {
         }
-        usleep(static_cast<useconds_t>((killAfter - 1) * 700));
+        usleep(moment.pause);
         kill(pid, SIGKILL);
         int status = 0;
         waitpid(pid, &status, 0);
-        long reported = 0;
-        while (std::fscanf(output, "%ld", &reported) == 1) finished = reported;
+        for (long reported = 0; std::fscanf(output, "%ld", &reported) == 1;) started = reported;
         std::fclose(output);
         ASSERT_TRUE(WIFSIGNALED(status)) << "helper ended by itself with status " << status;
-        ASSERT_GE(finished, killAfter);
-        if (fs::exists(runDirectory.path() / "follow.db-journal")) ++roundsKilledInsideATransaction;
+        ASSERT_GE(started, moment.aimedIndex);
+        const bool insideTransaction = fs::exists(runDirectory.path() / "follow.db-journal");
 
         openWatchStore(runDirectory.path(), presenter);
         EXPECT_EQ(integrityCheck(), "ok");
-        std::vector<TableRow> rows = tableRows();
-        ASSERT_EQ(rows.size(), std::size(kCrashWaybills));
-        // The helper writes the rows in table order, so the generation that was
-        // cut short is new in a leading run of rows and old in the rest.
-        long previous = finished + 1;
-        for (const TableRow& row : rows) {
-            long generation = generationOf(row[3]);
-            EXPECT_TRUE(generation == finished || generation == finished + 1) << row[2];
-            EXPECT_LE(generation, previous) << row[2];
-            EXPECT_EQ(row[3], generatedHistory(row[2], generation)) << row[2];
-            previous = generation;
+        const auto rows = storedRows(tableRows());
+        const auto before = storedRows(crashTableAfter(started));
+        const auto after = storedRows(crashTableAfter(started + 1));
+        const CrashWrite cut = crashOperation(started).write;
+        if (insideTransaction) {
+            EXPECT_TRUE(rows == before)
+                << "the " << nameOf(cut) << " " << started << " was cut but not rolled back";
+            ++killsInside[static_cast<std::size_t>(cut)];
+        } else {
+            EXPECT_TRUE(rows == before || rows == after)
+                << "the table is neither before nor after the " << nameOf(cut) << " " << started;
         }
+        if (HasFailure()) break;
     }
-    RecordProperty("roundsKilledInsideATransaction", roundsKilledInsideATransaction);
+    RecordProperty("rounds", round);
+    EXPECT_GE(killsInside[static_cast<std::size_t>(CrashWrite::Update)], kKillsInsideEachWrite);
+    EXPECT_GE(killsInside[static_cast<std::size_t>(CrashWrite::Delete)], kKillsInsideEachWrite);
+    EXPECT_GE(killsInside[static_cast<std::size_t>(CrashWrite::Insert)], kKillsInsideEachWrite);
 }
