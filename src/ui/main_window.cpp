@@ -68,12 +68,14 @@ void MainWindow::connectHandlers() {
                 [this, i] { selectChannel(i + 1); });
     }
     connect(singleQueryButton_, &QPushButton::clicked, this, &MainWindow::runSingleQuery);
+    connect(waybillEdit_, &QLineEdit::returnPressed, this, &MainWindow::runSingleQuery);
     connect(indicatorBox_, &PictureBox::leftPressed, this, &MainWindow::toggleWatch);
     connect(indicatorLabel_, &PictureBox::leftPressed, this, &MainWindow::toggleWatch);
     connect(unwatchButton_, &QPushButton::clicked, this, &MainWindow::unwatchSelected);
     waybillEdit_->installEventFilter(this);
     connectDetailHandlers();
     connectBatchHandlers();
+    connectListCommands();
 }
 
 // Only the network fetch leaves the window thread: it takes the query lock,

@@ -13,6 +13,7 @@
 #include <QStackedWidget>
 #include <QTreeWidget>
 #include <QWidget>
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -88,6 +89,12 @@ class MainWindow : public QWidget {
     // reached the window.
     bool batchRunning() const { return batchRunning_; }
     bool trackingPassRunning() const { return trackingPassRunning_; }
+    // The context-menu commands of the two lists (main_window_lists.cpp).
+    // A paste appends the clipboard's text as the import window would; a
+    // stop ends the run after the row it is working on.
+    void pasteIntoBatchList();
+    void stopBatchRun();
+    void stopTrackingPass();
     // The window's copies of what the queries left (see result_copies.h).
     const ResultCopies& resultCopies() const { return copies_; }
 
@@ -103,6 +110,7 @@ class MainWindow : public QWidget {
     void connectHandlers();
     void connectDetailHandlers();
     void connectBatchHandlers();
+    void connectListCommands();
     void registerDropTarget();
     void appendBatchRows(const std::string& text, LineBreaks breaks);
     void showBatchRow(const RowReport& report);
@@ -141,6 +149,9 @@ class MainWindow : public QWidget {
     QPushButton* trackingButton_ = nullptr;  // 超级按钮_一键追踪
     bool batchRunning_ = false;
     bool trackingPassRunning_ = false;
+    // The stop requests of the runs going; each run gets a new one.
+    std::shared_ptr<std::atomic<bool>> batchStop_;
+    std::shared_ptr<std::atomic<bool>> passStop_;
     QTreeWidget* watchList_ = nullptr;
     QLineEdit* waybillEdit_ = nullptr;          // 编辑框_运单号
     QPushButton* singleQueryButton_ = nullptr;  // 超级按钮_单个查询

@@ -26,6 +26,15 @@ namespace {
 
 constexpr int kImportShadowSize = 5;
 constexpr int kWatchWaybillColumn = 3;
+constexpr int kWatchLatestStepColumn = 4;
+
+// A row whose latest step a pass changed stays bold until the list is
+// reloaded, which makes new rows.
+void showInBold(QTreeWidgetItem* item) {
+    QFont bold = item->font(0);
+    bold.setBold(true);
+    for (int column = 0; column < item->columnCount(); ++column) item->setFont(column, bold);
+}
 
 }  // namespace
 
@@ -94,12 +103,14 @@ void MainWindow::startBatchRun() {
     setStatusPanes(statusBar_, workPanes(WorkState::Started));
     std::vector<BatchRunRow> rows = batchModel_->runRows();
     copies_.batchRecords.assign(rows.size(), BatchRow{});
+    batchStop_ = std::make_shared<std::atomic<bool>>(false);
     auto listener = std::make_shared<WindowRunListener>(
         handOff_, WindowRunListener::Handlers{
                       [this](std::size_t row) { setStatusPanes(statusBar_, positionPanes(row)); },
                       [this](const RowReport& report) { showBatchRow(report); },
                       [this](const StatusPaneValues& panes) { finishBatchRun(panes); }});
-    std::thread([rows = std::move(rows), settings = RowRunSettings{context_.hosts}, listener] {
+    std::thread([rows = std::move(rows),
+                 settings = RowRunSettings{context_.hosts, kRowPause, batchStop_}, listener] {
         runBatch(rows, settings, *listener);
     }).detach();
 }
@@ -132,13 +143,14 @@ void MainWindow::startTrackingPass() {
     std::vector<std::string> waybills;
     for (int i = 0; i < watchList_->topLevelItemCount(); ++i)
         waybills.push_back(toGbk(watchList_->topLevelItem(i)->text(kWatchWaybillColumn)));
+    passStop_ = std::make_shared<std::atomic<bool>>(false);
     auto listener = std::make_shared<WindowRunListener>(
         handOff_, WindowRunListener::Handlers{
                       [this](std::size_t row) { setStatusPanes(statusBar_, positionPanes(row)); },
                       [this](const RowReport& report) { showTrackedRow(report); },
                       [this](const StatusPaneValues& panes) { finishTrackingPass(panes); }});
-    std::thread([waybills = std::move(waybills), settings = RowRunSettings{context_.hosts},
-                 listener] {
+    std::thread([waybills = std::move(waybills),
+                 settings = RowRunSettings{context_.hosts, kRowPause, passStop_}, listener] {
         runTrackingPass(waybills, settings, *listener);
     }).detach();
 }
@@ -148,6 +160,9 @@ void MainWindow::showTrackedRow(const RowReport& report) {
     for (int i = 0; i < watchList_->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = watchList_->topLevelItem(i);
         if (item->text(kWatchWaybillColumn) != waybill) continue;
+        if (const auto& latest = report.cells[kWatchLatestStepColumn];
+            latest && item->text(kWatchLatestStepColumn) != fromGbk(*latest))
+            showInBold(item);
         for (int column = 0; column < static_cast<int>(report.cells.size()); ++column)
             if (report.cells[column]) item->setText(column, fromGbk(*report.cells[column]));
         watchList_->scrollToItem(item);

@@ -1,0 +1,36 @@
+// The context menu and keys of a report list (the batch list, the watch
+// list): copy the selected row's number, copy every row as a table, export
+// the rows as a CSV file, and, where the window supplies them, paste to
+// import and stop the list's run. The list itself looks as before; these
+// are reached only through the menu and the keys.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <string>
+
+class MessagePresenter;
+class QAbstractItemModel;
+class QAbstractItemView;
+
+struct ListCommandHooks {
+    // 粘贴导入 and Ctrl+V; the watch list has none.
+    std::function<void()> paste;
+    // 停止查询, enabled while runGoing() holds.
+    std::function<bool()> runGoing;
+    std::function<void()> stopRun;
+};
+
+// Gives `list` its context menu and keys: Ctrl+C copies the selected row's
+// number (column `numberColumn`), Ctrl+V pastes when hooks.paste is set.
+void attachListCommands(QAbstractItemView* list, int numberColumn, MessagePresenter& presenter,
+                        ListCommandHooks hooks);
+
+// Returns every row of the model as the list shows it: cells separated by
+// tabs, rows ended by LF. A tab or line break inside a cell becomes a blank,
+// so a spreadsheet still reads one row per line.
+QString listTableText(const QAbstractItemModel& rows);
+
+// Returns the CSV file of the model: a UTF-8 byte-order mark, the column
+// titles, then every row as the list shows it.
+std::string listCsvText(const QAbstractItemModel& rows);

@@ -1,0 +1,48 @@
+// The context menus and keys of the batch list and the watch list: copy,
+// export, paste to import and stop a run (ui/list_commands.h).
+#include <QApplication>
+#include <QClipboard>
+#include <QTextDocument>
+#include <QTreeView>
+
+#include "ui/gbk_qstring.h"
+#include "ui/list_commands.h"
+#include "ui/main_window.h"
+
+namespace {
+
+constexpr int kBatchWaybillColumn = 1;
+constexpr int kWatchWaybillColumn = 3;
+
+bool runGoing(bool running, const std::shared_ptr<std::atomic<bool>>& stop) {
+    return running && stop && !stop->load();
+}
+
+}  // namespace
+
+void MainWindow::connectListCommands() {
+    attachListCommands(
+        batchList_, kBatchWaybillColumn, *context_.presenter,
+        {[this] { pasteIntoBatchList(); }, [this] { return runGoing(batchRunning_, batchStop_); },
+         [this] { stopBatchRun(); }});
+    attachListCommands(watchList_, kWatchWaybillColumn, *context_.presenter,
+                       {nullptr, [this] { return runGoing(trackingPassRunning_, passStop_); },
+                        [this] { stopTrackingPass(); }});
+}
+
+// The text goes through a text document as it would through the import
+// window's box, which ends every line (CR LF, CR or LF) with an LF and
+// reads a no-break space as a blank; the box's line rules follow.
+void MainWindow::pasteIntoBatchList() {
+    QTextDocument box;
+    box.setPlainText(QApplication::clipboard()->text());
+    appendBatchRows(removeBlankLines(boxTextWithCrLf(toGbk(box.toPlainText()))), LineBreaks::CrLf);
+}
+
+void MainWindow::stopBatchRun() {
+    if (batchRunning_ && batchStop_) batchStop_->store(true);
+}
+
+void MainWindow::stopTrackingPass() {
+    if (trackingPassRunning_ && passStop_) passStop_->store(true);
+}
