@@ -132,8 +132,13 @@ void MainWindow::selectChannel(ChannelId n) {
 
 void MainWindow::endProgram() { QApplication::quit(); }
 
+// A message box takes the focus only while it is up and then gives it back:
+// the user has not left the waybill box, and looking the number up again
+// would undo the state the watch toggle just gave the indicator.
 bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == waybillEdit_ && event->type() == QEvent::FocusOut) showWatchIndicator();
+    if (watched == waybillEdit_ && event->type() == QEvent::FocusOut &&
+        !QApplication::activeModalWidget())
+        showWatchIndicator();
     return QWidget::eventFilter(watched, event);
 }
 
