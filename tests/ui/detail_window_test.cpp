@@ -8,6 +8,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@
 #include "recording_presenter.h"
 #include "store/watch_store.h"
 #include "text/charset.h"
+#include "ui/import_window.h"
 #include "ui/main_window.h"
 #include "ui/timeline_list.h"
 #include "ui/window_shadow.h"
@@ -51,6 +53,14 @@ TrackResult oldestFirst(TrackResult steps) {
     std::reverse(steps.times.begin(), steps.times.end());
     std::reverse(steps.contexts.begin(), steps.contexts.end());
     return steps;
+}
+
+// The same steps as the fake services answer them.
+std::vector<FakeStep> answered(const TrackResult& steps) {
+    std::vector<FakeStep> fake;
+    for (std::size_t i = 0; i < steps.times.size(); ++i)
+        fake.push_back({steps.times[i], gbkToUtf8(steps.contexts[i])});
+    return fake;
 }
 
 QStringList texts(const std::vector<std::string>& gbkTexts) {
@@ -102,6 +112,29 @@ struct DetailWindowFixture : ::testing::Test {
     QTreeWidget* watchList() const {
         return window->findChild<QTreeWidget*>(QStringLiteral("超级列表框_关注列表"));
     }
+    QAbstractItemView* batchList() const {
+        return window->findChild<QAbstractItemView*>(QStringLiteral("超级列表框_批量查询"));
+    }
+    void click(const char* name) {
+        QTest::mouseClick(window->findChild<QWidget*>(QString::fromUtf8(name)), Qt::LeftButton);
+    }
+
+    // Imports the numbers (one a line) through the import window and, once
+    // they are in the list, runs the batch to its end.
+    void importAndRun(const char* numbers) {
+        const int rows =
+            batchList()->model()->rowCount() + QString::fromUtf8(numbers).split('\n').size();
+        QTimer::singleShot(0, window.get(), [numbers] {
+            auto* dialog = qobject_cast<ImportWindow*>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            dialog->numbersEdit->setPlainText(QString::fromUtf8(numbers));
+            QTest::mouseClick(dialog->importButton, Qt::LeftButton);
+        });
+        click("超级按钮_导入");
+        ASSERT_TRUE(waitFor([this, rows] { return batchList()->model()->rowCount() == rows; }));
+        click("超级按钮_批量查询");
+        ASSERT_TRUE(waitFor([this] { return !window->batchRunning(); }));
+    }
 
     // Stores the number with its history and reloads the watch list through
     // the watch icon.
@@ -113,18 +146,18 @@ struct DetailWindowFixture : ::testing::Test {
     }
 
     // Double-clicks row `row` of a list, or below its rows when `row` is -1.
-    static void doubleClick(QTreeWidget* list, int row) {
-        const QPoint at = row >= 0 ? list->visualItemRect(list->topLevelItem(row)).center()
+    static void doubleClick(QAbstractItemView* list, int row) {
+        const QPoint at = row >= 0 ? list->visualRect(list->model()->index(row, 0)).center()
                                    : QPoint(20, list->viewport()->height() - 5);
         // A double click is a click followed by the double-click event.
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
         QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, at);
     }
 
-    // Double-clicks a watch list row and waits until the detail window is
-    // shown and set up.
-    void openWatched(int row) {
-        doubleClick(watchList(), row);
+    // Double-clicks a row and waits until the detail window is shown and set up.
+    void openWatched(int row) { openFrom(watchList(), row); }
+    void openFrom(QAbstractItemView* list, int row) {
+        doubleClick(list, row);
         ASSERT_TRUE(waitFor([this] { return detail() && detail()->ready(); }));
         ASSERT_TRUE(detail()->isVisible());
     }
@@ -441,6 +474,51 @@ TEST_F(DetailWindowFixture, OpensWhileASingleQueryRuns) {
     EXPECT_TRUE(window->queryRunning());
     expectShows(stepsOf("W3", 3));
     EXPECT_TRUE(waitFor([this] { return !window->queryRunning(); }));
+}
+
+// Each batch row shows the record the last batch run left for it. A row that
+// run passed over (its company came from an earlier run) has a blank record:
+// the steps shown stay and the summary is emptied.
+TEST_F(DetailWindowFixture, BatchRowsShowTheRecordTheLastRunLeftThem) {
+    for (const auto& [number, steps] : {std::pair{"B3", 3}, {"B1", 1}, {"N2", 2}, {"W4", 4}})
+        services.setStepsForNumber(number, answered(stepsOf(number, steps)));
+    services.setFaultForNumber("F0", FakeFault::HttpError);
+    importAndRun("B3\nB1\nF0");
+    ASSERT_EQ(window->batchCell(2, 2), QString());
+
+    doubleClick(batchList(), -1);  // no row selected
+    doubleClick(batchList(), 2);   // a row without company
+    EXPECT_EQ(detail(), nullptr);
+
+    struct Request {
+        int row;
+        const char* shows;
+        int steps;
+        QString summary;
+    };
+    const auto expectRequests = [this](std::initializer_list<Request> requests) {
+        for (const Request& r : requests) {
+            SCOPED_TRACE(r.row);
+            ASSERT_NO_FATAL_FAILURE(openFrom(batchList(), r.row));
+            expectShows(stepsOf(r.shows, r.steps));
+            EXPECT_EQ(summary()->text(), r.summary);
+        }
+    };
+    expectRequests({{1, "B1", 1, kPlaceholder}, {0, "B3", 3, summaryOf("B3", "中通")}});
+
+    importAndRun("N2");  // passes over B3 and B1, fails F0 again
+    expectRequests({{3, "N2", 2, summaryOf("N2", "中通")},
+                    {0, "N2", 2, QString()},
+                    {3, "N2", 2, summaryOf("N2", "中通")},
+                    {1, "N2", 2, QString()}});
+
+    // A tracking pass leaves its steps to be shown but keeps its own
+    // records: the batch rows keep theirs.
+    watch("W4", "中通快递", "{}");
+    click("超级按钮_一键追踪");
+    ASSERT_TRUE(waitFor([this] { return !window->trackingPassRunning(); }));
+    expectRequests({{0, "W4", 4, QString()}, {3, "N2", 2, summaryOf("N2", "中通")}});
+    EXPECT_TRUE(presenter.takeAll().empty());
 }
 
 }  // namespace
