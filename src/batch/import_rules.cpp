@@ -1,5 +1,6 @@
 #include "batch/import_rules.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace {
@@ -27,11 +28,13 @@ std::size_t breakLength(std::string_view text, std::size_t i, LineBreaks breaks)
 std::string boxTextWithCrLf(std::string_view boxText) {
     std::string out;
     out.reserve(boxText.size() + boxText.size() / 8);
-    for (std::size_t i = 0; i < boxText.size();) {
-        const std::size_t length = charLength(boxText, i);
-        if (length == 1 && boxText[i] == kLf) out.push_back(kCr);
-        out.append(boxText.substr(i, length));
-        i += length;
+    for (std::size_t i = 0; i < boxText.size(); ++i) {
+        if (charLength(boxText, i) == 2) {
+            out.push_back(boxText[i++]);
+        } else if (boxText[i] == kLf) {
+            out.push_back(kCr);
+        }
+        out.push_back(boxText[i]);
     }
     return out;
 }
@@ -43,7 +46,7 @@ std::string removeBlankLines(std::string_view text) {
     // Appends the character at i, or drops it, and steps past it.
     const auto take = [&](bool keep) {
         const std::size_t length = charLength(text, i);
-        if (keep) out.append(text.substr(i, length));
+        if (keep) out.append(text.data() + i, length);
         i += length;
     };
     while (i < text.size()) {
@@ -63,6 +66,7 @@ std::string removeBlankLines(std::string_view text) {
 
 std::vector<std::string> splitIntoPieces(std::string_view text, LineBreaks breaks) {
     std::vector<std::string> pieces;
+    pieces.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), kLf)) + 1);
     std::size_t start = 0;
     for (std::size_t i = 0; i < text.size();) {
         if (const std::size_t length = breakLength(text, i, breaks)) {
@@ -91,4 +95,12 @@ std::string droppedFileText(const std::string& path) {
     }
     if (file.bad()) return {};
     return text;
+}
+
+std::vector<std::string> boxTextRows(std::string_view boxText) {
+    return splitIntoPieces(removeBlankLines(boxTextWithCrLf(boxText)), LineBreaks::CrLf);
+}
+
+std::vector<std::string> droppedFileRows(const std::string& path) {
+    return splitIntoPieces(droppedFileText(path), LineBreaks::CrLfOrLf);
 }

@@ -34,3 +34,11 @@ std::vector<std::string> splitIntoPieces(std::string_view text, LineBreaks break
 // Returns the bytes of the file at `path` (a native file name) up to its
 // first zero byte, unconverted; empty when the file cannot be read.
 std::string droppedFileText(const std::string& path);
+
+// Returns the rows that the import window's box text gives: its line breaks
+// taken as CR LF, blank lines removed, split at CR LF.
+std::vector<std::string> boxTextRows(std::string_view boxText);
+
+// Returns the rows of a dropped file: its text split at CR LF or LF, blank
+// lines kept; none when the file cannot be read or is empty.
+std::vector<std::string> droppedFileRows(const std::string& path);

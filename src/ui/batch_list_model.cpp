@@ -1,6 +1,7 @@
 #include "ui/batch_list_model.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "ui/gbk_qstring.h"
 
@@ -24,7 +25,7 @@ int BatchListModel::columnWidth(int column) {
 }
 
 int BatchListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(waybills_.size());
 }
 
 int BatchListModel::columnCount(const QModelIndex& parent) const {
@@ -48,19 +49,28 @@ void BatchListModel::appendRows(std::vector<std::string> waybills) {
     if (waybills.empty()) return;
     const int first = rowCount();
     beginInsertRows({}, first, first + static_cast<int>(waybills.size()) - 1);
-    rows_.reserve(rows_.size() + waybills.size());
-    for (std::string& waybill : waybills) rows_.push_back({std::move(waybill), {}, {}, {}});
+    if (waybills_.empty()) {
+        waybills_ = std::move(waybills);
+    } else {
+        waybills_.insert(waybills_.end(), std::make_move_iterator(waybills.begin()),
+                         std::make_move_iterator(waybills.end()));
+    }
     endInsertRows();
 }
 
 void BatchListModel::setCells(int row,
                               const std::array<std::optional<std::string>, kColumns>& cells) {
     if (row < 0 || row >= rowCount()) return;
+    if (outcomes_.size() <= static_cast<std::size_t>(row))
+        outcomes_.resize(static_cast<std::size_t>(row) + 1);
     int firstWritten = kColumns;
     int lastWritten = 0;
     for (int column = 1; column < kColumns; ++column) {
         if (!cells[column]) continue;
-        rows_[row][column - 1] = *cells[column];
+        if (column == kWaybillColumn)
+            waybills_[row] = *cells[column];
+        else
+            outcomes_[row][column - kCompanyColumn] = *cells[column];
         firstWritten = std::min(firstWritten, column);
         lastWritten = column;
     }
@@ -70,20 +80,23 @@ void BatchListModel::setCells(int row,
 
 void BatchListModel::clearRows() {
     beginResetModel();
-    rows_ = {};
+    waybills_ = {};
+    outcomes_ = {};
     endResetModel();
 }
 
 std::string BatchListModel::cellText(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= kColumns) return {};
     if (column == 0) return std::to_string(row + 1);
-    return rows_[row][column - 1];
+    if (column == kWaybillColumn) return waybills_[row];
+    const std::size_t at = static_cast<std::size_t>(row);
+    return at < outcomes_.size() ? outcomes_[at][column - kCompanyColumn] : std::string();
 }
 
 std::vector<BatchRunRow> BatchListModel::runRows() const {
     std::vector<BatchRunRow> found;
-    found.reserve(rows_.size());
-    for (const auto& row : rows_)
-        found.push_back({row[kWaybillColumn - 1], row[kCompanyColumn - 1]});
+    found.reserve(waybills_.size());
+    for (std::size_t r = 0; r < waybills_.size(); ++r)
+        found.push_back({waybills_[r], cellText(static_cast<int>(r), kCompanyColumn)});
     return found;
 }

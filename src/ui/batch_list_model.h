@@ -40,6 +40,8 @@ class BatchListModel : public QAbstractTableModel {
     std::vector<BatchRunRow> runRows() const;
 
   private:
-    // Columns 1 to 4 of each row.
-    std::vector<std::array<std::string, kColumns - 1>> rows_;
+    // Column 1 of each row, and columns 2 to 4 up to the last row a run wrote
+    // to, so an import stores its numbers only.
+    std::vector<std::string> waybills_;
+    std::vector<std::array<std::string, kColumns - 2>> outcomes_;
 };

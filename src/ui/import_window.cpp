@@ -3,10 +3,8 @@
 #include <QFrame>
 #include <QLabel>
 
-#include "batch/import_rules.h"
 #include "text/charset.h"
 #include "ui/fonts.h"
-#include "ui/gbk_qstring.h"
 
 ImportWindow::ImportWindow(QWidget* parent, MessagePresenter& presenter)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), presenter_(presenter) {
@@ -67,13 +65,13 @@ ImportWindow::ImportWindow(QWidget* parent, MessagePresenter& presenter)
 }
 
 void ImportWindow::confirmImport() {
-    const std::string typed = toGbk(numbersEdit->toPlainText());
-    if (typed.empty()) {
+    QString typed = numbersEdit->toPlainText();
+    if (typed.isEmpty()) {
         presenter_.showMessage(gbk("您还未输入运单号，请输入后，再进行导入！"), gbk("导入运单"),
                                MessageIcon::Error);
         return;
     }
-    handedBack_ = removeBlankLines(boxTextWithCrLf(typed));
+    handedBack_ = std::move(typed);
     accept();
 }
 

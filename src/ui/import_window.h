@@ -1,12 +1,14 @@
 // The import window 导入运单: a frameless 384x435 box with a multi-line edit
 // box for one waybill number per line. Each opening makes a new window; it
-// hands one text back to its opener when it closes.
+// hands one text back to its opener when it closes, which the opener turns
+// into rows by boxTextRows (batch/import_rules.h): line breaks as CR LF,
+// empty lines removed.
 #pragma once
 
 #include <QDialog>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <string>
+#include <QString>
 
 #include "core/message_presenter.h"
 
@@ -16,14 +18,13 @@ class ImportWindow : public QDialog {
     ImportWindow(QWidget* parent, MessagePresenter& presenter);
 
     // 导 入: an empty box is refused with an error box and the window stays
-    // open; otherwise the window closes and hands back the box's text with
-    // its line breaks as CR LF and its empty lines removed.
+    // open; otherwise the window closes and hands back the box's text.
     void confirmImport();
     // 关闭: the window closes and hands back the empty text.
     void cancelImport();
 
-    // Returns the GBK text handed back; empty unless 导 入 closed the window.
-    const std::string& handedBack() const { return handedBack_; }
+    // Returns the text handed back; empty unless 导 入 closed the window.
+    const QString& handedBack() const { return handedBack_; }
 
     QPlainTextEdit* numbersEdit;  // 编辑框_运单号
     QPushButton* importButton;    // 导入信息_导入
@@ -31,5 +32,5 @@ class ImportWindow : public QDialog {
 
   private:
     MessagePresenter& presenter_;
-    std::string handedBack_;
+    QString handedBack_;
 };

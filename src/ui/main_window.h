@@ -14,8 +14,11 @@
 #include <QTreeWidget>
 #include <QWidget>
 #include <atomic>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "batch/import_rules.h"
 #include "batch/status_values.h"
@@ -81,7 +84,12 @@ class MainWindow : public QWidget {
 
     // The batch tab and the tracking pass (main_window_batch.cpp).
     void openImportWindow();
+    // Appends the rows of a text as the import window's box holds it.
+    void importBoxText(const QString& boxText);
     void importDroppedFile(const QString& path);
+    // Returns true while an import is being read and split off the window
+    // thread; its rows are not in the list yet.
+    bool importPending() const { return !pendingImports_.empty(); }
     void clearBatchList();
     void startBatchRun();
     void startTrackingPass();
@@ -112,7 +120,11 @@ class MainWindow : public QWidget {
     void connectBatchHandlers();
     void connectListCommands();
     void registerDropTarget();
+    struct PendingImport;
+    void prepareImport(std::function<std::vector<std::string>()> readRows);
+    void appendReadyImports();
     void appendBatchRows(const std::string& text, LineBreaks breaks);
+    void appendBatchPieces(std::vector<std::string> pieces);
     void showBatchRow(const RowReport& report);
     void showTrackedRow(const RowReport& report);
     void finishBatchRun(const StatusPaneValues& panes);
@@ -149,6 +161,9 @@ class MainWindow : public QWidget {
     QPushButton* trackingButton_ = nullptr;  // 超级按钮_一键追踪
     bool batchRunning_ = false;
     bool trackingPassRunning_ = false;
+    // Imports in the order they were asked for; the first ones that are
+    // ready are appended.
+    std::deque<std::shared_ptr<PendingImport>> pendingImports_;
     // The stop requests of the runs going; each run gets a new one.
     std::shared_ptr<std::atomic<bool>> batchStop_;
     std::shared_ptr<std::atomic<bool>> passStop_;

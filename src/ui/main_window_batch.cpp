@@ -1,7 +1,12 @@
 // The batch tab (import, dropped files, 清 空, batch run) and the tracking
-// pass of the watch tab. Imports run on the window thread; each run is a
-// worker of its own (batch/row_run.h) whose reports come back through the
-// window's hand-off, so every widget write below happens on this thread.
+// pass of the watch tab. Each run is a worker of its own (batch/row_run.h)
+// whose reports come back through the window's hand-off, so every widget
+// write below happens on this thread.
+//
+// An import is read, converted and split into rows on a worker too (for a
+// hundred thousand numbers that takes longer than the window may stall);
+// the rows come back in the order the imports were asked for and are
+// appended here at once. 清 空 drops the imports not appended yet.
 //
 // While a batch run is going 查 询 is disabled, while a pass is going
 // 一 键 追 踪 is, and 清 空 is disabled while either is: a clear never
@@ -62,24 +67,62 @@ void MainWindow::registerDropTarget() {
     });
 }
 
+struct MainWindow::PendingImport {
+    std::vector<std::string> rows;  // written by the worker before it reports
+    bool ready = false;
+};
+
+// A box holding many lines takes a while to free, so the closed window is
+// deleted on a later turn of the event loop.
 void MainWindow::openImportWindow() {
     setStatusPanes(statusBar_, workPanes(WorkState::AwaitingImport));
-    ImportWindow window(this, *context_.presenter);
-    if (context_.shadow) context_.shadow->attachShadow(&window, Qt::black, kImportShadowSize);
-    window.exec();
-    appendBatchRows(window.handedBack(), LineBreaks::CrLf);
+    auto* window = new ImportWindow(this, *context_.presenter);
+    if (context_.shadow) context_.shadow->attachShadow(window, Qt::black, kImportShadowSize);
+    window->exec();
+    const QString typed = window->handedBack();
+    window->deleteLater();
+    if (!typed.isEmpty()) importBoxText(typed);
+}
+
+void MainWindow::importBoxText(const QString& boxText) {
+    prepareImport([boxText] { return boxTextRows(toGbk(boxText)); });
 }
 
 // The file's bytes go in as GBK as they are, without removing blank lines.
 void MainWindow::importDroppedFile(const QString& path) {
-    appendBatchRows(droppedFileText(QFile::encodeName(path).toStdString()), LineBreaks::CrLfOrLf);
+    prepareImport([path = QFile::encodeName(path).toStdString()] { return droppedFileRows(path); });
+}
+
+void MainWindow::prepareImport(std::function<std::vector<std::string>()> readRows) {
+    auto pending = std::make_shared<PendingImport>();
+    pendingImports_.push_back(pending);
+    std::thread([this, handOff = handOff_, pending, readRows = std::move(readRows)] {
+        pending->rows = readRows();
+        handOff->post([this, pending] {
+            pending->ready = true;
+            appendReadyImports();
+        });
+    }).detach();
+}
+
+void MainWindow::appendReadyImports() {
+    while (!pendingImports_.empty() && pendingImports_.front()->ready) {
+        const std::shared_ptr<PendingImport> next = pendingImports_.front();
+        pendingImports_.pop_front();
+        appendBatchPieces(std::move(next->rows));
+    }
+}
+
+void MainWindow::appendBatchRows(const std::string& text, LineBreaks breaks) {
+    appendBatchPieces(splitIntoPieces(text, breaks));
 }
 
 // The rows are appended at once and the list scrolled once, to the last
-// new row: the same list as scrolling to each row in turn.
-void MainWindow::appendBatchRows(const std::string& text, LineBreaks breaks) {
-    if (text.empty()) return;
-    batchModel_->appendRows(splitIntoPieces(text, breaks));
+// new row: the same list as scrolling to each row in turn. No rows (an
+// empty text) change nothing at all.
+void MainWindow::appendBatchPieces(std::vector<std::string> pieces) {
+    if (pieces.empty()) return;
+    batchModel_->appendRows(std::move(pieces));
     batchList_->scrollTo(batchModel_->index(batchModel_->rowCount() - 1, 0));
     setStatusPanes(statusBar_, importedPanes(static_cast<std::size_t>(batchModel_->rowCount())));
 }
@@ -93,6 +136,7 @@ void MainWindow::clearBatchList() {
     copies_.lastResult.times.clear();
     copies_.lastResult.contexts.clear();
     setStatusPanes(statusBar_, clearedPanes());
+    pendingImports_.clear();
     batchModel_->clearRows();
 }
 

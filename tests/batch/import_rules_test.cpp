@@ -95,6 +95,24 @@ std::filesystem::path makeFolder() {
     return mkdtemp(name.data());
 }
 
+TEST(BoxTextRows, LineBreaksAreCrLfAndEmptyLinesGo) {
+    const struct {
+        const char* box;
+        Pieces rows;
+    } cases[] = {
+        {"A\n\n\nB", {"A", "B"}},
+        {"\nA", {"", "A"}},
+        {"\n", {""}},
+        {"A\n \nB\n", {"A", " ", "B"}},
+        {"A\r\nB", {"A\r", "B"}},  // a CR the box might hold is no line break
+        {"", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.box)));
+        EXPECT_EQ(boxTextRows(c.box), c.rows);
+    }
+}
+
 class DroppedFileText : public ::testing::Test {
   protected:
     void TearDown() override { std::filesystem::remove_all(folder); }
@@ -129,6 +147,12 @@ TEST_F(DroppedFileText, ReadsBytesUpToTheFirstZero) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(droppedFileText(write(c.name, c.bytes)), c.expected);
     }
+}
+
+TEST_F(DroppedFileText, RowsEndAtCrLfOrLfAndKeepEmptyLines) {
+    EXPECT_EQ(droppedFileRows(write("rows.txt", "A\r\n\nB\rC\n")), (Pieces{"A", "", "B\rC"}));
+    EXPECT_EQ(droppedFileRows(write("empty.txt", "")), Pieces{});
+    EXPECT_EQ(droppedFileRows((folder / "missing.txt").string()), Pieces{});
 }
 
 TEST_F(DroppedFileText, UnreadableFilesGiveNothing) {

@@ -83,6 +83,7 @@ TEST_F(BatchImportTest, EmptyOrUnreadableFilesDoNothing) {
     const QString missing = runDir.filePath(QStringLiteral("missing.txt"));
     window->importDroppedFile(missing);
     window->importDroppedFile(runDir.path());
+    waitForImports();
     EXPECT_EQ(batchColumn(1), QStringList{"A"});
     EXPECT_EQ(pane(1), QStringLiteral("marker"));
     EXPECT_EQ(pane(3), QStringLiteral("1"));
@@ -100,6 +101,8 @@ TEST_F(BatchImportTest, OnlyLocalFilesAreAcceptedAsDrops) {
     EXPECT_EQ(batchRowCount(), 0);
 }
 
+// Also saves the window with ten numbers typed as import-window.png (see
+// saveScreen).
 TEST_F(BatchImportTest, ImportWindowIsModalNewEachTimeAndShadowed) {
     std::vector<QPointer<ImportWindow>> opened;
     withImportWindow([&](ImportWindow& dialog) {
@@ -117,6 +120,8 @@ TEST_F(BatchImportTest, ImportWindowIsModalNewEachTimeAndShadowed) {
     });
     EXPECT_EQ(batchRowCount(), 0);
     EXPECT_EQ(pane(1), QStringLiteral("等待导入"));
+    // The closed window goes on the event loop's next turn.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(opened[0].isNull());
 
     withImportWindow([&](ImportWindow& dialog) {
@@ -127,10 +132,16 @@ TEST_F(BatchImportTest, ImportWindowIsModalNewEachTimeAndShadowed) {
             (std::vector<ShownMessage>{{QStringLiteral("您还未输入运单号，请输入后，再进行导入！"),
                                         QStringLiteral("导入运单"), MessageIcon::Error}}));
         EXPECT_TRUE(dialog.isVisible());
-        dialog.numbersEdit->setPlainText(QStringLiteral("N1\nN2"));
+        QStringList ten;
+        for (int i = 1; i <= 10; ++i)
+            ten << QStringLiteral("7310012345%1").arg(i, 4, 10, QChar('0'));
+        dialog.numbersEdit->setPlainText(ten.join(QChar('\n')));
+        saveScreen("import-window.png");
         QTest::mouseClick(dialog.importButton, Qt::LeftButton);
     });
-    EXPECT_EQ(batchColumn(1), (QStringList{"N1", "N2"}));
+    waitForImports();
+    EXPECT_EQ(batchRowCount(), 10);
+    EXPECT_EQ(batchColumn(1).first(), QStringLiteral("73100123450001"));
 }
 
 // 清 空 empties the list, the run's records and the steps of the last
@@ -157,6 +168,29 @@ TEST_F(BatchImportTest, ClearResetsListPanesRecordsAndSteps) {
         const std::lock_guard<std::mutex> lock(queryLock);
         return batchRows.empty() && currentResult.times.empty() && currentResult.contexts.empty();
     }));
+}
+
+// Imports come back from their worker in any order and are appended in the
+// order they were asked for; 清 空 drops those not appended yet.
+TEST_F(BatchImportTest, ImportsKeepTheirOrderAndAClearDropsThoseNotIn) {
+    const QString first = QString::fromStdString(std::string(50000, 'A').append("\nlast A"));
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        click("超级按钮_清空");
+        window->importBoxText(first);
+        window->importBoxText(QStringLiteral("B"));
+        dropFiles({{"c.txt", "C\n"}});
+        const QStringList rows = batchColumn(1);
+        ASSERT_EQ(rows.size(), 4);
+        EXPECT_EQ(rows.mid(1), (QStringList{"last A", "B", "C"}));
+    }
+    window->importBoxText(first);
+    window->importBoxText(QStringLiteral("B"));
+    click("超级按钮_清空");
+    waitForImports();
+    QTest::qWait(300);  // the workers of the dropped imports report meanwhile
+    EXPECT_EQ(batchRowCount(), 0);
+    EXPECT_EQ(pane(3), QString());
 }
 
 }  // namespace

@@ -23,8 +23,7 @@ std::string latestStep(const std::string& number, const std::string& latest) {
     return "2024-03-04 18:20:00 " + latest + " " + number;
 }
 
-// Also writes the batch tab after the run as batch-run.png into the folder
-// named by UI_SCREENSHOT_DIR, when that is set.
+// Also saves the batch tab after the run as batch-run.png (see saveScreen).
 TEST_F(BatchRunTest, RowsShowTheirOutcomeAndTheCountersAddUp) {
     services.setStepsForNumber("S1", stepsNaming("S1", "【上海市】快件已签收"));
     services.setFaultForNumber("F2", FakeFault::HttpError);
@@ -69,10 +68,7 @@ TEST_F(BatchRunTest, RowsShowTheirOutcomeAndTheCountersAddUp) {
     ASSERT_EQ(batchRows.size(), 6u);
     EXPECT_EQ(batchRows[3].historyText, copies.batchRecords[3].historyText);
 
-    const QString folder = qEnvironmentVariable("UI_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) {
-        EXPECT_TRUE(window->grab().save(QDir(folder).filePath(QStringLiteral("batch-run.png"))));
-    }
+    saveScreen("batch-run.png");
 }
 
 // A second run queries only the rows still without a company, counts only

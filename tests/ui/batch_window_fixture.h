@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -117,6 +118,10 @@ class BatchWindowTest : public ::testing::Test {
         click("超级按钮_导入");
         EXPECT_TRUE(opened);
     }
+    // Waits until every import asked for is in the list.
+    void waitForImports() {
+        ASSERT_TRUE(waitUntil([this] { return !window->importPending(); }));
+    }
     // Types `text` (UTF-8, lines ended by LF as the box keeps them) into the
     // import window and imports it.
     void importTyped(const std::string& text) {
@@ -124,6 +129,7 @@ class BatchWindowTest : public ::testing::Test {
             dialog.numbersEdit->setPlainText(QString::fromStdString(text));
             QTest::mouseClick(dialog.importButton, Qt::LeftButton);
         });
+        waitForImports();
     }
     // Writes the files (name, bytes) and drops them together on the list.
     void dropFiles(const std::vector<std::pair<QString, std::string>>& files) {
@@ -144,6 +150,7 @@ class BatchWindowTest : public ::testing::Test {
         QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(target, &drop);
         EXPECT_TRUE(drop.isAccepted());
+        waitForImports();
     }
 
     void runBatchToEnd() {
@@ -169,6 +176,19 @@ class BatchWindowTest : public ::testing::Test {
                 numbers.push_back(queryParameter(request.target, "postid"));
         }
         return numbers;
+    }
+
+    // Saves what the screen shows around the main window, windows over it
+    // included, as `name` in the folder named by UI_SCREENSHOT_DIR, when
+    // that is set.
+    void saveScreen(const char* name) {
+        const QString folder = qEnvironmentVariable("UI_SCREENSHOT_DIR");
+        if (folder.isEmpty()) return;
+        QTest::qWait(300);
+        const QRect area = window->frameGeometry();
+        const QPixmap shot =
+            window->screen()->grabWindow(0, area.x(), area.y(), area.width(), area.height());
+        EXPECT_TRUE(shot.save(QDir(folder).filePath(QString::fromUtf8(name))));
     }
 
     QTemporaryDir runDir;

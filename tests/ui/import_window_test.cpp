@@ -42,34 +42,21 @@ TEST(ImportWindowLayout, ControlsSitAtTheirPlaces) {
     EXPECT_EQ(window.numbersEdit->objectName(), QStringLiteral("编辑框_运单号"));
 }
 
-// What 导 入 hands back: the box's lines joined by CR LF, empty lines gone,
-// a leading and a final line break kept. 关闭 hands back nothing.
-TEST(ImportWindowLayout, HandsBackTheTextWithCrLfAndWithoutEmptyLines) {
-    const struct {
-        const char* typed;
-        const char* handedBack;
-    } cases[] = {
-        {"A\n\n\nB", "A\r\nB"},
-        {"\nA\n\n", "\r\nA\r\n"},
-        {"\n", "\r\n"},
-        {"A\n \nB", "A\r\n \r\nB"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.typed);
-        RecordingPresenter presenter;
-        ImportWindow window(nullptr, presenter);
-        window.numbersEdit->setPlainText(QString::fromUtf8(c.typed));
-        window.confirmImport();
-        EXPECT_EQ(window.result(), QDialog::Accepted);
-        EXPECT_EQ(window.handedBack(), c.handedBack);
-        EXPECT_TRUE(presenter.takeAll().empty());
-    }
+// 导 入 hands back the box's text as it is; 关闭 hands back nothing.
+TEST(ImportWindowLayout, HandsBackTheBoxTextOnlyWhenImporting) {
     RecordingPresenter presenter;
-    ImportWindow window(nullptr, presenter);
-    window.numbersEdit->setPlainText(QStringLiteral("A"));
-    window.cancelImport();
-    EXPECT_EQ(window.result(), QDialog::Rejected);
-    EXPECT_EQ(window.handedBack(), "");
+    ImportWindow imported(nullptr, presenter);
+    imported.numbersEdit->setPlainText(QStringLiteral("A\n\n 中通\n"));
+    imported.confirmImport();
+    EXPECT_EQ(imported.result(), QDialog::Accepted);
+    EXPECT_EQ(imported.handedBack(), QStringLiteral("A\n\n 中通\n"));
+
+    ImportWindow closed(nullptr, presenter);
+    closed.numbersEdit->setPlainText(QStringLiteral("A"));
+    closed.cancelImport();
+    EXPECT_EQ(closed.result(), QDialog::Rejected);
+    EXPECT_EQ(closed.handedBack(), QString());
+    EXPECT_TRUE(presenter.takeAll().empty());
 }
 
 }  // namespace

@@ -35,8 +35,8 @@ std::string latestStep(const std::string& number, const std::string& latest) {
     return "2024-03-04 18:20:00 " + latest + " " + number;
 }
 
-// Also writes the watch tab after the pass as tracking-pass.png into the
-// folder named by UI_SCREENSHOT_DIR, when that is set.
+// Also saves the watch tab after the pass as tracking-pass.png (see
+// saveScreen).
 TEST_F(TrackingPassTest, NewHistoriesAreShownAndStoredUnderTheirOwnNumbers) {
     watch({"W1", "W2", "W3", "W4"});
     services.setStepsForNumber("W1", {{"2024-03-04 18:20:00", "It's \\ \"signed\" 已签收 W1"},
@@ -82,11 +82,7 @@ TEST_F(TrackingPassTest, NewHistoriesAreShownAndStoredUnderTheirOwnNumbers) {
     for (const char* number : {"W1", "W3", "W4"})
         EXPECT_EQ(watchCell(number, 4).right(2), QString::fromUtf8(number)) << number;
 
-    const QString folder = qEnvironmentVariable("UI_SCREENSHOT_DIR");
-    if (!folder.isEmpty()) {
-        EXPECT_TRUE(
-            window->grab().save(QDir(folder).filePath(QStringLiteral("tracking-pass.png"))));
-    }
+    saveScreen("tracking-pass.png");
 }
 
 TEST_F(TrackingPassTest, AChannelChosenDuringThePassAppliesFromTheNextRow) {
