@@ -1,0 +1,361 @@
+// The batch tab at scale, through the real main window on the offscreen
+// platform:
+//  - importing 100,000 numbers by the import window (pasted into its box)
+//    and by one dropped file: wall time, growth of the process's peak
+//    resident memory, and the longest the window's event loop was held up;
+//  - a batch run of 1,000 rows against the local fake tracking API, with
+//    its 100 ms pause per row: time per row minus the pause, and the
+//    longest hold-up of the event loop meanwhile;
+//  - the same rows through the run's worker body alone with the pause left
+//    out, beside single queries of the same numbers: what the run adds to
+//    each row's query.
+// The event loop is watched by a 1 ms timer: the longest gap between two of
+// its ticks is the longest time the window could not answer.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDropEvent>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+#include <QUrl>
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "batch/row_run.h"
+#include "core/query_runs.h"
+#include "core/query_state.h"
+#include "fake_tracking_services.h"
+#include "ui/fonts.h"
+#include "ui/import_window.h"
+#include "ui/main_window.h"
+#include "ui/timeline_list.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
+constexpr int kImportRows = 100000;
+constexpr int kRunRows = 1000;
+constexpr double kPauseMs = 100.0;
+
+FakeTrackingServices& services() {
+    static FakeTrackingServices instance;
+    static std::once_flag prepared;
+    std::call_once(prepared, [] {
+        instance.setSteps({{"2024-03-04 18:20:00", "【上海市】快件已签收，签收人：前台"},
+                           {"2024-03-04 08:05:12", "【上海市】快件正在派送中"},
+                           {"2024-03-03 22:40:31", "【上海转运中心】快件已到达"},
+                           {"2024-03-02 16:03:09", "【杭州市】快件已揽收"}});
+    });
+    return instance;
+}
+
+class QuietPresenter : public MessagePresenter {
+  public:
+    void showMessage(const std::string&, const std::string&, MessageIcon) override {}
+};
+
+double threadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
+// The longest gap between two ticks of a 1 ms timer on the window thread,
+// in wall time and in the window thread's own CPU time: on a shared machine
+// the wall gap also holds the time other processes had the CPU, while the
+// CPU gap is the work that held the loop.
+class LoopWatch {
+  public:
+    LoopWatch() {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            const double cpu = threadCpuNs();
+            longest_ = std::max(longest_, now - last_);
+            longestCpu_ = std::max(longestCpu_, cpu - lastCpu_);
+            last_ = now;
+            lastCpu_ = cpu;
+        });
+        timer_.setTimerType(Qt::PreciseTimer);
+        clock_.start();
+        restart();
+        timer_.start(1);
+    }
+    double longestMs() const { return static_cast<double>(longest_) / 1e6; }
+    double longestCpuMs() const { return longestCpu_ / 1e6; }
+    // Forgets what was measured so far.
+    void restart() {
+        last_ = clock_.nsecsElapsed();
+        lastCpu_ = threadCpuNs();
+        longest_ = 0;
+        longestCpu_ = 0;
+    }
+
+  private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+    double lastCpu_ = 0;
+    double longestCpu_ = 0;
+};
+
+// The longest hold-up over several watched steps.
+struct Worst {
+    double wallMs = 0;
+    double cpuMs = 0;
+    void take(const LoopWatch& watch) {
+        wallMs = std::max(wallMs, watch.longestMs());
+        cpuMs = std::max(cpuMs, watch.longestCpuMs());
+    }
+    void report(benchmark::State& state) const {
+        state.counters["loop_block_ms"] = wallMs;
+        state.counters["loop_block_cpu_ms"] = cpuMs;
+    }
+};
+
+// Returns a value of /proc/self/status in kB ("VmRSS", "VmHWM").
+long statusKb(const std::string& name) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
+    return -1;
+}
+
+// Gives freed memory back to the system and sets the peak resident size to
+// the present one, so that the next peak is what the next step takes.
+void resetPeakMemory() {
+    malloc_trim(0);
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Runs the event loop until `done` holds.
+void waitUntil(const std::function<bool()>& done) {
+    while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+struct Window {
+    Window() {
+        MainWindowContext context;
+        context.hosts = services().hosts();
+        context.runDirectory = runDir.path().toStdString();
+        context.presenter = &presenter;
+        context.mainTimeline = &timeline;
+        window = std::make_unique<MainWindow>(std::move(context));
+        window->show();
+        waitUntil([this] { return window->startUpDone(); });
+    }
+    QTreeView* list() const {
+        return window->findChild<QTreeView*>(QStringLiteral("超级列表框_批量查询"));
+    }
+    void click(const char* name) {
+        QTest::mouseClick(window->findChild<QWidget*>(QString::fromUtf8(name)), Qt::LeftButton);
+    }
+
+    QTemporaryDir runDir;
+    QuietPresenter presenter;
+    TimelineList timeline;
+    std::unique_ptr<MainWindow> window;
+};
+
+QString numbersText(int count, const char* lineEnd) {
+    QString text;
+    text.reserve(count * 16);
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("7310%1").arg(i, 10, 10, QLatin1Char('0')) + QLatin1String(lineEnd);
+    return text;
+}
+
+void reportImport(benchmark::State& state, double importMs, const Worst& worst, long peakKb) {
+    const double runs = static_cast<double>(state.iterations());
+    state.counters["import_ms"] = importMs / runs;
+    worst.report(state);
+    state.counters["peak_memory_MB"] = static_cast<double>(peakKb) / 1024.0;
+}
+
+// The numbers are pasted from the clipboard into the box (Qt's own work,
+// reported as paste_ms), then 导 入 is clicked; the time is from that click
+// until the rows are in the list, and the loop is watched from the click.
+void BM_ImportByPaste(benchmark::State& state) {
+    Window bench;
+    QApplication::clipboard()->setText(numbersText(kImportRows, "\n"));
+    double importMs = 0, pasteMs = 0;
+    Worst worst;
+    long peakKb = 0;
+    for (auto _ : state) {
+        bench.click("超级按钮_清空");
+        QCoreApplication::processEvents();
+        resetPeakMemory();
+        const long before = statusKb("VmRSS");
+        Clock::time_point clicked;
+        LoopWatch watch;
+        QTimer::singleShot(0, [&] {
+            auto* dialog = qobject_cast<ImportWindow*>(QApplication::activeModalWidget());
+            const Clock::time_point start = Clock::now();
+            dialog->numbersEdit->paste();
+            pasteMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+            watch.restart();
+            clicked = Clock::now();
+            QTest::mouseClick(dialog->importButton, Qt::LeftButton);
+        });
+        bench.click("超级按钮_导入");
+        waitUntil([&] { return !bench.window->importPending(); });
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - clicked).count();
+        state.SetIterationTime(ms / 1e3);
+        importMs += ms;
+        worst.take(watch);
+        peakKb = std::max(peakKb, statusKb("VmHWM") - before);
+        if (bench.list()->model()->rowCount() != kImportRows) state.SkipWithError("rows missing");
+    }
+    reportImport(state, importMs, worst, peakKb);
+    state.counters["paste_ms"] = pasteMs / static_cast<double>(state.iterations());
+}
+
+// One file of LF-ended lines dragged onto the list and dropped; the time is
+// from the drop until the rows are in the list.
+void BM_ImportDroppedFile(benchmark::State& state) {
+    Window bench;
+    QFile file(bench.runDir.filePath(QStringLiteral("numbers.txt")));
+    file.open(QIODevice::WriteOnly);
+    file.write(numbersText(kImportRows, "\n").toUtf8());
+    file.close();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(file.fileName())});
+    double importMs = 0;
+    Worst worst;
+    long peakKb = 0;
+    for (auto _ : state) {
+        bench.click("超级按钮_清空");
+        QCoreApplication::processEvents();
+        resetPeakMemory();
+        const long before = statusKb("VmRSS");
+        LoopWatch watch;
+        Clock::time_point dropped;
+        QTimer::singleShot(0, [&] {
+            QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton,
+                                  Qt::NoModifier);
+            QApplication::sendEvent(bench.list()->viewport(), &enter);
+            dropped = Clock::now();
+            QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(bench.list()->viewport(), &drop);
+        });
+        waitUntil([&] { return bench.list()->model()->rowCount() == kImportRows; });
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - dropped).count();
+        state.SetIterationTime(ms / 1e3);
+        importMs += ms;
+        worst.take(watch);
+        peakKb = std::max(peakKb, statusKb("VmHWM") - before);
+    }
+    reportImport(state, importMs, worst, peakKb);
+}
+
+// 查 询 over 1,000 imported rows through channel 2 (one plain request per
+// row), with the program's own 100 ms pause; the window is watched all along.
+void BM_BatchRunThroughWindow(benchmark::State& state) {
+    Window bench;
+    bench.window->selectChannel(2);
+    double perRowMs = 0;
+    Worst worst;
+    for (auto _ : state) {
+        bench.click("超级按钮_清空");
+        QApplication::clipboard()->setText(numbersText(kRunRows, "\n"));
+        QTimer::singleShot(0, [] {
+            auto* dialog = qobject_cast<ImportWindow*>(QApplication::activeModalWidget());
+            dialog->numbersEdit->paste();
+            QTest::mouseClick(dialog->importButton, Qt::LeftButton);
+        });
+        bench.click("超级按钮_导入");
+        waitUntil([&] { return !bench.window->importPending(); });
+        services().clearRequests();
+        LoopWatch watch;
+        const Clock::time_point start = Clock::now();
+        bench.click("超级按钮_批量查询");
+        waitUntil([&] { return !bench.window->batchRunning(); });
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        state.SetIterationTime(ms / 1e3);
+        perRowMs += ms / kRunRows;
+        worst.take(watch);
+        if (services().requests(FakeRoute::TrackingApi).size() != kRunRows)
+            state.SkipWithError("rows not queried");
+    }
+    state.counters["row_minus_pause_ms"] =
+        perRowMs / static_cast<double>(state.iterations()) - kPauseMs;
+    worst.report(state);
+}
+
+class CountingListener : public RowRunListener {
+  public:
+    void rowStarted(std::size_t) override {}
+    void rowDone(RowReport report) override { failed += report.ok ? 0 : 1; }
+    void runDone(StatusPaneValues) override {}
+    int failed = 0;
+};
+
+// The worker body over 1,000 rows without the pause, against a loop of
+// single queries of the same numbers on the same channel: the difference is
+// what the run adds per row (records, copies, counters, the report).
+void BM_RunRowsWithoutPause(benchmark::State& state) {
+    const ChannelId channel = static_cast<ChannelId>(state.range(0));
+    selectedChannel = channel;
+    std::vector<BatchRunRow> rows;
+    for (int i = 0; i < kRunRows; ++i) rows.push_back({"7310" + std::to_string(1000000 + i), {}});
+    RowRunSettings settings;
+    settings.hosts = services().hosts();
+    settings.pause = 0ms;
+    double runMs = 0, queryMs = 0;
+    for (auto _ : state) {
+        CountingListener listener;
+        Clock::time_point start = Clock::now();
+        runBatch(rows, settings, listener);
+        const double run = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        state.SetIterationTime(run / 1e3);
+        runMs += run;
+        if (listener.failed) state.SkipWithError("rows failed");
+        start = Clock::now();
+        for (const BatchRunRow& row : rows)
+            benchmark::DoNotOptimize(runQueryLocked(channel, row.waybill, settings.hosts));
+        queryMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        services().clearRequests();
+    }
+    const double rowsRun = static_cast<double>(state.iterations()) * kRunRows;
+    state.counters["row_us"] = runMs * 1e3 / rowsRun;
+    state.counters["single_query_us"] = queryMs * 1e3 / rowsRun;
+    state.counters["run_overhead_us"] = (runMs - queryMs) * 1e3 / rowsRun;
+}
+
+BENCHMARK(BM_ImportByPaste)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ImportDroppedFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_RunRowsWithoutPause)
+    ->Arg(2)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(3);
+BENCHMARK(BM_BatchRunThroughWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    prepareUserInterface();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
