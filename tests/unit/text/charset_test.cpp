@@ -48,6 +48,20 @@ TEST(Charset, LongTextsAreConvertedWhole) {
     }
     EXPECT_EQ(utf8ToGbk(utf8), expected);
     EXPECT_EQ(gbkToUtf8(expected).size(), 20000u * 5);
+
+    // Characters without a GBK form between runs of every length, up to
+    // past the longest piece the converter is handed at once.
+    std::string mixed;
+    std::string mixedExpected;
+    for (int run = 0; run < 9000; run += 97) {
+        mixed += "😀\xFF";
+        mixedExpected += "??";
+        for (int i = 0; i < run; ++i) {
+            mixed += i % 2 == 0 ? "快" : "x";
+            mixedExpected += i % 2 == 0 ? "\xBF\xEC" : "x";
+        }
+    }
+    EXPECT_EQ(utf8ToGbk(mixed), mixedExpected);
 }
 
 TEST(ConvertBytes, ConvertsBetweenNamedCharsets) {
