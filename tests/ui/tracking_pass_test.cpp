@@ -77,12 +77,13 @@ TEST_F(TrackingPassTest, NewHistoriesAreShownAndStoredUnderTheirOwnNumbers) {
     EXPECT_TRUE(window->resultCopies().batchRecords.empty());
     EXPECT_TRUE(presenter.takeAll().empty());
 
+    saveScreen("tracking-pass.png");
+
     // Reloading the list shows what the pass wrote.
     showWatchList();
     for (const char* number : {"W1", "W3", "W4"})
         EXPECT_EQ(watchCell(number, 4).right(2), QString::fromUtf8(number)) << number;
 
-    saveScreen("tracking-pass.png");
 }
 
 TEST_F(TrackingPassTest, AChannelChosenDuringThePassAppliesFromTheNextRow) {
