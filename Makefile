@@ -26,6 +26,7 @@ test: build
 bench: deps
 	cmake -S . -B $(BUILD)-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DTRACKER_TESTS=ON -DTRACKER_BENCH=ON
 	cmake --build $(BUILD)-bench -j $(JOBS)
+	$(BUILD)-bench/bench/startup/startup_bench
 
 # Each fuzz target runs FUZZ_TIME seconds from its committed corpus; what it
 # adds goes to $(BUILD)-fuzz/corpus, findings to $(BUILD)-fuzz/findings.
