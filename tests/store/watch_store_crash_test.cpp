@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <cstdio>
 
 #include "crash_writes.h"
@@ -21,8 +22,10 @@ namespace {
 constexpr int kKillsInsideEachWrite = 10;
 constexpr int kMaxRounds = 400;
 
-// Pauses between the helper's announcement of the aimed write and the kill.
-constexpr std::array<useconds_t, 6> kPausesMicroseconds = {500, 800, 1200, 2000, 3000, 4500};
+// Pauses between the moment the aimed write begins to change the file and
+// the kill, and how long to wait for that moment at most.
+constexpr std::array<useconds_t, 8> kPausesMicroseconds = {0, 100, 300, 700, 1500, 3000, 8000, 20000};
+constexpr std::chrono::seconds kJournalWait{5};
 
 // Starts the write helper on `runDirectory`; its standard output is the
 // returned stream.
@@ -47,8 +50,8 @@ FILE* startWriteChild(const fs::path& runDirectory, pid_t& pid) {
 }
 
 // When round `round` kills the helper: once it has started write
-// `aimedIndex`, after `pause`. Rounds aim at the three kinds of write in
-// turn, at another place of the sequence and with another pause each time.
+// `aimedIndex` and that write has begun to change the file, after `pause`. Rounds aim at the three
+// kinds of write in turn, at another place of the sequence and with another pause each time.
 struct KillMoment {
     long aimedIndex;
     useconds_t pause;
@@ -125,6 +128,10 @@ TEST(WatchStoreCrash, KilledDuringWritesLeavesTheTableBeforeOrAfterTheWrite) {
         long started = -1;
         while (started < moment.aimedIndex && std::fscanf(output, "%ld", &started) == 1) {
         }
+        const fs::path journal = runDirectory.path() / "follow.db-journal";
+        const auto journalLimit = std::chrono::steady_clock::now() + kJournalWait;
+        while (!fs::exists(journal) && std::chrono::steady_clock::now() < journalLimit) {
+        }
         usleep(moment.pause);
         kill(pid, SIGKILL);
         int status = 0;
@@ -133,7 +140,7 @@ TEST(WatchStoreCrash, KilledDuringWritesLeavesTheTableBeforeOrAfterTheWrite) {
         std::fclose(output);
         ASSERT_TRUE(WIFSIGNALED(status)) << "helper ended by itself with status " << status;
         ASSERT_GE(started, moment.aimedIndex);
-        const bool insideTransaction = fs::exists(runDirectory.path() / "follow.db-journal");
+        const bool insideTransaction = fs::exists(journal);
 
         openWatchStore(runDirectory.path(), presenter);
         EXPECT_EQ(integrityCheck(), "ok");
