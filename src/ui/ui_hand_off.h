@@ -1,11 +1,15 @@
 // Hands work from a worker thread to the window thread. The window owns one
 // and closes it when it goes away; a worker keeps a shared copy, and what it
 // posts after the close is dropped instead of reaching a destroyed window.
+//
+// Everything the worker wrote before posting happens before the work runs,
+// through a lock of our own that post holds while it queues the work and
+// that the queued work takes before it starts. Qt's event queue orders them
+// as well, but with locks that ThreadSanitizer cannot see; ours it can.
 #pragma once
 
 #include <QObject>
 #include <functional>
-#include <mutex>
 
 class UiHandOff {
   public:
@@ -18,6 +22,5 @@ class UiHandOff {
     void close();
 
   private:
-    std::mutex mutex_;
-    QObject* receiver_;
+    QObject* receiver_;  // guarded by the hand-over lock
 };
