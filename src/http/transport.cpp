@@ -1,6 +1,5 @@
 #include "http/transport.h"
 
-#include <curl/curl.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 
@@ -11,6 +10,7 @@
 #include <memory>
 #include <mutex>
 
+#include "http/curl_library.h"
 #include "text/gbk_text.h"
 
 namespace {
@@ -41,27 +41,31 @@ void unlockShare(CURL*, curl_lock_data data, void* user) {
 }
 
 struct Library {
-    bool available = false;
+    const CurlLibrary* functions = nullptr;
     CookieShare cookies;
 };
 
-// Initialised once, before any transfer, and kept for the whole process.
+// Set up on the first request, not at start-up, and kept for the whole
+// process.
 Library& library() {
     static Library* instance = [] {
         auto* created = new Library;
-        created->available = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-        if (created->available) {
-            CURLSH* share = curl_share_init();
-            curl_share_setopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-            curl_share_setopt(share, CURLSHOPT_LOCKFUNC, lockShare);
-            curl_share_setopt(share, CURLSHOPT_UNLOCKFUNC, unlockShare);
-            curl_share_setopt(share, CURLSHOPT_USERDATA, &created->cookies);
+        created->functions = curlLibrary();
+        if (const CurlLibrary* curl = created->functions) {
+            CURLSH* share = curl->shareInit();
+            curl->shareSetopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+            curl->shareSetopt(share, CURLSHOPT_LOCKFUNC, lockShare);
+            curl->shareSetopt(share, CURLSHOPT_UNLOCKFUNC, unlockShare);
+            curl->shareSetopt(share, CURLSHOPT_USERDATA, &created->cookies);
             created->cookies.handle = share;
         }
         return created;
     }();
     return *instance;
 }
+
+// Only called once transportAvailable() said yes.
+const CurlLibrary& libcurl() { return *library().functions; }
 
 using Clock = std::chrono::steady_clock;
 
@@ -125,10 +129,10 @@ bool hasHeaderNamed(const std::vector<std::string>& lines, std::string_view name
 }
 
 struct SlistDeleter {
-    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+    void operator()(curl_slist* list) const { libcurl().slistFreeAll(list); }
 };
 struct EasyDeleter {
-    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+    void operator()(CURL* handle) const { libcurl().easyCleanup(handle); }
 };
 
 // Returns the header list in the caller's order, followed by the entries
@@ -140,11 +144,11 @@ std::unique_ptr<curl_slist, SlistDeleter> headerList(const TransportRequest& req
         // keeps a value from starting a header line of its own.
         std::string line = given.substr(0, given.find_first_of("\r\n"));
         if (line.find(':') == std::string::npos) continue;
-        list = curl_slist_append(list, curlHeaderLine(line).c_str());
+        list = libcurl().slistAppend(list, curlHeaderLine(line).c_str());
     }
     for (const char* name : {"Accept", "Expect", "Content-Type", "Proxy-Connection"}) {
         if (!hasHeaderNamed(request.headerLines, name)) {
-            list = curl_slist_append(list, (std::string(name) + ":").c_str());
+            list = libcurl().slistAppend(list, (std::string(name) + ":").c_str());
         }
     }
     return std::unique_ptr<curl_slist, SlistDeleter>(list);
@@ -152,20 +156,21 @@ std::unique_ptr<curl_slist, SlistDeleter> headerList(const TransportRequest& req
 
 void setMethodAndBody(CURL* curl, const TransportRequest& request) {
     if (request.verb == "HEAD") {
-        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        libcurl().easySetopt(curl, CURLOPT_NOBODY, 1L);
         return;
     }
     if (request.body) {
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
-                         static_cast<curl_off_t>(request.body->size()));
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body->data());
+        libcurl().easySetopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                             static_cast<curl_off_t>(request.body->size()));
+        libcurl().easySetopt(curl, CURLOPT_POSTFIELDS, request.body->data());
         if (request.verb != "POST") {
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
+            libcurl().easySetopt(curl, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
         }
         return;
     }
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    if (request.verb != "GET") curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
+    libcurl().easySetopt(curl, CURLOPT_HTTPGET, 1L);
+    if (request.verb != "GET")
+        libcurl().easySetopt(curl, CURLOPT_CUSTOMREQUEST, request.verb.c_str());
 }
 
 // Returns how long the whole request may take: `bounds.deadlineFactor`
@@ -181,7 +186,8 @@ Clock::duration requestDeadline(const TransportRequest& request, const TransferB
 bool setTimeLeft(CURL* curl, Clock::time_point deadline) {
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(left.count()) + kTimerMarginMs);
+    libcurl().easySetopt(curl, CURLOPT_TIMEOUT_MS,
+                         static_cast<long>(left.count()) + kTimerMarginMs);
     return true;
 }
 
@@ -197,10 +203,11 @@ void setLimits(CURL* curl, const TransportRequest& request, const TransferBounds
         connectMs = *request.timeoutMs;
         stallSeconds = std::max(1L, (*request.timeoutMs + 999) / 1000);
     }
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
-    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(bounds.maxBodyBytes));
+    libcurl().easySetopt(curl, CURLOPT_CONNECTTIMEOUT_MS, connectMs);
+    libcurl().easySetopt(curl, CURLOPT_LOW_SPEED_LIMIT, kStallBytesPerSecond);
+    libcurl().easySetopt(curl, CURLOPT_LOW_SPEED_TIME, stallSeconds);
+    libcurl().easySetopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                         static_cast<curl_off_t>(bounds.maxBodyBytes));
     setTimeLeft(curl, deadline);
 }
 
@@ -238,31 +245,31 @@ CURLcode useAuthorities(CURL*, void* sslContext, void* caFile) {
 
 void setPeers(CURL* curl, const TransportRequest& request) {
     std::string proxy = request.proxy.empty() ? std::string() : "http://" + request.proxy;
-    curl_easy_setopt(curl, CURLOPT_PROXY, proxy.c_str());
+    libcurl().easySetopt(curl, CURLOPT_PROXY, proxy.c_str());
     if (!request.proxy.empty() && !request.proxyUser.empty()) {
-        curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, request.proxyUser.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, request.proxyPassword.c_str());
-        curl_easy_setopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
+        libcurl().easySetopt(curl, CURLOPT_PROXYUSERNAME, request.proxyUser.c_str());
+        libcurl().easySetopt(curl, CURLOPT_PROXYPASSWORD, request.proxyPassword.c_str());
+        libcurl().easySetopt(curl, CURLOPT_PROXYAUTH, static_cast<long>(CURLAUTH_BASIC));
     }
     if (!request.serverUser.empty()) {
-        curl_easy_setopt(curl, CURLOPT_USERNAME, request.serverUser.c_str());
-        curl_easy_setopt(curl, CURLOPT_PASSWORD, request.serverPassword.c_str());
-        curl_easy_setopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
+        libcurl().easySetopt(curl, CURLOPT_USERNAME, request.serverUser.c_str());
+        libcurl().easySetopt(curl, CURLOPT_PASSWORD, request.serverPassword.c_str());
+        libcurl().easySetopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
     }
-    curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
-    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, useAuthorities);
-    curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, request.extraCaFile.c_str());
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    libcurl().easySetopt(curl, CURLOPT_CAINFO, nullptr);
+    libcurl().easySetopt(curl, CURLOPT_CAPATH, nullptr);
+    libcurl().easySetopt(curl, CURLOPT_SSL_CTX_FUNCTION, useAuthorities);
+    libcurl().easySetopt(curl, CURLOPT_SSL_CTX_DATA, request.extraCaFile.c_str());
+    libcurl().easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    libcurl().easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
 }
 
 void setCookies(CURL* curl, const TransportRequest& request) {
     if (request.cookies == CookieHandling::None) return;
     if (request.cookies == CookieHandling::ProcessStore) {
-        curl_easy_setopt(curl, CURLOPT_SHARE, library().cookies.handle);
+        libcurl().easySetopt(curl, CURLOPT_SHARE, library().cookies.handle);
     }
-    curl_easy_setopt(curl, CURLOPT_COOKIEFILE, "");
+    libcurl().easySetopt(curl, CURLOPT_COOKIEFILE, "");
 }
 
 // Returns whether a header block is a redirect that libcurl goes on to
@@ -277,21 +284,21 @@ TransferFailure failureOf(CURLcode code, CURL* curl, const Collected& collected)
     if (code == CURLE_OK) return TransferFailure::None;
     if (collected.headerComplete) return TransferFailure::Read;
     curl_off_t reachedServer = 0;
-    curl_easy_getinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &reachedServer);
+    libcurl().easyGetinfo(curl, CURLINFO_PRETRANSFER_TIME_T, &reachedServer);
     return reachedServer > 0 ? TransferFailure::NoResponse : TransferFailure::Connect;
 }
 
 // Returns the host of a URL in lower case; empty when it does not parse.
 std::string hostOf(const std::string& url) {
     std::string host;
-    CURLU* parts = curl_url();
+    CURLU* parts = libcurl().url();
     char* found = nullptr;
-    if (curl_url_set(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
-        curl_url_get(parts, CURLUPART_HOST, &found, 0) == CURLUE_OK) {
+    if (libcurl().urlSet(parts, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK &&
+        libcurl().urlGet(parts, CURLUPART_HOST, &found, 0) == CURLUE_OK) {
         host = asciiLower(found);
     }
-    curl_free(found);
-    curl_url_cleanup(parts);
+    libcurl().free(found);
+    libcurl().urlCleanup(parts);
     return host;
 }
 
@@ -309,39 +316,40 @@ CURLcode followPastPlainProxy(CURL* curl, const TransportRequest& request, Colle
     std::string verb = request.verb;
     for (long hop = 0; code == CURLE_OK; ++hop) {
         char* location = nullptr;
-        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+        libcurl().easyGetinfo(curl, CURLINFO_REDIRECT_URL, &location);
         if (location == nullptr) return code;
         if (hop == kMaxRedirects) return CURLE_TOO_MANY_REDIRECTS;
         const std::string next = location;
         long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        libcurl().easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         if ((status == 303 && verb != "HEAD") ||
             ((status == 301 || status == 302) && verb == "POST")) {
             verb = "GET";
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
-            curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+            libcurl().easySetopt(curl, CURLOPT_CUSTOMREQUEST, nullptr);
+            libcurl().easySetopt(curl, CURLOPT_HTTPGET, 1L);
         }
-        if (!isPlainUrl(next)) curl_easy_setopt(curl, CURLOPT_PROXY, "");
+        if (!isPlainUrl(next)) libcurl().easySetopt(curl, CURLOPT_PROXY, "");
         if (hostOf(next) != firstHost) {
-            curl_easy_setopt(curl, CURLOPT_USERNAME, nullptr);
-            curl_easy_setopt(curl, CURLOPT_PASSWORD, nullptr);
+            libcurl().easySetopt(curl, CURLOPT_USERNAME, nullptr);
+            libcurl().easySetopt(curl, CURLOPT_PASSWORD, nullptr);
         }
-        curl_easy_setopt(curl, CURLOPT_URL, next.c_str());
+        libcurl().easySetopt(curl, CURLOPT_URL, next.c_str());
         collected.body.clear();
         if (!setTimeLeft(curl, deadline)) return CURLE_OPERATION_TIMEDOUT;
-        code = curl_easy_perform(curl);
+        code = libcurl().easyPerform(curl);
     }
     return code;
 }
 
 }  // namespace
 
-bool transportAvailable() { return library().available; }
+bool transportAvailable() { return library().functions != nullptr; }
 
 TransportResponse performTransfer(const TransportRequest& request, const TransferBounds& bounds) {
     const Clock::time_point deadline = Clock::now() + requestDeadline(request, bounds);
     TransportResponse response;
-    std::unique_ptr<CURL, EasyDeleter> handle(transportAvailable() ? curl_easy_init() : nullptr);
+    std::unique_ptr<CURL, EasyDeleter> handle(transportAvailable() ? libcurl().easyInit()
+                                                                   : nullptr);
     if (!handle) {
         response.failure = TransferFailure::NoHandle;
         return response;
@@ -351,32 +359,32 @@ TransportResponse performTransfer(const TransportRequest& request, const Transfe
     collected.maxBodyBytes = bounds.maxBodyBytes;
     auto headers = headerList(request);
 
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
+    libcurl().easySetopt(curl, CURLOPT_URL, request.url.c_str());
+    libcurl().easySetopt(curl, CURLOPT_PATH_AS_IS, 1L);
+    libcurl().easySetopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    libcurl().easySetopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    libcurl().easySetopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    libcurl().easySetopt(curl, CURLOPT_NOSIGNAL, 1L);
+    libcurl().easySetopt(curl, CURLOPT_HTTP_CONTENT_DECODING, 0L);
     const bool followHere = request.followRedirects && request.proxyForPlainHttpOnly &&
                             !request.proxy.empty() && isPlainUrl(request.url);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION,
-                     request.followRedirects && !followHere ? 1L : 0L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
-    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    libcurl().easySetopt(curl, CURLOPT_FOLLOWLOCATION,
+                         request.followRedirects && !followHere ? 1L : 0L);
+    libcurl().easySetopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    libcurl().easySetopt(curl, CURLOPT_HTTPHEADER, headers.get());
     if (!request.userAgent.empty()) {
-        curl_easy_setopt(curl, CURLOPT_USERAGENT, request.userAgent.c_str());
+        libcurl().easySetopt(curl, CURLOPT_USERAGENT, request.userAgent.c_str());
     }
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &collected);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, collectHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &collected);
+    libcurl().easySetopt(curl, CURLOPT_WRITEFUNCTION, collectBody);
+    libcurl().easySetopt(curl, CURLOPT_WRITEDATA, &collected);
+    libcurl().easySetopt(curl, CURLOPT_HEADERFUNCTION, collectHeader);
+    libcurl().easySetopt(curl, CURLOPT_HEADERDATA, &collected);
     setMethodAndBody(curl, request);
     setLimits(curl, request, bounds, deadline);
     setPeers(curl, request);
     setCookies(curl, request);
 
-    CURLcode code = curl_easy_perform(curl);
+    CURLcode code = libcurl().easyPerform(curl);
     if (followHere) code = followPastPlainProxy(curl, request, collected, code, deadline);
     if (code != CURLE_OK && request.followRedirects && isFollowedRedirect(collected.headers)) {
         collected.headerComplete = false;
@@ -388,7 +396,7 @@ TransportResponse performTransfer(const TransportRequest& request, const Transfe
     response.answered = collected.headerComplete;
     if (response.answered) {
         long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        libcurl().easyGetinfo(curl, CURLINFO_RESPONSE_CODE, &status);
         response.statusCode = static_cast<int>(status);
         response.rawHeaders = std::move(collected.headers);
     }

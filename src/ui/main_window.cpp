@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QTimer>
 #include <thread>
 
 #include "core/query_state.h"
@@ -26,6 +27,9 @@ constexpr PageIcon kBatchPage{0, 161}, kSinglePage{1, 302}, kWatchPage{2, 443}, 
     kUpdatePage{3, 755};
 
 constexpr int kShadowSize = 5;
+// Milliseconds after which the start page is asked for when no frame has
+// been painted by then (a window never shown, or not exposed).
+constexpr int kStartPageAtLatest = 1000;
 
 QColor colourFromValue(std::uint32_t value) {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
@@ -78,21 +82,37 @@ void MainWindow::connectHandlers() {
     connectListCommands();
 }
 
-// Only the network fetch leaves the window thread: it takes the query lock,
-// so a channel-1 query started meanwhile waits for the token. The database
-// is a local file; opening it here keeps every watch operation on the window
-// thread, and the list is ready at once.
+// The database is a local file; opening it here keeps every watch operation
+// on the window thread, and the list is ready at once. The network fetch
+// waits for the first frame (or a second, for a window not painted).
 void MainWindow::startUp() {
     setUpMainWindow();
-    std::thread([window = this, handOff = handOff_, hosts = context_.hosts] {
-        fetchCsrfToken(hosts);
-        handOff->post([window] { window->startUpDone_ = true; });
-    }).detach();
+    QTimer::singleShot(kStartPageAtLatest, this, &MainWindow::fetchStartPage);
     openWatchStore(context_.runDirectory, *context_.presenter);
     loadWatchList();
     setUpMainTimeline();
     selectedChannel = 1;
     registerDropTarget();
+}
+
+// Only the network fetch leaves the window thread: it takes the query lock,
+// so a channel-1 query started meanwhile waits for the token. Loading the
+// network library costs more than building the window, so it starts once
+// the window is on screen.
+void MainWindow::fetchStartPage() {
+    if (startPageRequested_) return;
+    startPageRequested_ = true;
+    std::thread([window = this, handOff = handOff_, hosts = context_.hosts] {
+        fetchCsrfToken(hosts);
+        handOff->post([window] { window->startUpDone_ = true; });
+    }).detach();
+}
+
+// The first paint is over when the event loop runs again: the frame has
+// gone to the screen by then.
+void MainWindow::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (!startPageRequested_) QTimer::singleShot(0, this, &MainWindow::fetchStartPage);
 }
 
 void MainWindow::setUpMainWindow() {

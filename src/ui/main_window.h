@@ -108,6 +108,7 @@ class MainWindow : public QWidget {
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
   private:
     void buildForm();
@@ -131,6 +132,7 @@ class MainWindow : public QWidget {
     void finishTrackingPass(const StatusPaneValues& panes);
     void enableRunButtons();
     void startUp();
+    void fetchStartPage();
     void setUpMainWindow();
     void setUpMainTimeline();
     void finishSingleQuery(const SingleQueryOutcome& outcome, const QString& typedNumber);
@@ -140,6 +142,7 @@ class MainWindow : public QWidget {
     MainWindowContext context_;
     std::shared_ptr<UiHandOff> handOff_;
     bool queryRunning_ = false;
+    bool startPageRequested_ = false;  // its worker was started
     bool startUpDone_ = false;
     // The company the last single query left; what the watch toggle stores.
     std::string lastCompanyName_;

@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
+#include <thread>
 
 #include "core/query_state.h"
 #include "fake_tracking_services.h"
@@ -48,6 +49,21 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+  public:
+    PaintCounter(QWidget* widget, int& paints) : paints_(paints) {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints_;
+        return false;
+    }
+
+  private:
+    int& paints_;
+};
 
 struct MainWindowFixture : ::testing::Test {
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(openWindow(true)); }
@@ -641,6 +657,39 @@ TEST(MainWindowStart, SlowStartPageDoesNotHoldTheWindow) {
     EXPECT_GE(ticks, 15);
     std::lock_guard lock(queryLock);
     EXPECT_EQ(csrfTokenValue, services.csrfToken());
+}
+
+// Loading the network library would hold the first frame back, so the
+// start page is asked for only once the window has been painted.
+TEST(MainWindowStart, StartPageIsAskedForOnceTheWindowIsPainted) {
+    QTemporaryDir runDir;
+    ASSERT_TRUE(
+        QFile::copy(QStringLiteral(FOLLOW_DB_PATH), runDir.filePath(QStringLiteral("follow.db"))));
+    FakeTrackingServices services;
+    RecordingPresenter presenter;
+    TimelineList timeline;
+    MainWindowContext context;
+    context.hosts = services.hosts();
+    context.runDirectory = toGbk(runDir.path());
+    context.presenter = &presenter;
+    context.mainTimeline = &timeline;
+    MainWindow window(std::move(context));
+    int paints = 0;
+    int paintsWhenAsked = -1;
+    PaintCounter counter(&window, paints);
+    window.show();
+    std::this_thread::sleep_for(300ms);
+    EXPECT_TRUE(services.requests(FakeRoute::StartPage).empty());
+
+    ASSERT_TRUE(waitFor([&] {
+        if (paintsWhenAsked < 0 && !services.requests(FakeRoute::StartPage).empty())
+            paintsWhenAsked = paints;
+        return window.startUpDone();
+    }));
+    EXPECT_GE(paintsWhenAsked, 1);
+    window.update();
+    ASSERT_TRUE(waitFor([&] { return paints > paintsWhenAsked; }));
+    EXPECT_EQ(services.requests(FakeRoute::StartPage).size(), 1u);
 }
 
 TEST(MainWindowStart, MissingDatabaseIsReportedAndStartUpGoesOn) {

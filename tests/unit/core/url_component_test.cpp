@@ -27,6 +27,7 @@ TEST(EncodeUrlBytes, EscapesTheBytesWithoutConvertingThem) {
         {"zhongtong", "zhongtong"},
         {"x&postid=1#f", "x%26postid%3D1%23f"},
         {"\xE4\xB8\xAD", "%E4%B8%AD"},  // UTF-8 as the service sent it, not read as GBK
+        {std::string("\0\x7F\xFF", 3), "%00%7F%FF"},
         {"", ""},
     };
     for (const EncodeCase& c : cases) EXPECT_EQ(encodeUrlBytes(c.gbkText), c.encoded) << c.encoded;
