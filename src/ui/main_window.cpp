@@ -27,9 +27,9 @@ constexpr PageIcon kBatchPage{0, 161}, kSinglePage{1, 302}, kWatchPage{2, 443}, 
     kUpdatePage{3, 755};
 
 constexpr int kShadowSize = 5;
-// Milliseconds after which the start page is asked for when no frame has
-// been painted by then (a window never shown, or not exposed).
-constexpr int kStartPageAtLatest = 1000;
+// Milliseconds after which the work that waits for the first frame starts
+// anyway (a window never shown, or not exposed).
+constexpr int kFirstFrameAtLatest = 1000;
 
 QColor colourFromValue(std::uint32_t value) {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
@@ -83,11 +83,11 @@ void MainWindow::connectHandlers() {
 }
 
 // The database is a local file; opening it here keeps every watch operation
-// on the window thread, and the list is ready at once. The network fetch
-// waits for the first frame (or a second, for a window not painted).
+// on the window thread, and the list is ready at once. What the first frame
+// does not need waits for it (startAfterFirstFrame).
 void MainWindow::startUp() {
     setUpMainWindow();
-    QTimer::singleShot(kStartPageAtLatest, this, &MainWindow::fetchStartPage);
+    QTimer::singleShot(kFirstFrameAtLatest, this, &MainWindow::startAfterFirstFrame);
     openWatchStore(context_.runDirectory, *context_.presenter);
     loadWatchList();
     setUpMainTimeline();
@@ -95,13 +95,14 @@ void MainWindow::startUp() {
     registerDropTarget();
 }
 
-// Only the network fetch leaves the window thread: it takes the query lock,
-// so a channel-1 query started meanwhile waits for the token. Loading the
-// network library costs more than building the window, so it starts once
-// the window is on screen.
-void MainWindow::fetchStartPage() {
-    if (startPageRequested_) return;
-    startPageRequested_ = true;
+// The start-page fetch and the pictures of a hidden page. Loading the
+// network library alone costs more than building the window. Only the fetch
+// leaves the window thread: it takes the query lock, so a channel-1 query
+// started meanwhile waits for the token.
+void MainWindow::startAfterFirstFrame() {
+    if (startedAfterFirstFrame_) return;
+    startedAfterFirstFrame_ = true;
+    showAboutPictures();
     std::thread([window = this, handOff = handOff_, hosts = context_.hosts] {
         fetchCsrfToken(hosts);
         handOff->post([window] { window->startUpDone_ = true; });
@@ -112,7 +113,7 @@ void MainWindow::fetchStartPage() {
 // gone to the screen by then.
 void MainWindow::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
-    if (!startPageRequested_) QTimer::singleShot(0, this, &MainWindow::fetchStartPage);
+    if (!startedAfterFirstFrame_) QTimer::singleShot(0, this, &MainWindow::startAfterFirstFrame);
 }
 
 void MainWindow::setUpMainWindow() {

@@ -132,7 +132,8 @@ class MainWindow : public QWidget {
     void finishTrackingPass(const StatusPaneValues& panes);
     void enableRunButtons();
     void startUp();
-    void fetchStartPage();
+    void startAfterFirstFrame();
+    void showAboutPictures();
     void setUpMainWindow();
     void setUpMainTimeline();
     void finishSingleQuery(const SingleQueryOutcome& outcome, const QString& typedNumber);
@@ -142,7 +143,7 @@ class MainWindow : public QWidget {
     MainWindowContext context_;
     std::shared_ptr<UiHandOff> handOff_;
     bool queryRunning_ = false;
-    bool startPageRequested_ = false;  // its worker was started
+    bool startedAfterFirstFrame_ = false;
     bool startUpDone_ = false;
     // The company the last single query left; what the watch toggle stores.
     std::string lastCompanyName_;
@@ -182,4 +183,6 @@ class MainWindow : public QWidget {
     QPushButton* unwatchButton_ = nullptr;      // 超级按钮_不再关注
     PictureButton* channelButtons_[3] = {};     // 查询通道_1 .. 3
     PictureBox* channelLabels_[3] = {};         // 标签_通道1 .. 3
+    QLabel* aboutParcel_ = nullptr;             // 图片框4
+    QLabel* aboutRoute_ = nullptr;              // 图片框5
 };

@@ -7,6 +7,7 @@
 #include "ui/fonts.h"
 #include "ui/list_views.h"
 #include "ui/main_window.h"
+#include "ui/pictures.h"
 #include "ui/status_panes.h"
 #include "ui/title_area.h"
 
@@ -80,6 +81,11 @@ void MainWindow::buildForm() {
     statusBar_->setGeometry(0, height() - 20, kWidth, 20);
 }
 
+void MainWindow::showAboutPictures() {
+    aboutParcel_->setPixmap(picture(QStringLiteral(":/pictures/about_parcel.png")));
+    aboutRoute_->setPixmap(picture(QStringLiteral(":/pictures/about_route.png")));
+}
+
 void MainWindow::buildBatchPage(QWidget* page) {
     importButton_ = makeButton(page, QStringLiteral("超级按钮_导入"), QStringLiteral("导 入"),
                                {690, 6, 96, 32});
@@ -140,7 +146,7 @@ void MainWindow::buildSinglePage(QWidget* page) {
     indicatorBox_ = new PictureBox(carrier_);
     indicatorBox_->setObjectName(QStringLiteral("图片框3"));
     indicatorBox_->setGeometry(727, 12, 32, 32);
-    indicatorBox_->setPixmap(QPixmap(QStringLiteral(":/pictures/page_watch.png"))
+    indicatorBox_->setPixmap(picture(QStringLiteral(":/pictures/page_watch.png"))
                                  .scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));
     indicatorBox_->setAlignment(Qt::AlignCenter);
     indicatorBox_->setCursor(Qt::PointingHandCursor);
@@ -196,10 +202,9 @@ void MainWindow::buildChannelPage(QWidget* page) {
                            {18, 68, 240, 24}, uiFont(12));
     hint->setAttribute(Qt::WA_TranslucentBackground);
 
-    auto* left = makeLabel(page, QStringLiteral("图片框4"), {}, {16, 112, 225, 247}, uiFont(12));
-    left->setPixmap(QPixmap(QStringLiteral(":/pictures/about_parcel.png")));
-    auto* right = makeLabel(page, QStringLiteral("图片框5"), {}, {296, 112, 225, 247}, uiFont(12));
-    right->setPixmap(QPixmap(QStringLiteral(":/pictures/about_route.png")));
+    // Their pictures come after the first frame (showAboutPictures).
+    aboutParcel_ = makeLabel(page, QStringLiteral("图片框4"), {}, {16, 112, 225, 247}, uiFont(12));
+    aboutRoute_ = makeLabel(page, QStringLiteral("图片框5"), {}, {296, 112, 225, 247}, uiFont(12));
 
     auto* thanks = makeLabel(page, QStringLiteral("标签1"),
                              QStringLiteral("“感谢有你支持，「Morvane」有您将为变得更精彩！”"),

@@ -2,9 +2,14 @@
 
 #include <QPainter>
 
+#include "ui/pictures.h"
+
 PictureButton::PictureButton(const QString& normal, const QString& pressed, const QString& checked,
                              QWidget* parent)
-    : QAbstractButton(parent), normal_(normal), pressed_(pressed), checked_(checked) {
+    : QAbstractButton(parent),
+      normal_(picture(normal)),
+      pressed_(picture(pressed)),
+      checked_(picture(checked)) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::NoFocus);
 }

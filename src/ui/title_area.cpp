@@ -4,14 +4,15 @@
 #include <QWindow>
 
 #include "ui/fonts.h"
+#include "ui/pictures.h"
 
 namespace {
 
-PictureBox* makeIcon(QWidget* parent, const QString& name, const QString& picture, QRect place) {
+PictureBox* makeIcon(QWidget* parent, const QString& name, const QString& path, QRect place) {
     auto* icon = new PictureBox(parent);
     icon->setObjectName(name);
     icon->setGeometry(place);
-    icon->setPixmap(QPixmap(picture));
+    icon->setPixmap(::picture(path));
     icon->setScaledContents(true);
     icon->setCursor(Qt::PointingHandCursor);
     return icon;
@@ -30,7 +31,7 @@ TitleArea::TitleArea(QWidget* window) : QLabel(window) {
     auto* logo = new QLabel(this);
     logo->setObjectName(QStringLiteral("图片框1"));
     logo->setGeometry(12, 19, 40, 40);
-    logo->setPixmap(QPixmap(QStringLiteral(":/pictures/logo.png")));
+    logo->setPixmap(::picture(QStringLiteral(":/pictures/logo.png")));
 
     auto* title = new QLabel(QStringLiteral("Morvane快递"), this);
     title->setObjectName(QStringLiteral("透明标签_标题"));

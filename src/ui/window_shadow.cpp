@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+#include "ui/pictures.h"
+
 namespace {
 
 // Image A is drawn for a black shadow of this size; every other look is
@@ -190,7 +192,7 @@ QImage WindowShadow::paintShadow(QColor colour, int size, int width, int height)
     QPainter p(&picture);
     if (size == kImageShadowSize && colour.rgb() == QColor(Qt::black).rgb()) {
         if (imageA_.isNull())
-            imageA_ = QImage(QStringLiteral(":/pictures/shadow_a.png"))
+            imageA_ = readPicture(QStringLiteral(":/pictures/shadow_a.png"))
                           .convertToFormat(QImage::Format_ARGB32_Premultiplied);
         drawNineSlice(p, imageA_, width, height);
     } else {
