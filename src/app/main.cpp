@@ -7,7 +7,9 @@
 #include <QScreen>
 
 #include <cstdlib>
+#include <thread>
 
+#include "text/gbk_codec.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/message_box_presenter.h"
@@ -15,6 +17,9 @@
 #include "ui/window_shadow.h"
 
 int main(int argc, char* argv[]) {
+    // The window's texts need the GBK tables; a second processor builds them
+    // while Qt connects to the display.
+    std::thread(prepareGbkTables).detach();
     QApplication app(argc, argv);
     prepareUserInterface();
 

@@ -71,6 +71,8 @@ bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 }  // namespace
 
+void prepareGbkTables() { tables(); }
+
 // Both loops write through a pointer into a buffer sized for the worst case
 // and trim it after: they run over every text a JSON document reads or writes.
 

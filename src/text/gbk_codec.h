@@ -10,5 +10,9 @@
 std::u16string decodeGbk(std::string_view gbk);
 std::string encodeGbk(std::u16string_view utf16);
 
+// Fills the tables now instead of on first use (about 3 ms): a program can
+// have a spare thread do it while it starts.
+void prepareGbkTables();
+
 // Appends the UTF-16 of `gbk` to `out`.
 void appendDecodedGbk(std::string_view gbk, std::u16string& out);
