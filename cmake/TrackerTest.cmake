@@ -12,6 +12,10 @@
 #
 # Under the undefined-behaviour checks the first finding ends the test, so
 # that it fails instead of only printing.
+#
+# Under AddressSanitizer the leak check leaves out what libdbus keeps for the
+# life of the process, and glibc what it keeps of a loaded locale
+# (lsan_suppressions.cpp).
 set(TRACKER_TEST_PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 if(TRACKER_SANITIZE MATCHES "thread")
     list(APPEND TRACKER_TEST_PROPERTIES ENVIRONMENT_MODIFICATION
@@ -24,6 +28,9 @@ endif()
 function(tracker_add_test target)
     cmake_parse_arguments(T "" "LABEL" "SOURCES;LIBS" ${ARGN})
     add_executable(${target} ${T_SOURCES})
+    if(TRACKER_SANITIZE MATCHES "address")
+        target_sources(${target} PRIVATE ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/lsan_suppressions.cpp)
+    endif()
     target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads)
     gtest_discover_tests(${target}
         PROPERTIES LABELS ${T_LABEL} ${TRACKER_TEST_PROPERTIES}

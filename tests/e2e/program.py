@@ -17,7 +17,12 @@ class Program:
         self.folder = os.path.join(work, "apps", name)
         if not os.path.isdir(self.folder):
             os.makedirs(self.folder)
-            shutil.copy2(os.path.join(work, "shipped", "morvane-tracker"), self.folder)
+            # A link, not a copy: a sanitized build is tens of megabytes and
+            # every scenario has a folder of its own.
+            os.link(
+                os.path.join(work, "shipped", "morvane-tracker"),
+                os.path.join(self.folder, "morvane-tracker"),
+            )
             if with_database:
                 shutil.copy2(os.path.join(work, "shipped", "follow.db"), self.folder)
         self.database = os.path.join(self.folder, "follow.db")

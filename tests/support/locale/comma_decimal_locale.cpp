@@ -25,7 +25,3 @@ CommaDecimalLocale::~CommaDecimalLocale() {
     uselocale(previous_);
     freelocale(locale_);
 }
-
-// glibc keeps the LOCPATH it parsed while loading a locale and never frees
-// it; that is not ours to fix, so leak checks leave it out.
-extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
