@@ -41,8 +41,8 @@ def run(*command):
 
 
 def read_staged(build_dir):
-    """Returns the files the run needs from the build, read before /tmp is
-    covered (the build may lie under /tmp)."""
+    """Returns the files the run needs from the build and the sources, read
+    before /tmp is covered (either may lie under /tmp)."""
     files = {
         "shipped/morvane-tracker": "src/app/morvane-tracker",
         "shipped/follow.db": "src/app/follow.db",
@@ -55,6 +55,12 @@ def read_staged(build_dir):
             fail(f"no {path}; build the targets morvane-tracker and e2e_fake_services first")
         with open(path, "rb") as f:
             staged[target] = (f.read(), os.stat(path).st_mode & 0o777)
+    # The driver's modules too: the sources may lie under /tmp as well.
+    here = os.path.dirname(os.path.abspath(__file__))
+    for name in os.listdir(here):
+        if name.endswith(".py"):
+            with open(os.path.join(here, name), "rb") as f:
+                staged[os.path.join("driver", name)] = (f.read(), 0o644)
     return staged
 
 
@@ -68,7 +74,7 @@ def open_folder(path):
 def lay_out_work(staged):
     run("mount", "-t", "tmpfs", "-o", "mode=0755,size=512m", "e2e", "/tmp")
     os.chmod("/tmp", 0o1777)
-    for folder in ("shipped", "bin", "home", "run", "shots"):
+    for folder in ("shipped", "bin", "driver", "home", "run", "shots"):
         os.makedirs(os.path.join(WORK, folder))
     os.chmod(os.path.join(WORK, "run"), 0o700)
     for target, (data, mode) in staged.items():
@@ -156,7 +162,7 @@ def main():
         "E2E_OUTER_NET": outer_net,
     }
     started = time.monotonic()
-    driver = os.path.join(os.path.dirname(os.path.abspath(__file__)), "scenarios.py")
+    driver = os.path.join(WORK, "driver", "scenarios.py")
     # The session and accessibility buses talk on standard error; what they
     # said is shown only when the run fails.
     buses_log = os.path.join(WORK, "buses.log")
