@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "ui/fonts.h"
+#include "ui/form_parts.h"
 #include "ui/gbk_qstring.h"
 #include "ui/timeline_list.h"
 #include "ui/window_shadow.h"
@@ -16,26 +17,6 @@ constexpr int kVerticalGap = 15;
 constexpr int kHorizontalGap = 20;
 
 const QColor kWhite(255, 255, 255);
-
-void paint(QWidget* widget, QColor background, QColor text = QColor(0, 0, 0)) {
-    QPalette look = widget->palette();
-    look.setColor(QPalette::Window, background);
-    look.setColor(QPalette::WindowText, text);
-    widget->setPalette(look);
-    widget->setAutoFillBackground(true);
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, QRect place,
-                  const QFont& font) {
-    auto* label = new QLabel(parent);
-    // Summaries and steps come from the services: never read them as markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setObjectName(name);
-    label->setGeometry(place);
-    label->setFont(font);
-    return label;
-}
 
 QStringList fromGbkList(const std::vector<std::string>& texts) {
     QStringList list;

@@ -5,6 +5,7 @@
 
 #include "ui/batch_list_model.h"
 #include "ui/fonts.h"
+#include "ui/form_parts.h"
 #include "ui/list_views.h"
 #include "ui/main_window.h"
 #include "ui/pictures.h"
@@ -14,27 +15,6 @@
 namespace {
 
 const QColor kWhite(255, 255, 255);
-
-void paint(QWidget* widget, QColor background, QColor text = QColor(0, 0, 0)) {
-    QPalette look = widget->palette();
-    look.setColor(QPalette::Window, background);
-    look.setColor(QPalette::WindowText, text);
-    widget->setPalette(look);
-    widget->setAutoFillBackground(true);
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, QRect place,
-                  const QFont& font) {
-    auto* label = new QLabel(parent);
-    // Captions show their text as written: a step or company name from a
-    // service must never be read as markup.
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text);
-    label->setObjectName(name);
-    label->setGeometry(place);
-    label->setFont(font);
-    return label;
-}
 
 QPushButton* makeButton(QWidget* parent, const QString& name, const QString& text, QRect place) {
     auto* button = new QPushButton(text, parent);

@@ -50,6 +50,24 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
     return done();
 }
 
+// Copies the shipped follow.db into `runDir`, writable; false when it fails.
+bool placeShippedDatabase(const QTemporaryDir& runDir) {
+    const QString db = runDir.filePath(QStringLiteral("follow.db"));
+    return QFile::copy(QStringLiteral(FOLLOW_DB_PATH), db) &&
+           QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+// Returns what a window started from `runDir` is handed.
+MainWindowContext startContext(const FakeTrackingServices& services, const QTemporaryDir& runDir,
+                               MessagePresenter& presenter, TimelineList& timeline) {
+    MainWindowContext context;
+    context.hosts = services.hosts();
+    context.runDirectory = toGbk(runDir.path());
+    context.presenter = &presenter;
+    context.mainTimeline = &timeline;
+    return context;
+}
+
 // Counts the paint events a widget receives.
 class PaintCounter : public QObject {
   public:
@@ -575,18 +593,11 @@ TEST(MainWindowWatchToggle, FailedSaveOrDeleteKeepsTheToggledIndicator) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.trigger);
         QTemporaryDir runDir;
-        const QString db = runDir.filePath(QStringLiteral("follow.db"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(FOLLOW_DB_PATH), db));
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(placeShippedDatabase(runDir));
         FakeTrackingServices services;
         FocusTakingPresenter presenter;
         TimelineList timeline;
-        MainWindowContext context;
-        context.hosts = services.hosts();
-        context.runDirectory = toGbk(runDir.path());
-        context.presenter = &presenter;
-        context.mainTimeline = &timeline;
-        MainWindow window(std::move(context));
+        MainWindow window(startContext(services, runDir, presenter, timeline));
         window.show();
         ASSERT_TRUE(waitFor([&window] { return window.startUpDone(); }));
 
@@ -623,21 +634,13 @@ TEST(MainWindowWatchToggle, FailedSaveOrDeleteKeepsTheToggledIndicator) {
 
 TEST(MainWindowStart, SlowStartPageDoesNotHoldTheWindow) {
     QTemporaryDir runDir;
-    ASSERT_TRUE(
-        QFile::copy(QStringLiteral(FOLLOW_DB_PATH), runDir.filePath(QStringLiteral("follow.db"))));
-    QFile::setPermissions(runDir.filePath(QStringLiteral("follow.db")),
-                          QFile::ReadOwner | QFile::WriteOwner);
+    ASSERT_TRUE(placeShippedDatabase(runDir));
     FakeTrackingServices services;
     services.setFaultDelay(3s);
     services.setFault(FakeRoute::StartPage, FakeFault::Delay);
     RecordingPresenter presenter;
     TimelineList timeline;
-    MainWindowContext context;
-    context.hosts = services.hosts();
-    context.runDirectory = toGbk(runDir.path());
-    context.presenter = &presenter;
-    context.mainTimeline = &timeline;
-    MainWindow window(std::move(context));
+    MainWindow window(startContext(services, runDir, presenter, timeline));
     window.show();
     EXPECT_FALSE(window.startUpDone());
     EXPECT_EQ(timeline.capacityLines(), 239);
@@ -663,17 +666,11 @@ TEST(MainWindowStart, SlowStartPageDoesNotHoldTheWindow) {
 // start page is asked for only once the window has been painted.
 TEST(MainWindowStart, StartPageIsAskedForOnceTheWindowIsPainted) {
     QTemporaryDir runDir;
-    ASSERT_TRUE(
-        QFile::copy(QStringLiteral(FOLLOW_DB_PATH), runDir.filePath(QStringLiteral("follow.db"))));
+    ASSERT_TRUE(placeShippedDatabase(runDir));
     FakeTrackingServices services;
     RecordingPresenter presenter;
     TimelineList timeline;
-    MainWindowContext context;
-    context.hosts = services.hosts();
-    context.runDirectory = toGbk(runDir.path());
-    context.presenter = &presenter;
-    context.mainTimeline = &timeline;
-    MainWindow window(std::move(context));
+    MainWindow window(startContext(services, runDir, presenter, timeline));
     int paints = 0;
     int paintsWhenAsked = -1;
     PaintCounter counter(&window, paints);
@@ -697,12 +694,7 @@ TEST(MainWindowStart, MissingDatabaseIsReportedAndStartUpGoesOn) {
     FakeTrackingServices services;
     RecordingPresenter presenter;
     TimelineList timeline;
-    MainWindowContext context;
-    context.hosts = services.hosts();
-    context.runDirectory = toGbk(emptyDir.path());
-    context.presenter = &presenter;
-    context.mainTimeline = &timeline;
-    MainWindow window(std::move(context));
+    MainWindow window(startContext(services, emptyDir, presenter, timeline));
     ASSERT_TRUE(waitFor([&window] { return window.startUpDone(); }));
     EXPECT_EQ(presenter.takeAll(),
               (std::vector<ShownMessage>{
