@@ -34,6 +34,7 @@
 #include "ui/status_panes.h"
 #include "ui/timeline_list.h"
 #include "ui/window_shadow.h"
+#include "window_start.h"
 
 // Runs the event loop until `done` holds or `limit` passes; returns `done()`.
 inline bool waitUntil(const std::function<bool()>& done,
@@ -55,19 +56,13 @@ class BatchWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(runDir.isValid());
-        const QString db = runDir.filePath(QStringLiteral("follow.db"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(FOLLOW_DB_PATH), db));
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+        ASSERT_TRUE(placeShippedDatabase(runDir));
         {
             const std::lock_guard<std::mutex> lock(queryLock);
             currentResult = TrackResult{};
             batchRows.clear();
         }
-        MainWindowContext context;
-        context.hosts = services.hosts();
-        context.runDirectory = toGbk(runDir.path());
-        context.presenter = &presenter;
-        context.mainTimeline = &timeline;
+        MainWindowContext context = startContext(services, runDir, presenter, timeline);
         context.shadow = &shadow;
         window = std::make_unique<MainWindow>(std::move(context));
         window->move(40, 30);

@@ -23,6 +23,7 @@
 #include "ui/main_window.h"
 #include "ui/timeline_list.h"
 #include "ui/window_shadow.h"
+#include "window_start.h"
 
 namespace {
 
@@ -77,14 +78,8 @@ QString summaryOf(const char* waybill, const char* company) {
 struct DetailWindowFixture : ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(runDir.isValid());
-        const QString db = runDir.filePath(QStringLiteral("follow.db"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(FOLLOW_DB_PATH), db));
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
-        MainWindowContext context;
-        context.hosts = services.hosts();
-        context.runDirectory = toGbk(runDir.path());
-        context.presenter = &presenter;
-        context.mainTimeline = &mainTimeline;
+        ASSERT_TRUE(placeShippedDatabase(runDir));
+        MainWindowContext context = startContext(services, runDir, presenter, mainTimeline);
         context.detailTimeline = &detailTimeline;
         context.shadow = &shadow;
         window = std::make_unique<MainWindow>(std::move(context));

@@ -29,6 +29,7 @@
 #include "ui/status_panes.h"
 #include "ui/timeline_list.h"
 #include "ui/window_shadow.h"
+#include "window_start.h"
 
 namespace {
 
@@ -48,24 +49,6 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
     while (!done() && clock.elapsed() < limit.count())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
-}
-
-// Copies the shipped follow.db into `runDir`, writable; false when it fails.
-bool placeShippedDatabase(const QTemporaryDir& runDir) {
-    const QString db = runDir.filePath(QStringLiteral("follow.db"));
-    return QFile::copy(QStringLiteral(FOLLOW_DB_PATH), db) &&
-           QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
-}
-
-// Returns what a window started from `runDir` is handed.
-MainWindowContext startContext(const FakeTrackingServices& services, const QTemporaryDir& runDir,
-                               MessagePresenter& presenter, TimelineList& timeline) {
-    MainWindowContext context;
-    context.hosts = services.hosts();
-    context.runDirectory = toGbk(runDir.path());
-    context.presenter = &presenter;
-    context.mainTimeline = &timeline;
-    return context;
 }
 
 // Counts the paint events a widget receives.
@@ -92,18 +75,11 @@ struct MainWindowFixture : ::testing::Test {
 
     void openWindow(bool withDatabase) {
         ASSERT_TRUE(runDir.isValid());
-        const QString db = runDir.filePath(QStringLiteral("follow.db"));
         if (withDatabase) {
-            QFile::remove(db);
-            ASSERT_TRUE(QFile::copy(QStringLiteral(FOLLOW_DB_PATH), db));
-            QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
+            ASSERT_TRUE(placeShippedDatabase(runDir));
         }
         services.setSteps(kFourSteps);
-        MainWindowContext context;
-        context.hosts = services.hosts();
-        context.runDirectory = toGbk(runDir.path());
-        context.presenter = &presenter;
-        context.mainTimeline = &timeline;
+        MainWindowContext context = startContext(services, runDir, presenter, timeline);
         context.shadow = &shadow;
         window = std::make_unique<MainWindow>(std::move(context));
         window->move(40, 30);
