@@ -13,6 +13,7 @@
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/message_box_presenter.h"
+#include "ui/single_instance.h"
 #include "ui/timeline_list.h"
 #include "ui/window_shadow.h"
 
@@ -21,6 +22,9 @@ int main(int argc, char* argv[]) {
     // while Qt connects to the display.
     std::thread(prepareGbkTables).detach();
     QApplication app(argc, argv);
+    // A second start from this folder shows the running window instead.
+    SingleInstance instance(QCoreApplication::applicationDirPath());
+    if (!instance.claim()) return 0;
     prepareUserInterface();
 
     TimelineList mainTimeline;
@@ -39,6 +43,11 @@ int main(int argc, char* argv[]) {
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
+    QObject::connect(&instance, &SingleInstance::showRequested, &window, [&window] {
+        window.showNormal();
+        window.raise();
+        window.activateWindow();
+    });
     const int exitCode = app.exec();
     // Query workers are detached and may still be inside a request: leave
     // without destroying the globals they use. SQLite's journal keeps

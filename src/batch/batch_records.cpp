@@ -12,9 +12,11 @@ std::atomic<std::uint64_t> runStarts{0};
 
 }  // namespace
 
-void startBatchRecords(std::size_t rows) {
+void startBatchRecords(const std::vector<bool>& keepRecord) {
     const std::lock_guard<std::mutex> lock(queryLock);
-    batchRows.assign(rows, BatchRow{});
+    batchRows.resize(keepRecord.size());
+    for (std::size_t i = 0; i < keepRecord.size(); ++i)
+        if (!keepRecord[i]) batchRows[i] = BatchRow{};
     ++runStarts;
 }
 

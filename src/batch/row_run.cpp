@@ -1,7 +1,5 @@
 #include "batch/row_run.h"
 
-#include <thread>
-
 #include "batch/batch_records.h"
 #include "core/delivery_state.h"
 #include "core/query_runs.h"
@@ -51,10 +49,14 @@ StatusPaneValues stoppedPanes() {
 void runRows(const RunRules& rules, const std::vector<BatchRunRow>& rows,
              const RowRunSettings& settings, RowRunListener& listener) {
     std::vector<BatchRow> ownRecords;
-    if (rules.recordsInBatchRows)
-        startBatchRecords(rows.size());
-    else
+    if (rules.recordsInBatchRows) {
+        std::vector<bool> keepRecord;
+        keepRecord.reserve(rows.size());
+        for (const BatchRunRow& row : rows) keepRecord.push_back(!row.company.empty());
+        startBatchRecords(keepRecord);
+    } else {
         ownRecords.assign(rows.size(), BatchRow{});
+    }
     std::vector<BatchRow>& records = rules.recordsInBatchRows ? batchRows : ownRecords;
     StateCounters counters;
     for (std::size_t i = 1; i <= rows.size(); ++i) {
@@ -73,13 +75,18 @@ void runRows(const RunRules& rules, const std::vector<BatchRunRow>& rows,
                                       settings.hosts, &copies);
         report.record = std::move(copies.record);
         report.result = std::move(copies.result);
-        if (report.ok && rules.storesHistory)
-            updateStoredHistory(row.waybill, report.record.historyText);
         counters.add(classifyDeliveryState(report.record.latestStepText));
         report.panes = counterPanes(i, counters);
         fillCells(rules, report);
+        if (report.ok && rules.storesHistory) {
+            const HistoryWrite write = updateStoredHistory(row.waybill, report.record.historyText);
+            if (!write.stored) {
+                report.storeFailure = write.reason;
+                report.cells[static_cast<std::size_t>(rules.latestStepColumn)].reset();
+            }
+        }
         listener.rowDone(std::move(report));
-        std::this_thread::sleep_for(settings.pause);
+        settings.sleep(settings.pause);
     }
     listener.runDone(finishedPanes(rows.size()));
 }

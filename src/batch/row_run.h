@@ -8,7 +8,10 @@
 // the batch run passes over rows that already have a company, keeps its
 // records in batchRows and writes columns 2 to 4 (or 无物流信息 in column 3);
 // the tracking pass queries every row, keeps records of its own, writes
-// column 4 on success only and stores each new history.
+// column 4 on success only and stores each new history (a history that could
+// not be stored is not written into the list: the row keeps what is stored).
+// A batch run keeps the records of the rows it passes over, so each row's
+// record is always that row's own.
 //
 // Each row's query reads selectedChannel afresh, takes queryLock through
 // queryIntoBatchRow, and is followed by a pause on the worker (kRowPause),
@@ -20,9 +23,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "batch/status_values.h"
@@ -47,6 +52,9 @@ struct RowReport {
     // The list cells to write, by column (0 to 4); unset ones stay.
     std::array<std::optional<std::string>, 5> cells;
     StatusPaneValues panes;  // the position and the counters after this row
+    // GBK; why a tracking pass could not store the row's new history (its
+    // latest-step cell is then left unset). Empty otherwise.
+    std::string storeFailure;
 };
 
 // Implemented by the window; called on the worker, in this order per run:
@@ -70,6 +78,10 @@ struct RowRunSettings {
     // row being queried is finished and reported, the rows after it are not
     // touched, and runDone gets pane 1 = 已停止 with nothing else.
     std::shared_ptr<std::atomic<bool>> stopRequest;
+    // Spends the pause after a queried row; tests pass one that records.
+    std::function<void(std::chrono::milliseconds)> sleep = [](std::chrono::milliseconds pause) {
+        std::this_thread::sleep_for(pause);
+    };
 };
 
 // Worker body of a batch run over the rows the list held when it started.

@@ -7,8 +7,7 @@
 SqliteDatabase::~SqliteDatabase() { sqlite3_close_v2(connection_); }
 
 bool SqliteDatabase::open(const std::filesystem::path& path, int flags) {
-    sqlite3_close_v2(connection_);
-    connection_ = nullptr;
+    close();
     // A library built single-threaded cannot share one connection between
     // the window thread and the tracking worker.
     if (sqlite3_threadsafe() == 0) return false;
@@ -24,6 +23,21 @@ SqliteStatement SqliteDatabase::prepare(const std::string& sql, bool& ok) {
 }
 
 std::string SqliteDatabase::lastErrorMessage() const { return sqlite3_errmsg(connection_); }
+
+int SqliteDatabase::lastErrorCode() const { return sqlite3_errcode(connection_) & 0xFF; }
+
+void SqliteDatabase::setBusyTimeout(std::chrono::milliseconds wait) {
+    sqlite3_busy_timeout(connection_, static_cast<int>(wait.count()));
+}
+
+bool SqliteDatabase::isReadOnly() const {
+    return connection_ != nullptr && sqlite3_db_readonly(connection_, "main") == 1;
+}
+
+void SqliteDatabase::close() {
+    sqlite3_close_v2(connection_);
+    connection_ = nullptr;
+}
 
 SqliteDatabase::ExclusiveUse::ExclusiveUse(const SqliteDatabase& database)
     : mutex_(database.connection_ ? sqlite3_db_mutex(database.connection_) : nullptr) {

@@ -3,6 +3,7 @@
 // the library's error messages come back unconverted.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -35,6 +36,23 @@ class SqliteDatabase {
     // Returns the connection's current error message as the library wrote it
     // (UTF-8).
     std::string lastErrorMessage() const;
+
+    // Returns the library's primary result code of the last failed call on
+    // the connection (SQLITE_BUSY, SQLITE_NOTADB, ...); meaningless while
+    // nothing is open.
+    int lastErrorCode() const;
+
+    // How long a statement waits for a lock that another connection or
+    // process holds before it fails as busy. Without it a locked file fails
+    // at once and the write is lost.
+    void setBusyTimeout(std::chrono::milliseconds wait);
+
+    // Returns true when the file was opened for reading only although
+    // writing was asked for (a file the process may not write).
+    bool isReadOnly() const;
+
+    // Closes the connection; every later prepare fails.
+    void close();
 
     // Holds the connection's own mutex: another thread's calls on the
     // connection wait, so a step, its finalize and the error message read

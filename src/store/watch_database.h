@@ -4,11 +4,12 @@
 // 1. It is opened once, at start-up, by openWatchStore, and stays open until
 //    the program ends; a failed open is not retried, and every statement on
 //    it then fails to prepare, so each watch-store operation does nothing.
-// 2. One connection is shared by the window thread (every watch-store
-//    operation) and the tracking worker (updateStoredHistory). SQLite runs
-//    it in serialized mode, so calls from both threads need no lock of ours;
-//    a sequence of calls that must not interleave (a failed step and the
-//    error message read after it) takes SqliteDatabase::ExclusiveUse.
+// 2. It is the window thread's connection (every watch-store operation but
+//    updateStoredHistory, whose callers each open their own, so a worker
+//    waiting for a lock never holds this connection's mutex). SQLite runs it
+//    in serialized mode all the same; a sequence of calls that must not
+//    interleave (a failed step and the error message read after it) takes
+//    SqliteDatabase::ExclusiveUse.
 // 3. No statement outlives the operation that prepared it.
 #pragma once
 

@@ -1,7 +1,13 @@
 #include "store/watch_store.h"
 
+#include <sqlite3.h>
+
+#include <cstdint>
+#include <mutex>
+
 #include "core/history_text.h"
 #include "store/watch_database.h"
+#include "store/watch_file_check.h"
 #include "text/charset.h"
 #include "text/date_time_format.h"
 
@@ -15,21 +21,106 @@ constexpr int kMsgColumn = 3;
 constexpr int kStoredTimeStyle = 1;
 constexpr int kStoredTimeParts = 0;
 
-}  // namespace
+// What openWatchStore found, read by every thread.
+struct StoreState {
+    std::filesystem::path file;  // empty while no usable store is open
+    std::string writeRefusal;    // GBK; empty when changes can be kept
+    std::uint64_t generation = 0;
+    WatchStoreWaits waits;
+};
 
-void openWatchStore(const std::filesystem::path& runDirectory, MessagePresenter& presenter) {
-    if (!watchDatabase.open(runDirectory / "follow.db", kOpenReadWrite))
-        presenter.showMessage(gbk("目录下缺少数据库文件，您将无法进行保存关注记录！"),
-                              gbk("特别关注"), MessageIcon::Error);
+std::mutex stateMutex;
+StoreState state;
+
+StoreState currentState() {
+    const std::lock_guard<std::mutex> lock(stateMutex);
+    return state;
 }
 
-std::optional<std::vector<WatchListRow>> readWatchList() {
+// A worker's own connection, opened on its first write after each open of
+// the store and closed when the thread ends.
+struct WorkerConnection {
+    std::uint64_t generation = 0;
+    SqliteDatabase database;
+};
+
+thread_local WorkerConnection workerConnection;
+
+std::string fileText(const std::filesystem::path& file) { return utf8ToGbk(file.string()); }
+
+std::string databaseReason(const SqliteDatabase& database) {
+    return utf8ToGbk(database.lastErrorMessage());
+}
+
+// Shows the refusal of a change when the store cannot be written; returns
+// true then.
+bool refusedChange(const std::string& title, MessagePresenter& presenter) {
+    const std::string refusal = watchStoreWriteRefusal();
+    if (refusal.empty()) return false;
+    presenter.showMessage(refusal, title, MessageIcon::Error);
+    return true;
+}
+
+}  // namespace
+
+void setWatchStoreWaits(const WatchStoreWaits& waits) {
+    const std::lock_guard<std::mutex> lock(stateMutex);
+    state.waits = waits;
+}
+
+void openWatchStore(const std::filesystem::path& runDirectory, MessagePresenter& presenter) {
+    const std::filesystem::path file = runDirectory / "follow.db";
+    StoreState opened = currentState();
+    opened.file.clear();
+    opened.writeRefusal.clear();
+    ++opened.generation;
+    if (!watchDatabase.open(file, kOpenReadWrite)) {
+        {
+            const std::lock_guard<std::mutex> lock(stateMutex);
+            state = opened;
+        }
+        presenter.showMessage(gbk("目录下缺少数据库文件，您将无法进行保存关注记录！"),
+                              gbk("特别关注"), MessageIcon::Error);
+        return;
+    }
+    watchDatabase.setBusyTimeout(opened.waits.windowThread);
+    const WatchFileCheck check = checkWatchFile(watchDatabase, file);
+    if (check.fitness == WatchFileFitness::Unusable) {
+        watchDatabase.close();
+    } else {
+        opened.file = file;
+        if (check.fitness == WatchFileFitness::ReadOnly)
+            opened.writeRefusal = gbk("数据库文件 ") + fileText(file) + gbk(" 不能写入：") +
+                                  check.problem + gbk("。关注记录无法修改。");
+    }
+    {
+        const std::lock_guard<std::mutex> lock(stateMutex);
+        state = opened;
+    }
+    if (check.fitness == WatchFileFitness::Unusable)
+        presenter.showMessage(gbk("数据库文件 ") + fileText(file) + gbk(" 无法使用：") +
+                                  check.problem + gbk("。您将无法进行保存关注记录！"),
+                              gbk("特别关注"), MessageIcon::Error);
+    else if (check.fitness == WatchFileFitness::ReadOnly)
+        presenter.showMessage(gbk("数据库文件 ") + fileText(file) + gbk(" 不能写入：") +
+                                  check.problem + gbk("。关注列表只能查看，不能修改。"),
+                              gbk("特别关注"), MessageIcon::Warning);
+}
+
+std::string watchStoreWriteRefusal() { return currentState().writeRefusal; }
+
+std::optional<std::vector<WatchListRow>> readWatchList(std::string* failure) {
+    const bool usable = !currentState().file.empty();
     bool ok = false;
     SqliteStatement statement = watchDatabase.prepare(gbk("select * from 关注"), ok);
-    if (!statement.isPrepared()) return std::nullopt;
+    if (!statement.isPrepared()) {
+        if (failure && usable) *failure = databaseReason(watchDatabase);
+        return std::nullopt;
+    }
     std::vector<WatchListRow> rows;
     int columns = statement.columnCount();
-    while (statement.stepHasRow()) {
+    int rc;
+    while ((rc = statement.step()) == kStepRow) {
         WatchListRow row;
         row.serialNumber = std::to_string(rows.size() + 1);
         std::string* cells[] = {&row.time, &row.company, &row.waybill, &row.latestStep};
@@ -39,12 +130,19 @@ std::optional<std::vector<WatchListRow>> readWatchList() {
         }
         rows.push_back(std::move(row));
     }
+    if (rc != kStepDone) {
+        const SqliteDatabase::ExclusiveUse exclusive(watchDatabase);
+        statement.finalize();
+        if (failure) *failure = databaseReason(watchDatabase);
+        return std::nullopt;
+    }
     statement.finalize();
     return rows;
 }
 
 void addWatch(const std::string& company, const std::string& waybill, const std::string& history,
               MessagePresenter& presenter) {
+    if (refusedChange(gbk("增加关注"), presenter)) return;
     bool ok = false;
     SqliteStatement statement = watchDatabase.prepare(
         gbk("insert into 关注 (time,home,exp,msg) values (@time,@home,@exp,@msg)"), ok);
@@ -73,6 +171,7 @@ void addWatch(const std::string& company, const std::string& waybill, const std:
 }
 
 void removeWatch(const std::string& waybill, MessagePresenter& presenter) {
+    if (refusedChange(gbk("删除关注"), presenter)) return;
     bool ok = false;
     SqliteStatement statement = watchDatabase.prepare(gbk("DELETE FROM 关注 where exp=@exp"), ok);
     if (!ok) return;
@@ -108,13 +207,25 @@ std::string readStoredHistory(const std::string& waybill) {
     return history;
 }
 
-void updateStoredHistory(const std::string& waybill, const std::string& history) {
+HistoryWrite updateStoredHistory(const std::string& waybill, const std::string& history) {
+    const StoreState store = currentState();
+    if (store.file.empty()) return {false, gbk("没有可用的数据库文件 follow.db")};
+    if (!store.writeRefusal.empty()) return {false, store.writeRefusal};
+    WorkerConnection& connection = workerConnection;
+    if (connection.generation != store.generation) {
+        if (!connection.database.open(store.file, kOpenReadWrite))
+            return {false, databaseReason(connection.database)};
+        connection.database.setBusyTimeout(store.waits.worker);
+        connection.generation = store.generation;
+    }
     bool ok = false;
     SqliteStatement statement =
-        watchDatabase.prepare(gbk("update 关注 set msg=@msg where exp=@exp"), ok);
-    if (!ok) return;
+        connection.database.prepare(gbk("update 关注 set msg=@msg where exp=@exp"), ok);
+    if (!ok) return {false, databaseReason(connection.database)};
     statement.bindText("@msg", history);
     statement.bindText("@exp", waybill);
-    statement.step();
+    const int rc = statement.step();
     statement.finalize();
+    if (rc != kStepDone) return {false, databaseReason(connection.database)};
+    return {true, {}};
 }

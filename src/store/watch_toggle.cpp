@@ -17,7 +17,14 @@ void toggleWatch(const std::string& typedWaybill, std::uint32_t indicatorColour,
                               MessageIcon::Question);
         return;
     }
-    if (indicatorColour == kNotWatchedColour) {
+    const bool adding = indicatorColour == kNotWatchedColour;
+    if (const std::string refusal = watchStoreWriteRefusal(); !refusal.empty()) {
+        // Nothing can change, so the indicator keeps describing the number.
+        presenter.showMessage(refusal, adding ? gbk("增加关注") : gbk("删除关注"),
+                              MessageIcon::Error);
+        return;
+    }
+    if (adding) {
         setIndicator(watchIndicatorFor(1));
         addWatch(companyName, typedWaybill, historyText, presenter);
     } else {

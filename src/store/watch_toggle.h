@@ -27,7 +27,8 @@ WatchIndicator watchIndicatorFor(int watched);
 // `setIndicator`, then adds or removes the typed waybill accordingly; the add
 // stores `companyName` and `historyText` as the last query left them. The
 // indicator stays switched whatever the statement's outcome. With an empty
-// edit box only a question box is shown.
+// edit box only a question box is shown; a store that cannot be written
+// shows why and leaves the indicator as it is.
 void toggleWatch(const std::string& typedWaybill, std::uint32_t indicatorColour,
                  const std::string& companyName, const std::string& historyText,
                  const std::function<void(const WatchIndicator&)>& setIndicator,

@@ -41,12 +41,8 @@ QPoint placeOver(const QWidget* owner, QSize size) {
 
 }  // namespace
 
-DetailWindow::DetailWindow(TrackResult& steps, const QString& summary, TimelineList* timeline,
-                           WindowShadow* shadow, QWidget* owner)
-    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint),
-      steps_(steps),
-      summary_(summary),
-      timeline_(timeline) {
+DetailWindow::DetailWindow(TimelineList* timeline, WindowShadow* shadow, QWidget* owner)
+    : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), timeline_(timeline) {
     buildForm();
     setFixedSize(kWidth, kHeight);
     if (owner) move(placeOver(owner, size()));
@@ -136,6 +132,11 @@ void DetailWindow::setUpTimeline() {
     timeline_->completeTemplates(0);
     timeline_->build(0, kVerticalGap, kHorizontalGap);
     timeline_->attachScrollBar(scrollBar_, 0);
+}
+
+void DetailWindow::setDetail(TrackResult steps, QString summary) {
+    steps_ = std::move(steps);
+    summary_ = std::move(summary);
 }
 
 void DetailWindow::refreshDetail() {

@@ -5,7 +5,11 @@
 //
 // States: created -> ready (the first activation set up the timeline and
 // filled it). While not ready, showing does nothing; once ready, every show
-// refills the list from the steps and the summary the owner prepared.
+// refills the list from the steps and the summary the last request gave.
+//
+// The window keeps its own copy of the steps it shows: queries that run
+// meanwhile (single, batch rows, tracking-pass rows) never change what 倒 序
+// or a repaint shows, until the next request replaces them.
 #pragma once
 
 #include <QLabel>
@@ -25,11 +29,12 @@ class DetailWindow : public QWidget {
     static constexpr int kWidth = 592;
     static constexpr int kHeight = 772;
 
-    // `steps` and `summary` belong to the owner and outlive the window: the
-    // history shown (reversed in place by 倒 序) and the summary line the
-    // last request prepared. `timeline` and `shadow` may be null.
-    DetailWindow(TrackResult& steps, const QString& summary, TimelineList* timeline,
-                 WindowShadow* shadow, QWidget* owner);
+    // `timeline` and `shadow` may be null.
+    DetailWindow(TimelineList* timeline, WindowShadow* shadow, QWidget* owner);
+
+    // Takes the steps and the summary line of a request; shown from the
+    // next refresh on.
+    void setDetail(TrackResult steps, QString summary);
 
     // Fills the list from the steps, scrolled to the top; the summary line is
     // written only for a history of at least two steps.
@@ -49,8 +54,8 @@ class DetailWindow : public QWidget {
     void buildForm();
     void setUpTimeline();
 
-    TrackResult& steps_;
-    const QString& summary_;
+    TrackResult steps_;  // reversed in place by 倒 序
+    QString summary_;
     TimelineList* timeline_;
     bool ready_ = false;  // detailReady
 

@@ -9,6 +9,7 @@
 #include "core/site_cookie.h"
 #include "store/watch_store.h"
 #include "store/watch_toggle.h"
+#include "text/charset.h"
 #include "ui/gbk_qstring.h"
 #include "ui/status_panes.h"
 #include "ui/timeline_list.h"
@@ -73,6 +74,7 @@ void MainWindow::connectHandlers() {
     }
     connect(singleQueryButton_, &QPushButton::clicked, this, &MainWindow::runSingleQuery);
     connect(waybillEdit_, &QLineEdit::returnPressed, this, &MainWindow::runSingleQuery);
+    connect(waybillEdit_, &QLineEdit::textChanged, this, &MainWindow::showWatchIndicator);
     connect(indicatorBox_, &PictureBox::leftPressed, this, &MainWindow::toggleWatch);
     connect(indicatorLabel_, &PictureBox::leftPressed, this, &MainWindow::toggleWatch);
     connect(unwatchButton_, &QPushButton::clicked, this, &MainWindow::unwatchSelected);
@@ -193,9 +195,18 @@ void MainWindow::unwatchSelected() {
     if (::unwatchSelected(waybill, *context_.presenter)) loadWatchList();
 }
 
+// A read that fails leaves the list as it was: a short list would pass for
+// the whole one.
 void MainWindow::loadWatchList() {
-    const std::optional<std::vector<WatchListRow>> rows = readWatchList();
-    if (!rows) return;
+    std::string failure;
+    const std::optional<std::vector<WatchListRow>> rows = readWatchList(&failure);
+    if (!rows) {
+        if (!failure.empty())
+            context_.presenter->showMessage(
+                gbk("关注列表未能读取，显示的仍是上次读取的列表：") + failure, gbk("特别关注"),
+                MessageIcon::Error);
+        return;
+    }
     watchList_->clear();
     QList<QTreeWidgetItem*> items;
     for (const WatchListRow& row : *rows) {

@@ -69,7 +69,8 @@ class MainWindow : public QWidget {
     void loadWatchList();
     void showBatchDetail();
     void showWatchDetail();
-    void openDetailWindow();
+    // Shows a history in the detail window, which keeps it from now on.
+    void openDetailWindow(TrackResult steps, const QString& summary);
     void endProgram();
 
     // Returns true while a single query runs on its worker.
@@ -148,9 +149,6 @@ class MainWindow : public QWidget {
     // The company the last single query left; what the watch toggle stores.
     std::string lastCompanyName_;
     ResultCopies copies_;
-    // The summary line the last detail request prepared; the detail window
-    // shows it with copies_.lastResult.
-    QString detailSummary_;
     DetailWindow* detailWindow_ = nullptr;  // 运单详情, made on the first request
 
     TitleArea* titleArea_ = nullptr;
@@ -165,6 +163,12 @@ class MainWindow : public QWidget {
     QPushButton* trackingButton_ = nullptr;  // 超级按钮_一键追踪
     bool batchRunning_ = false;
     bool trackingPassRunning_ = false;
+    // The rows of the running pass whose new history was not stored, and
+    // the database's reasons, each once.
+    struct Unstored {
+        int rows = 0;
+        QStringList reasons;
+    } unstored_;
     // Imports in the order they were asked for; the first ones that are
     // ready are appended.
     std::deque<std::shared_ptr<PendingImport>> pendingImports_;

@@ -17,6 +17,7 @@
 
 #include "batch/batch_records.h"
 #include "batch/row_run.h"
+#include "text/charset.h"
 #include "ui/batch_list_model.h"
 #include "ui/file_drop_target.h"
 #include "ui/gbk_qstring.h"
@@ -146,7 +147,10 @@ void MainWindow::startBatchRun() {
     enableRunButtons();
     setStatusPanes(statusBar_, workPanes(WorkState::Started));
     std::vector<BatchRunRow> rows = batchModel_->runRows();
-    copies_.batchRecords.assign(rows.size(), BatchRow{});
+    // Rows the run passes over keep the record of the run that filled them.
+    copies_.batchRecords.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].company.empty()) copies_.batchRecords[i] = BatchRow{};
     batchStop_ = std::make_shared<std::atomic<bool>>(false);
     auto listener = std::make_shared<WindowRunListener>(
         handOff_, WindowRunListener::Handlers{
@@ -187,6 +191,7 @@ void MainWindow::startTrackingPass() {
     std::vector<std::string> waybills;
     for (int i = 0; i < watchList_->topLevelItemCount(); ++i)
         waybills.push_back(toGbk(watchList_->topLevelItem(i)->text(kWatchWaybillColumn)));
+    unstored_ = {};
     passStop_ = std::make_shared<std::atomic<bool>>(false);
     auto listener = std::make_shared<WindowRunListener>(
         handOff_, WindowRunListener::Handlers{
@@ -200,6 +205,11 @@ void MainWindow::startTrackingPass() {
 }
 
 void MainWindow::showTrackedRow(const RowReport& report) {
+    if (!report.storeFailure.empty()) {
+        ++unstored_.rows;
+        const QString reason = fromGbk(report.storeFailure);
+        if (!unstored_.reasons.contains(reason)) unstored_.reasons << reason;
+    }
     const QString waybill = fromGbk(report.waybill);
     for (int i = 0; i < watchList_->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = watchList_->topLevelItem(i);
@@ -216,10 +226,20 @@ void MainWindow::showTrackedRow(const RowReport& report) {
     setStatusPanes(statusBar_, report.panes);
 }
 
+// New steps that could not be stored were not shown either; the user hears
+// of them once, when the pass is over.
 void MainWindow::finishTrackingPass(const StatusPaneValues& panes) {
     setStatusPanes(statusBar_, panes);
     trackingPassRunning_ = false;
     enableRunButtons();
+    if (unstored_.rows == 0) return;
+    const QString text = QStringLiteral(
+                             "有 %1 个单号的新物流信息未能保存到 follow.db：%2。"
+                             "列表中仍是已保存的状态，请稍后再追踪一次。")
+                             .arg(unstored_.rows)
+                             .arg(unstored_.reasons.join(QStringLiteral("；")));
+    unstored_ = {};
+    context_.presenter->showMessage(toGbk(text), gbk("一键追踪"), MessageIcon::Warning);
 }
 
 void MainWindow::enableRunButtons() {

@@ -1,9 +1,10 @@
 // The double clicks on the batch and watch lists that open the detail window.
 //
-// These handlers read only the window thread's copies (copies_): the batch
-// records and the steps the last query left were handed over under the query
-// lock when they came in. So a detail request never takes the lock and never
-// waits for a running query, batch run or tracking pass.
+// These handlers read only the window thread's copies (copies_) of the batch
+// records, handed over under the query lock when they came in, and the
+// watch store. So a detail request never takes the lock and never waits for
+// a running query, batch run or tracking pass. The steps go to the detail
+// window, which keeps them until the next request.
 #include <QEvent>
 #include <QMouseEvent>
 #include <functional>
@@ -39,14 +40,6 @@ class DoubleClickFilter : public QObject {
     std::function<void()> handler_;
 };
 
-// The steps shown become those of a history text, none when it does not
-// parse; the company stays.
-void loadHistorySteps(const std::string& history, TrackResult& result) {
-    TrackResult steps = readHistorySteps(history);
-    result.times = std::move(steps.times);
-    result.contexts = std::move(steps.contexts);
-}
-
 QString summaryLine(const QString& waybill, const QString& company) {
     return QStringLiteral("运单号：") + waybill + QStringLiteral(" / 快递公司：") + company;
 }
@@ -58,21 +51,17 @@ void MainWindow::connectDetailHandlers() {
     new DoubleClickFilter(watchList_->viewport(), [this] { showWatchDetail(); });
 }
 
-// A row the last run passed over has a blank record, and a row without any
-// record is read as one: the steps shown stay what they were and the
-// summary is empty.
+// A row with a company has the record of the run that filled it; a row
+// without a record shows nothing rather than another parcel's steps.
 void MainWindow::showBatchDetail() {
     const int r = selectedBatchRow();
     if (r < 0 || batchCell(r, 2).isEmpty()) return;
-    detailSummary_.clear();
     const std::vector<BatchRow>& records = copies_.batchRecords;
-    const BatchRow record =
-        r < static_cast<int>(records.size()) ? records[static_cast<std::size_t>(r)] : BatchRow{};
-    if (!record.historyText.empty()) {
-        detailSummary_ = summaryLine(fromGbk(record.waybillNumber), fromGbk(record.companyName));
-        loadHistorySteps(record.historyText, copies_.lastResult);
-    }
-    openDetailWindow();
+    if (r >= static_cast<int>(records.size())) return;
+    const BatchRow& record = records[static_cast<std::size_t>(r)];
+    if (record.historyText.empty()) return;
+    openDetailWindow(readHistorySteps(record.historyText),
+                     summaryLine(fromGbk(record.waybillNumber), fromGbk(record.companyName)));
 }
 
 void MainWindow::showWatchDetail() {
@@ -85,19 +74,18 @@ void MainWindow::showWatchDetail() {
     const QString waybill = row->text(3);
     const std::string history = readStoredHistory(toGbk(waybill));
     if (history.empty()) return;
-    detailSummary_ = summaryLine(waybill, row->text(2));
-    loadHistorySteps(history, copies_.lastResult);
-    openDetailWindow();
+    openDetailWindow(readHistorySteps(history), summaryLine(waybill, row->text(2)));
 }
 
-void MainWindow::openDetailWindow() {
+void MainWindow::openDetailWindow(TrackResult steps, const QString& summary) {
     if (!detailWindow_) {
-        detailWindow_ = new DetailWindow(copies_.lastResult, detailSummary_,
-                                         context_.detailTimeline, context_.shadow, this);
+        detailWindow_ = new DetailWindow(context_.detailTimeline, context_.shadow, this);
+        detailWindow_->setDetail(std::move(steps), summary);
         detailWindow_->show();
         detailWindow_->activateWindow();
         return;
     }
+    detailWindow_->setDetail(std::move(steps), summary);
     if (detailWindow_->isVisible()) {
         detailWindow_->refreshDetail();
         return;

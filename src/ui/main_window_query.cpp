@@ -43,6 +43,8 @@ void MainWindow::runSingleQuery() {
 void MainWindow::finishSingleQuery(const SingleQueryOutcome& outcome, const QString& typedNumber) {
     queryRunning_ = false;
     singleQueryButton_->setEnabled(true);
+    // Enter keeps the focus in the box, so no lost focus looks the number up.
+    showWatchIndicator();
     lastCompanyName_ = outcome.result.companyName;
     copies_.lastResult = outcome.result;
     if (outcome.status == 1) {

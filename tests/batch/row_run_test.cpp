@@ -6,11 +6,13 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <thread>
 
 #include "batch/batch_records.h"
 #include "core/query_state.h"
 #include "fake_tracking_services.h"
 #include "query_parameters.h"
+#include "sqlite_write_lock.h"
 #include "store/watch_store.h"
 #include "text/charset.h"
 
@@ -71,6 +73,7 @@ class RowRunTest : public ::testing::Test {
     }
     void TearDown() override {
         selectedChannel = 1;
+        setWatchStoreWaits({});
         std::filesystem::remove_all(runDirectory);
     }
 
@@ -264,6 +267,83 @@ TEST_F(RowRunTest, AClearWaitingBehindALaterRunLeavesItsRecords) {
     EXPECT_TRUE(currentResult.times.empty());
     EXPECT_TRUE(currentResult.contexts.empty());
     EXPECT_EQ(currentResult.companyName, gbk("中通"));
+}
+
+// The pause follows every queried row and no row passed over.
+TEST_F(RowRunTest, ThePauseFollowsEachQueriedRowOnly) {
+    std::vector<std::chrono::milliseconds> pauses;
+    settings.pause = kRowPause;
+    settings.sleep = [&pauses](std::chrono::milliseconds pause) { pauses.push_back(pause); };
+    runBatch({{"P1", ""}, {"P2", "x"}, {"P3", ""}, {"P4", "x"}, {"P5", "x"}}, settings, listener);
+    EXPECT_EQ(pauses, std::vector<std::chrono::milliseconds>(2, kRowPause));
+    pauses.clear();
+    runTrackingPass({"P1", "P2", "P3"}, settings, listener);
+    EXPECT_EQ(pauses, std::vector<std::chrono::milliseconds>(3, kRowPause));
+}
+
+// A row that a later run passes over keeps the record of the run that
+// filled it; the rows queried again start blank.
+TEST_F(RowRunTest, RowsPassedOverKeepTheirRecord) {
+    services.setStepsForNumber("K1", stepsNaming("K1", "运输中"));
+    services.setFaultForNumber("K2", FakeFault::HttpError);
+    runBatch({{"K1", ""}, {"K2", ""}}, settings, listener);
+    const BatchRow first = batchRowsNow().at(0);
+    ASSERT_EQ(first.waybillNumber, "K1");
+
+    services.setStepsForNumber("K3", stepsNaming("K3", "派件中"));
+    runBatch({{"K1", first.companyName}, {"K2", ""}, {"K3", ""}}, settings, listener);
+    const std::vector<BatchRow> records = batchRowsNow();
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].historyText, first.historyText);
+    EXPECT_EQ(records[0].waybillNumber, "K1");
+    EXPECT_EQ(records[1].waybillNumber, "");
+    EXPECT_EQ(records[2].waybillNumber, "K3");
+}
+
+// A history that cannot be stored is reported with the database's reason
+// and not written into the list; one whose lock goes away within the wait
+// is stored.
+TEST_F(RowRunTest, APassWaitsForAWriteLockAndReportsWhatItCouldNotStore) {
+    for (const char* number : {"L1", "L2"}) {
+        addWatch(gbk("中通"), number, "{}", presenter);
+        services.setStepsForNumber(number, stepsNaming(number, "运输中"));
+    }
+    presenter.shown.clear();
+    setWatchStoreWaits({std::chrono::milliseconds(100), std::chrono::milliseconds(300)});
+    openWatchStore(runDirectory.string(), presenter);
+    {
+        SqliteWriteLock lock(runDirectory / "follow.db");
+        ASSERT_TRUE(lock.locked());
+        runTrackingPass({"L1", "L2"}, settings, listener);
+    }
+    ASSERT_EQ(listener.heard.done.size(), 2u);
+    for (const RowReport& report : listener.heard.done) {
+        SCOPED_TRACE(report.waybill);
+        EXPECT_TRUE(report.ok);
+        EXPECT_EQ(report.storeFailure, "database is locked");
+        EXPECT_FALSE(report.cells[4].has_value());
+        EXPECT_EQ(readStoredHistory(report.waybill), "{}");
+    }
+    EXPECT_EQ(listener.heard.done[1].panes[5], "2");  // still counted by its new step
+
+    setWatchStoreWaits({std::chrono::milliseconds(100), std::chrono::seconds(20)});
+    openWatchStore(runDirectory.string(), presenter);
+    RecordingListener second;
+    auto lock = std::make_unique<SqliteWriteLock>(runDirectory / "follow.db");
+    ASSERT_TRUE(lock->locked());
+    std::thread releaser([&lock] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        lock->release();
+    });
+    runTrackingPass({"L1", "L2"}, settings, second);
+    releaser.join();
+    ASSERT_EQ(second.heard.done.size(), 2u);
+    for (const RowReport& report : second.heard.done) {
+        EXPECT_EQ(report.storeFailure, "") << report.waybill;
+        EXPECT_EQ(report.cells[4], latestOf(report.waybill, "运输中"));
+        EXPECT_EQ(readStoredHistory(report.waybill), report.record.historyText);
+    }
+    EXPECT_TRUE(presenter.shown.empty());
 }
 
 }  // namespace

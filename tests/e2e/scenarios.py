@@ -11,6 +11,7 @@ import datetime
 import json
 import os
 import re
+import sqlite3
 import subprocess
 import sys
 import time
@@ -531,6 +532,75 @@ def untrusted_certificate(run):
         run.mount_ca(trusted=True)
 
 
+def pass_while_locked(run):
+    """Another program holds follow.db's write lock through a whole
+    tracking pass: the pass waits for it, then keeps the old step on screen
+    and in the file, and one box says how many numbers were not stored and
+    why. Once the lock is gone the next pass stores the new step."""
+    windows = run.start("locked")
+    run.main_shown(windows)
+    number = "73100000002101"
+    watch_numbers(run, windows, {number: IN_TRANSIT})
+    stored = windows.program.watch_rows()
+    windows.open_page(WATCH_PAGE)
+    run.fake.set_steps(number, SIGNED)
+
+    other = sqlite3.connect(windows.program.database, isolation_level=None)
+    try:
+        other.execute("BEGIN IMMEDIATE")
+        windows.person.click(find(windows.page(), "push button", "一 键 追 踪"))
+        shown = windows.answer_message("一键追踪", timeout=40, shot="pass-while-locked")
+    finally:
+        other.execute("ROLLBACK")
+        other.close()
+    check(
+        shown.startswith("有 1 个单号的新物流信息未能保存") and "database is locked" in shown,
+        f"the box after the locked pass says {shown!r}",
+    )
+    check_equal(
+        [row[3:] for row in windows.list_rows()],
+        [[number, latest_step(IN_TRANSIT)]],
+        "watch list after the locked pass",
+    )
+    check_equal(windows.program.watch_rows(), stored, "rows in 关注 after the locked pass")
+
+    windows.run_and_wait("一 键 追 踪", 30)
+    windows.check_no_message()
+    check_equal(
+        [row[3:] for row in windows.list_rows()],
+        [[number, latest_step(SIGNED)]],
+        "watch list after the free pass",
+    )
+    check_equal(windows.program.watch_rows()[0][3], history_text(SIGNED), "stored history")
+
+
+def second_start(run):
+    """A second start from the same folder hands over to the running copy,
+    which comes to the front, and ends at once; a copy in another folder
+    runs on its own."""
+    first = run.start("single")
+    run.main_shown(first)
+    other = run.start("single-elsewhere")
+    run.main_shown(other)
+    wait_until(
+        "the other copy's window to take the focus",
+        lambda: "active" in desktop.state_names(other.main)
+        and "active" not in desktop.state_names(first.main),
+        10,
+    )
+    again = subprocess.run(
+        ["./morvane-tracker"], cwd=first.program.folder, timeout=20, capture_output=True
+    )
+    check_equal(again.returncode, 0, "exit code of the second start")
+    wait_until(
+        "the running copy's window to come to the front",
+        lambda: "active" in desktop.state_names(first.main),
+        10,
+    )
+    check(other.program.process.poll() is None, "the copy in the other folder ended")
+    run.shot("second-start", first)
+
+
 SCENARIOS = [
     start_up,
     missing_database,
@@ -541,6 +611,8 @@ SCENARIOS = [
     batch_run,
     tracking_pass,
     untrusted_certificate,
+    pass_while_locked,
+    second_start,
 ]
 
 

@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <functional>
 
 #include "store/watch_database.h"
 #include "store/watch_store.h"
+#include "store/watch_toggle.h"
 #include "store_test_support.h"
 #include "text/charset.h"
 #include "text/date_time_format.h"
@@ -138,7 +144,7 @@ TEST_F(WatchStoreTest, UpdateStoresAnyHistoryExactlyAndTouchesOnlyItsRow) {
     addWatch("", "AFTER", "after", presenter);
     for (const std::string& history : histories) {
         SCOPED_TRACE(history);
-        updateStoredHistory("TARGET", history);
+        EXPECT_TRUE(updateStoredHistory("TARGET", history).stored);
         EXPECT_EQ(readStoredHistory("TARGET"), history);
         EXPECT_EQ(readStoredHistory("BEFORE"), "before");
         EXPECT_EQ(readStoredHistory("AFTER"), "after");
@@ -217,28 +223,95 @@ TEST(WatchStoreOpen, RunDirectoryOfAnyNameOpensAndStores) {
     }
 }
 
+// How a broken follow.db is made: from nothing, or from a copy of the
+// shipped one.
+enum class Making { Missing, NotADatabase, OtherTable, OtherColumns, Damaged };
+
 struct UnusableStore {
     const char* name;
-    bool fileExists;
+    Making making;
+    const char* fault;  // UTF-8, in the box after the file's name
 };
 
 void PrintTo(const UnusableStore& store, std::ostream* out) { *out << store.name; }
 
+// Makes a database file whose table 关注 is spread over many pages, then
+// overwrites one of its later pages with bytes that are no page at all.
+void makeDamagedDatabase(const fs::path& file) {
+    fs::copy_file(FOLLOW_DB_PATH, file);
+    SqliteDatabase filler;
+    ASSERT_TRUE(filler.open(file));
+    for (int i = 0; i < 40; ++i) {
+        bool ok = false;
+        SqliteStatement insert = filler.prepare(
+            gbk("insert into 关注 (time,home,exp,msg) values ('t','h',@exp,@msg)"), ok);
+        insert.bindText("@exp", "N" + std::to_string(i));
+        insert.bindText("@msg", std::string(3000, 'x'));
+        ASSERT_EQ(insert.step(), 101);
+        insert.finalize();
+    }
+    filler.close();
+    const auto size = fs::file_size(file);
+    std::FILE* out = std::fopen(file.c_str(), "r+b");
+    ASSERT_NE(out, nullptr);
+    std::fseek(out, static_cast<long>(size / 2), SEEK_SET);
+    const std::string garbage(4096, '\x5A');
+    std::fwrite(garbage.data(), 1, garbage.size(), out);
+    std::fclose(out);
+}
+
+void makeStore(Making making, const fs::path& file) {
+    const auto create = [&file](const char* sql) {
+        SqliteDatabase creator;
+        ASSERT_TRUE(creator.open(file, kOpenReadWrite | SQLITE_OPEN_CREATE));
+        bool ok = false;
+        SqliteStatement statement = creator.prepare(gbk(sql), ok);
+        ASSERT_EQ(statement.step(), 101);
+        statement.finalize();
+    };
+    switch (making) {
+        case Making::Missing:
+            break;
+        case Making::NotADatabase: {
+            std::FILE* out = std::fopen(file.c_str(), "wb");
+            std::fputs("73100000010001\r\n73100000010002\r\n", out);
+            std::fclose(out);
+            break;
+        }
+        case Making::OtherTable:
+            create("create table other (exp text)");
+            break;
+        case Making::OtherColumns:
+            create("create table 关注 (time text, exp text unique, home text, msg text)");
+            break;
+        case Making::Damaged:
+            makeDamagedDatabase(file);
+            break;
+    }
+}
+
+std::string fileBytes(const fs::path& file) {
+    std::string bytes;
+    if (std::FILE* in = std::fopen(file.c_str(), "rb")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+            bytes.append(buffer, n);
+        std::fclose(in);
+    }
+    return bytes;
+}
+
 class UnusableWatchStore : public ::testing::TestWithParam<UnusableStore> {};
 
-// Without a usable table every operation does nothing and shows nothing; only
-// a missing file is reported, once, when the store opens, and no file ever
-// appears.
-TEST_P(UnusableWatchStore, EveryOperationDoesNothingAndShowsNothing) {
+// A follow.db that is no usable watch list is reported once, when the store
+// opens, with the file's name and what is wrong; from then on every
+// operation does nothing and shows nothing, and the file is left byte for
+// byte as it was, no file appearing beside it.
+TEST_P(UnusableWatchStore, IsReportedOnceAndThenActsAsMissing) {
     TemporaryDirectory runDirectory;
-    if (GetParam().fileExists) {
-        SqliteDatabase creator;
-        ASSERT_TRUE(
-            creator.open(runDirectory.path() / "follow.db", kOpenReadWrite | SQLITE_OPEN_CREATE));
-        bool ok = false;
-        SqliteStatement statement = creator.prepare("create table other (exp text)", ok);
-        ASSERT_EQ(statement.step(), 101);
-    }
+    const fs::path file = runDirectory.path() / "follow.db";
+    ASSERT_NO_FATAL_FAILURE(makeStore(GetParam().making, file));
+    const std::string bytesBefore = fileBytes(file);
     std::vector<fs::path> before(fs::directory_iterator(runDirectory.path()), {});
     RecordingPresenter presenter;
 
@@ -246,18 +319,162 @@ TEST_P(UnusableWatchStore, EveryOperationDoesNothingAndShowsNothing) {
     std::vector<ShownMessage> shownAtOpen = presenter.shown;
     addWatch("", "A", "{}", presenter);
     removeWatch("A", presenter);
-    updateStoredHistory("A", "{}");
+    const HistoryWrite write = updateStoredHistory("A", "{}");
+    std::string failure = "untouched";
 
-    EXPECT_EQ(shownAtOpen,
-              GetParam().fileExists ? std::vector<ShownMessage>{} : std::vector{kNoDatabase});
+    ASSERT_EQ(shownAtOpen.size(), 1u);
+    if (GetParam().making == Making::Missing) {
+        EXPECT_EQ(shownAtOpen[0], kNoDatabase);
+    } else {
+        EXPECT_EQ(shownAtOpen[0].title, gbk("特别关注"));
+        EXPECT_EQ(shownAtOpen[0].icon, MessageIcon::Error);
+        const std::string& text = shownAtOpen[0].text;
+        EXPECT_NE(text.find(file.string() + gbk(" 无法使用：") + gbk(GetParam().fault)),
+                  std::string::npos)
+            << gbkToUtf8(text);
+        EXPECT_NE(text.find(gbk("您将无法进行保存关注记录！")), std::string::npos);
+    }
     EXPECT_EQ(presenter.shown, shownAtOpen);
+    EXPECT_FALSE(write.stored);
     EXPECT_EQ(isWatched("A"), 0);
     EXPECT_EQ(readStoredHistory("A"), "");
-    EXPECT_FALSE(readWatchList().has_value());
+    EXPECT_FALSE(readWatchList(&failure).has_value());
+    EXPECT_EQ(failure, "untouched");
+    EXPECT_EQ(fileBytes(file), bytesBefore);
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(runDirectory.path()), {}), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Store, UnusableWatchStore,
-                         ::testing::Values(UnusableStore{"MissingFile", false},
-                                           UnusableStore{"NoWatchTable", true}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Store, UnusableWatchStore,
+    ::testing::Values(UnusableStore{"MissingFile", Making::Missing, ""},
+                      UnusableStore{"NotADatabase", Making::NotADatabase, "不是 SQLite 数据库文件"},
+                      UnusableStore{"NoWatchTable", Making::OtherTable, "缺少表“关注”"},
+                      UnusableStore{"ColumnsInAnotherOrder", Making::OtherColumns, "缺少表“关注”"},
+                      UnusableStore{"DamagedPage", Making::Damaged, "文件已损坏"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Another program holds an exclusive lock: the read fails after the window
+// thread's short wait and says why; the store stays usable.
+TEST_F(WatchStoreTest, AListReadThatFailsSaysWhyAndReturnsNoRows) {
+    addWatch("", "A", "{}", presenter);
+    setWatchStoreWaits({std::chrono::milliseconds(50), std::chrono::milliseconds(50)});
+    openWatchStore(runDirectory.path(), presenter);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2((runDirectory.path() / "follow.db").c_str(), &other,
+                              SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    std::string failure;
+    EXPECT_FALSE(readWatchList(&failure).has_value());
+    EXPECT_EQ(failure, "database is locked");
+
+    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    setWatchStoreWaits({});
+    failure.clear();
+    ASSERT_TRUE(readWatchList(&failure).has_value());
+    EXPECT_EQ(failure, "");
+}
+
+// Runs `body` as a user who may write only what is open to all: as root
+// (whom file modes do not stop) in a child process under the nobody user.
+void asUnprivilegedUser(const std::function<void()>& body) {
+    if (::geteuid() != 0) {
+        body();
+        return;
+    }
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(2);
+        body();
+        ::_exit(::testing::Test::HasFailure() ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+struct ReadOnlyCase {
+    const char* name;
+    fs::perms file;
+    fs::perms folder;
+    const char* fault;  // UTF-8
+};
+
+void PrintTo(const ReadOnlyCase& c, std::ostream* out) { *out << c.name; }
+
+class ReadOnlyWatchStore : public ::testing::TestWithParam<ReadOnlyCase> {};
+
+// A follow.db that cannot be written, or whose folder cannot (the journal is
+// made there): one warning at open naming the file and the fault; the list
+// is read; every change is refused with that reason, the indicator keeps
+// describing the number, and the file stays as it was.
+TEST_P(ReadOnlyWatchStore, ShowsTheListAndRefusesEveryChange) {
+    TemporaryDirectory top;
+    const fs::path folder = top.path() / "program";
+    fs::create_directory(folder);
+    copyShippedDatabase(folder);
+    const fs::path file = folder / "follow.db";
+    {
+        RecordingPresenter presenter;
+        openWatchStore(folder, presenter);
+        addWatch(gbk("中通"), "R1", "{}", presenter);
+        ASSERT_EQ(presenter.shown, std::vector{kSaved});
+    }
+    fs::permissions(top.path(), fs::perms::all);
+    fs::permissions(file, GetParam().file);
+    fs::permissions(folder, GetParam().folder);
+    const std::string bytesBefore = fileBytes(file);
+
+    asUnprivilegedUser([&] {
+        RecordingPresenter presenter;
+        openWatchStore(folder, presenter);
+        ASSERT_EQ(presenter.shown.size(), 1u);
+        EXPECT_EQ(presenter.shown[0].icon, MessageIcon::Warning);
+        EXPECT_NE(presenter.shown[0].text.find(file.string() + gbk(" 不能写入：") +
+                                               gbk(GetParam().fault)),
+                  std::string::npos)
+            << gbkToUtf8(presenter.shown[0].text);
+        presenter.shown.clear();
+
+        const auto rows = readWatchList();
+        ASSERT_TRUE(rows.has_value());
+        ASSERT_EQ(rows->size(), 1u);
+        EXPECT_EQ(rows->at(0).waybill, "R1");
+
+        const std::string refusal = watchStoreWriteRefusal();
+        EXPECT_NE(refusal.find(gbk(GetParam().fault)), std::string::npos);
+        addWatch("", "R2", "{}", presenter);
+        removeWatch("R1", presenter);
+        bool indicatorSet = false;
+        ::toggleWatch(
+            "R2", kNotWatchedColour, "", "{}",
+            [&indicatorSet](const WatchIndicator&) { indicatorSet = true; }, presenter);
+        EXPECT_FALSE(indicatorSet);
+        EXPECT_EQ(presenter.shown,
+                  (std::vector<ShownMessage>{{refusal, gbk("增加关注"), MessageIcon::Error},
+                                             {refusal, gbk("删除关注"), MessageIcon::Error},
+                                             {refusal, gbk("增加关注"), MessageIcon::Error}}));
+        const HistoryWrite write = updateStoredHistory("R1", "new");
+        EXPECT_FALSE(write.stored);
+        EXPECT_EQ(write.reason, refusal);
+        EXPECT_EQ(isWatched("R1"), 1);
+        EXPECT_EQ(isWatched("R2"), 0);
+    });
+    EXPECT_EQ(fileBytes(file), bytesBefore);
+    fs::permissions(folder, fs::perms::owner_all);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, ReadOnlyWatchStore,
+    ::testing::Values(
+        ReadOnlyCase{"ReadOnlyFile",
+                     fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
+                     fs::perms::all, "文件只读"},
+        ReadOnlyCase{"ReadOnlyFolder", fs::perms::all,
+                     fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                         fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
+                     "所在文件夹不能写入"}),
+    [](const auto& info) { return std::string(info.param.name); });

@@ -31,7 +31,8 @@ TEST_F(BatchRunTest, RowsShowTheirOutcomeAndTheCountersAddUp) {
     services.setStepsForNumber("B4", stepsNaming("B4", "派件员已派件，快件已签收"));
     services.setStepsForNumber("P5", stepsNaming("P5", "【上海市】快件正在派件"));
     services.setStepsForNumber("R6", stepsNaming("R6", "收件人拒收"));
-    importTyped("S1\nF2\nE3\nB4\nP5\nR6");
+    services.setStepsForNumber("J7", stepsNaming("J7", "快件异常，收件人拒收"));
+    importTyped("S1\nF2\nE3\nB4\nP5\nR6\nJ7");
     click("超级按钮_批量查询");
     EXPECT_EQ(pane(1), QStringLiteral("开始工作"));
     EXPECT_FALSE(control("超级按钮_批量查询")->isEnabled());
@@ -41,21 +42,25 @@ TEST_F(BatchRunTest, RowsShowTheirOutcomeAndTheCountersAddUp) {
     EXPECT_TRUE(control("超级按钮_批量查询")->isEnabled());
     EXPECT_TRUE(control("超级按钮_清空")->isEnabled());
 
-    EXPECT_EQ(batchColumn(2), (QStringList{"中通", "", "中通", "中通", "中通", "中通"}));
+    EXPECT_EQ(batchColumn(2), (QStringList{"中通", "", "中通", "中通", "中通", "中通", "中通"}));
     EXPECT_EQ(batchColumn(3),
               (QStringList{fromGbk(gbk(latestStep("S1", "【上海市】快件已签收"))),
                            QStringLiteral("无物流信息"), QStringLiteral(" "),
                            fromGbk(gbk(latestStep("B4", "派件员已派件，快件已签收"))),
                            fromGbk(gbk(latestStep("P5", "【上海市】快件正在派件"))),
-                           fromGbk(gbk(latestStep("R6", "收件人拒收")))}));
-    EXPECT_EQ(batchColumn(4), (QStringList{"2天2时", "", "", "2天2时", "2天2时", "2天2时"}));
+                           fromGbk(gbk(latestStep("R6", "收件人拒收"))),
+                           fromGbk(gbk(latestStep("J7", "快件异常，收件人拒收")))}));
+    EXPECT_EQ(batchColumn(4),
+              (QStringList{"2天2时", "", "", "2天2时", "2天2时", "2天2时", "2天2时"}));
     EXPECT_EQ(pane(1), QStringLiteral("工作完成 "));
-    EXPECT_EQ(counterPanes(), (QStringList{"6", "2", "1", "1", "1", "1"}));
+    // Every counter differs from its neighbours, so a pane written with
+    // another's count shows.
+    EXPECT_EQ(counterPanes(), (QStringList{"7", "2", "1", "1", "2", "1"}));
 
     const ResultCopies& copies = window->resultCopies();
-    ASSERT_EQ(copies.batchRecords.size(), 6u);
-    const bool filled[] = {true, false, true, true, true, true};
-    for (int r = 0; r < 6; ++r) {
+    ASSERT_EQ(copies.batchRecords.size(), 7u);
+    const bool filled[] = {true, false, true, true, true, true, true};
+    for (int r = 0; r < 7; ++r) {
         SCOPED_TRACE(r);
         const BatchRow& record = copies.batchRecords[r];
         EXPECT_EQ(record.waybillNumber, filled[r] ? toGbk(batchColumn(1)[r]) : "");
@@ -63,16 +68,16 @@ TEST_F(BatchRunTest, RowsShowTheirOutcomeAndTheCountersAddUp) {
             EXPECT_EQ(fromGbk(record.latestStepText), batchColumn(3)[r]);
         }
     }
-    EXPECT_EQ(copies.lastResult.contexts.front(), gbk("收件人拒收 R6"));
+    EXPECT_EQ(copies.lastResult.contexts.front(), gbk("快件异常，收件人拒收 J7"));
     const std::lock_guard<std::mutex> lock(queryLock);
-    ASSERT_EQ(batchRows.size(), 6u);
+    ASSERT_EQ(batchRows.size(), 7u);
     EXPECT_EQ(batchRows[3].historyText, copies.batchRecords[3].historyText);
 
     saveScreen("batch-run.png");
 }
 
 // A second run queries only the rows still without a company, counts only
-// those, and leaves blank records for the rows it passed over.
+// those, and keeps the records of the rows it passed over.
 TEST_F(BatchRunTest, SecondRunQueriesOnlyRowsWithoutCompany) {
     for (const char* number : {"T1", "T2", "T3", "T4"})
         services.setStepsForNumber(number, stepsNaming(number, "派件中"));
@@ -92,9 +97,9 @@ TEST_F(BatchRunTest, SecondRunQueriesOnlyRowsWithoutCompany) {
     EXPECT_EQ(counterPanes(), (QStringList{"4", "0", "1", "0", "0", "1"}));
     const std::vector<BatchRow>& records = window->resultCopies().batchRecords;
     ASSERT_EQ(records.size(), 4u);
-    EXPECT_EQ(records[0].waybillNumber, "");
+    EXPECT_EQ(records[0].waybillNumber, "T1");
     EXPECT_EQ(records[1].waybillNumber, "T2");
-    EXPECT_EQ(records[2].waybillNumber, "");
+    EXPECT_EQ(records[2].waybillNumber, "T3");
     EXPECT_EQ(records[3].waybillNumber, "");
 
     // Every row has a company now but T4: a run over rows that all have one

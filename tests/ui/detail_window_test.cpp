@@ -471,10 +471,34 @@ TEST_F(DetailWindowFixture, OpensWhileASingleQueryRuns) {
     EXPECT_TRUE(waitFor([this] { return !window->queryRunning(); }));
 }
 
-// Each batch row shows the record the last batch run left for it. A row that
-// run passed over (its company came from an earlier run) has a blank record:
-// the steps shown stay and the summary is emptied.
-TEST_F(DetailWindowFixture, BatchRowsShowTheRecordTheLastRunLeftThem) {
+// The window keeps the steps it was given: queries that run after it opened
+// (a batch run, a single query) change nothing that 倒 序 or showing the
+// window again shows.
+TEST_F(DetailWindowFixture, ReverseAndShowingAgainUseOnlyTheWindowsOwnSteps) {
+    const TrackResult steps = stepsOf("W3", 3);
+    watch("W3", "中通快递", buildHistoryText(steps));
+    ASSERT_NO_FATAL_FAILURE(openWatched(0));
+    services.setStepsForNumber("B5", answered(stepsOf("B5", 5)));
+    importAndRun("B5");
+    services.setStepsForNumber("S4", answered(stepsOf("S4", 4)));
+    window->findChild<QLineEdit*>(QStringLiteral("编辑框_运单号"))->setText("S4");
+    click("超级按钮_单个查询");
+    ASSERT_TRUE(waitFor([this] { return !window->queryRunning(); }));
+
+    QTest::mouseClick(inDetail(QStringLiteral("超级按钮倒序")), Qt::LeftButton);
+    ASSERT_EQ(detailTimeline.rowCount(), 3);
+    expectShows(oldestFirst(steps));
+    detail()->showMinimized();
+    detail()->showNormal();
+    ASSERT_TRUE(waitFor([this] { return detail()->isVisible(); }));
+    expectShows(oldestFirst(steps));
+    EXPECT_EQ(summary()->text(), summaryOf("W3", "中通快递"));
+}
+
+// Each batch row shows the record of the run that filled it: a later run
+// that passes over the row keeps it, and a tracking pass keeps records of
+// its own. The summary is written for two steps or more.
+TEST_F(DetailWindowFixture, BatchRowsShowTheirOwnRecord) {
     for (const auto& [number, steps] : {std::pair{"B3", 3}, {"B1", 1}, {"N2", 2}, {"W4", 4}})
         services.setStepsForNumber(number, answered(stepsOf(number, steps)));
     services.setFaultForNumber("F0", FakeFault::HttpError);
@@ -503,16 +527,14 @@ TEST_F(DetailWindowFixture, BatchRowsShowTheRecordTheLastRunLeftThem) {
 
     importAndRun("N2");  // passes over B3 and B1, fails F0 again
     expectRequests({{3, "N2", 2, summaryOf("N2", "中通")},
-                    {0, "N2", 2, QString()},
-                    {3, "N2", 2, summaryOf("N2", "中通")},
-                    {1, "N2", 2, QString()}});
+                    {0, "B3", 3, summaryOf("B3", "中通")},
+                    {1, "B1", 1, summaryOf("B3", "中通")},
+                    {3, "N2", 2, summaryOf("N2", "中通")}});
 
-    // A tracking pass leaves its steps to be shown but keeps its own
-    // records: the batch rows keep theirs.
     watch("W4", "中通快递", "{}");
     click("超级按钮_一键追踪");
     ASSERT_TRUE(waitFor([this] { return !window->trackingPassRunning(); }));
-    expectRequests({{0, "W4", 4, QString()}, {3, "N2", 2, summaryOf("N2", "中通")}});
+    expectRequests({{0, "B3", 3, summaryOf("B3", "中通")}, {3, "N2", 2, summaryOf("N2", "中通")}});
     EXPECT_TRUE(presenter.takeAll().empty());
 }
 

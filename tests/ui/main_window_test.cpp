@@ -23,6 +23,7 @@
 #include "painted_text.h"
 #include "qt_printers.h"
 #include "recording_presenter.h"
+#include "sqlite_write_lock.h"
 #include "store/watch_database.h"
 #include "store/watch_store.h"
 #include "text/charset.h"
@@ -497,6 +498,68 @@ TEST_F(MainWindowFixture, LostFocusShowsWhetherTheNumberIsWatched) {
         EXPECT_EQ(indicatorColour(), c.colour);
         EXPECT_EQ(indicatorCaption(), QString::fromUtf8(c.caption));
     }
+}
+
+// The indicator describes the number in the box at every moment: typing
+// another number looks it up without the box losing the focus, and so does
+// the end of a query started with Enter (the number may have been watched
+// meanwhile, as another copy of the program would).
+TEST_F(MainWindowFixture, TheIndicatorFollowsTheNumberInTheBox) {
+    addWatch(gbk("中通快递"), "ZT7010", "{}", presenter);
+    presenter.takeAll();
+    edit()->setText(QStringLiteral("ZT7010"));
+    EXPECT_EQ(indicatorCaption(), QStringLiteral("已关注"));
+    edit()->setText(QStringLiteral("ZT7011"));
+    EXPECT_EQ(indicatorColour(), kNotFollowed);
+    EXPECT_EQ(indicatorCaption(), QStringLiteral("特别关注"));
+
+    press(QStringLiteral("标签_特别关注"));
+    EXPECT_EQ(presenter.takeAll(),
+              (std::vector<ShownMessage>{{QStringLiteral("保存关注记录成功！"),
+                                          QStringLiteral("增加关注"), MessageIcon::Information}}));
+    EXPECT_EQ(storedWaybills(), (std::vector<std::string>{"ZT7010", "ZT7011"}));
+
+    edit()->setText(QStringLiteral("ZT7012"));
+    ASSERT_EQ(indicatorCaption(), QStringLiteral("特别关注"));
+    addWatch(gbk("中通快递"), "ZT7012", "{}", presenter);
+    presenter.takeAll();
+    edit()->setFocus();
+    QTest::keyClick(edit(), Qt::Key_Return);
+    ASSERT_TRUE(waitFor([this] { return !window->queryRunning(); }));
+    EXPECT_EQ(indicatorColour(), kFollowed);
+    EXPECT_EQ(indicatorCaption(), QStringLiteral("已关注"));
+    press(QStringLiteral("标签_特别关注"));
+    EXPECT_EQ(presenter.takeAll(),
+              (std::vector<ShownMessage>{{QStringLiteral("删除关注记录成功！"),
+                                          QStringLiteral("删除关注"), MessageIcon::Information}}));
+    EXPECT_EQ(isWatched("ZT7012"), 0);
+}
+
+// Another program holds follow.db exclusively: showing the watch tab keeps
+// the rows it had and says once why it could not read the list.
+TEST_F(MainWindowFixture, AWatchListThatCannotBeReadStaysAsItWasAndSaysWhy) {
+    auto* list = control<QTreeWidget>(QStringLiteral("超级列表框_关注列表"));
+    addWatch(gbk("中通快递"), "ZT1", "{}", presenter);
+    addWatch(gbk("中通快递"), "ZT2", "{}", presenter);
+    presenter.takeAll();
+    press(QStringLiteral("图片框_特别关注"));
+    ASSERT_EQ(list->topLevelItemCount(), 2);
+
+    SqliteWriteLock lock(
+        QFile::encodeName(runDir.filePath(QStringLiteral("follow.db"))).toStdString(), true);
+    ASSERT_TRUE(lock.locked());
+    press(QStringLiteral("图片框_特别关注"));
+    EXPECT_EQ(list->topLevelItemCount(), 2);
+    const std::vector<ShownMessage> shown = presenter.takeAll();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, QStringLiteral("特别关注"));
+    EXPECT_EQ(shown[0].text,
+              QStringLiteral("关注列表未能读取，显示的仍是上次读取的列表：database is locked"));
+
+    lock.release();
+    addWatch(gbk("中通快递"), "ZT3", "{}", presenter);
+    press(QStringLiteral("图片框_特别关注"));
+    EXPECT_EQ(list->topLevelItemCount(), 3);
 }
 
 TEST_F(MainWindowFixture, UnwatchNeedsASelectedRowAndReloadsTheList) {

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "batch_window_fixture.h"
+#include "sqlite_write_lock.h"
 
 namespace {
 
@@ -79,11 +80,58 @@ TEST_F(TrackingPassTest, NewHistoriesAreShownAndStoredUnderTheirOwnNumbers) {
 
     saveScreen("tracking-pass.png");
 
-    // Reloading the list shows what the pass wrote.
+    // Reloading the list shows what the pass wrote, cell for cell.
+    QStringList written;
+    for (const char* number : {"W1", "W2", "W3", "W4"}) written << watchCell(number, 4);
     showWatchList();
-    for (const char* number : {"W1", "W3", "W4"})
-        EXPECT_EQ(watchCell(number, 4).right(2), QString::fromUtf8(number)) << number;
+    QStringList reloaded;
+    for (const char* number : {"W1", "W2", "W3", "W4"}) reloaded << watchCell(number, 4);
+    EXPECT_EQ(reloaded, written);
+}
 
+bool shownInBold(const QTreeWidgetItem* item) {
+    for (int column = 0; column < item->columnCount(); ++column)
+        if (item->font(column).bold()) return true;
+    return false;
+}
+
+// Another program holds follow.db's write lock for the whole pass: no row
+// shows a step that was not stored, none is bold, and one box at the end
+// says how many were not stored and why. Without the lock the same pass
+// stores and shows every step.
+TEST_F(TrackingPassTest, StepsThatCouldNotBeStoredAreNotShownAndTheUserIsToldOnce) {
+    watch({"X1", "X2", "X3"});
+    for (const char* number : {"X1", "X2", "X3"})
+        services.setStepsForNumber(number, stepsNaming(number, "运输中"));
+    services.setFaultForNumber("X2", FakeFault::HttpError);
+    setWatchStoreWaits({100ms, 200ms});
+    {
+        SqliteWriteLock lock(QFile::encodeName(runDir.filePath("follow.db")).toStdString());
+        ASSERT_TRUE(lock.locked());
+        runPassToEnd();
+    }
+    setWatchStoreWaits({});
+    for (const char* number : {"X1", "X2", "X3"}) {
+        SCOPED_TRACE(number);
+        EXPECT_EQ(watchCell(number, 4), QStringLiteral("t old ") + QString::fromUtf8(number));
+        EXPECT_NE(readStoredHistory(number).find("old"), std::string::npos);
+    }
+    for (int i = 0; i < watchList()->topLevelItemCount(); ++i)
+        EXPECT_FALSE(shownInBold(watchList()->topLevelItem(i))) << i;
+    EXPECT_EQ(pane(1), QStringLiteral("工作完成 "));
+    const std::vector<ShownMessage> shown = presenter.takeAll();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].title, QStringLiteral("一键追踪"));
+    EXPECT_EQ(shown[0].icon, MessageIcon::Warning);
+    EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("有 2 个单号的新物流信息未能保存")))
+        << shown[0].text.toStdString();
+    EXPECT_TRUE(shown[0].text.contains(QStringLiteral("database is locked")));
+
+    runPassToEnd();
+    EXPECT_TRUE(presenter.takeAll().empty());
+    EXPECT_EQ(watchCell("X1", 4), fromGbk(gbk(latestStep("X1", "运输中"))));
+    EXPECT_NE(readStoredHistory("X3").find(gbk("运输中 X3")), std::string::npos);
+    EXPECT_TRUE(shownInBold(watchList()->topLevelItem(0)));
 }
 
 TEST_F(TrackingPassTest, AChannelChosenDuringThePassAppliesFromTheNextRow) {

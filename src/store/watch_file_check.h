@@ -1,0 +1,27 @@
+// What follow.db is fit for, found out once when the store opens it. A file
+// that merely exists is not enough: it may be some other file, damaged, a
+// database without table 关注, or one this user cannot write.
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "store/sqlite_database.h"
+
+enum class WatchFileFitness {
+    Usable,
+    ReadOnly,  // the list can be shown; no change can be kept
+    Unusable,  // treated as if the file were missing
+};
+
+struct WatchFileCheck {
+    WatchFileFitness fitness = WatchFileFitness::Usable;
+    std::string problem;  // GBK; what is wrong, empty when usable
+};
+
+// Checks the open connection to `file`: a database, not damaged, table 关注
+// with the columns time, home, exp, msg in this order, writable together
+// with its folder (the rollback journal is made there). Reads only; a lock
+// held elsewhere that stops a check counts as usable, since the file is
+// then in use, not broken.
+WatchFileCheck checkWatchFile(SqliteDatabase& database, const std::filesystem::path& file);
