@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "text/gbk_codec.h"
+#include "ui/desktop_notifier.h"
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/message_box_presenter.h"
@@ -31,6 +32,7 @@ int main(int argc, char* argv[]) {
     TimelineList detailTimeline;
     WindowShadow shadow;
     MessageBoxPresenter presenter;
+    DesktopNotifier notifier(QDBusConnection::sessionBus());
 
     MainWindowContext context;
     context.runDirectory = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
@@ -38,6 +40,7 @@ int main(int argc, char* argv[]) {
     context.mainTimeline = &mainTimeline;
     context.detailTimeline = &detailTimeline;
     context.shadow = &shadow;
+    context.notifier = &notifier;
     MainWindow window(std::move(context));
     presenter.setParentWindow(&window);
     if (const QScreen* screen = QGuiApplication::primaryScreen())

@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "core/history_text.h"
+#include "store/parcel_names.h"
 #include "store/watch_database.h"
 #include "store/watch_file_check.h"
 #include "text/charset.h"
@@ -137,6 +138,9 @@ std::optional<std::vector<WatchListRow>> readWatchList(std::string* failure) {
         return std::nullopt;
     }
     statement.finalize();
+    const std::map<std::string, std::string> names = readParcelNames();
+    for (WatchListRow& row : rows)
+        if (const auto name = names.find(row.waybill); name != names.end()) row.name = name->second;
     return rows;
 }
 
@@ -178,11 +182,13 @@ void removeWatch(const std::string& waybill, MessagePresenter& presenter) {
     statement.bindText("@exp", waybill);
     int rc = statement.step();
     statement.finalize();
-    if (rc == kStepDone)
+    if (rc == kStepDone) {
+        removeParcelName(waybill);
         presenter.showMessage(gbk("删除关注记录成功！"), gbk("删除关注"), MessageIcon::Information);
-    else
+    } else {
         presenter.showMessage(gbk("删除关注记录失败，请联系管理员查看！"), gbk("删除关注"),
                               MessageIcon::Error);
+    }
 }
 
 int isWatched(const std::string& waybill) {

@@ -19,6 +19,7 @@ struct WatchListRow {
     std::string company;
     std::string waybill;
     std::string latestStep;
+    std::string name;  // 备注, the name the user gave the parcel; empty when none
 };
 
 // How long a statement waits for a lock held by another connection or
@@ -61,8 +62,8 @@ std::string watchStoreWriteRefusal();
 void addWatch(const std::string& company, const std::string& waybill, const std::string& history,
               MessagePresenter& presenter);
 
-// Deletes the waybill's row and reports the outcome in a box; a waybill that
-// is not stored is reported as deleted. Does nothing and shows nothing when
+// Deletes the waybill's row, and its name, and reports the outcome in a box;
+// a waybill that is not stored is reported as deleted. Does nothing and shows nothing when
 // the statement cannot be prepared; a store that cannot be written refuses
 // with its reason.
 void removeWatch(const std::string& waybill, MessagePresenter& presenter);

@@ -67,6 +67,10 @@ void showMenu(QAbstractItemView* list, int numberColumn, MessagePresenter& prese
         QAction* stop = menu.addAction(QStringLiteral("停止查询"), hooks.stopRun);
         stop->setEnabled(hooks.runGoing && hooks.runGoing());
     }
+    if (hooks.moreItems) {
+        menu.addSeparator();
+        hooks.moreItems(menu);
+    }
     menu.exec(list->viewport()->mapToGlobal(where));
 }
 

@@ -12,6 +12,7 @@
 class MessagePresenter;
 class QAbstractItemModel;
 class QAbstractItemView;
+class QMenu;
 
 struct ListCommandHooks {
     // 粘贴导入 and Ctrl+V; the watch list has none.
@@ -19,6 +20,8 @@ struct ListCommandHooks {
     // 停止查询, enabled while runGoing() holds.
     std::function<bool()> runGoing;
     std::function<void()> stopRun;
+    // Adds the list's own items at the end of its menu.
+    std::function<void(QMenu&)> moreItems;
 };
 
 // Gives `list` its context menu and keys: Ctrl+C copies the selected row's

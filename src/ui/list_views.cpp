@@ -14,7 +14,8 @@ struct Column {
 
 // Gives a list the report look: one selected row at a time, no editing,
 // fixed columns of the given widths.
-void makeReportLook(QTreeView* list, const QString& name, const int (&widths)[5]) {
+template <int Columns>
+void makeReportLook(QTreeView* list, const QString& name, const int (&widths)[Columns]) {
     list->setObjectName(name);
     list->setFont(uiFont(12));
     list->setRootIsDecorated(false);
@@ -25,7 +26,7 @@ void makeReportLook(QTreeView* list, const QString& name, const int (&widths)[5]
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->header()->setStretchLastSection(false);
     list->header()->setSectionsMovable(false);
-    for (int i = 0; i < 5; ++i) list->setColumnWidth(i, widths[i]);
+    for (int i = 0; i < Columns; ++i) list->setColumnWidth(i, widths[i]);
 }
 
 }  // namespace
@@ -40,16 +41,15 @@ QTreeView* makeBatchList(QWidget* parent, BatchListModel* rows) {
 }
 
 QTreeWidget* makeWatchList(QWidget* parent) {
-    static const Column columns[5] = {{u"序号", 50},
-                                      {u"关注时间", 150},
-                                      {u"快递公司", 100},
-                                      {u"快递单号", 150},
-                                      {u"运单状态", 510}};
+    // 备注, the name the user gave a parcel, comes last, past the columns
+    // the list has always had.
+    static const Column columns[6] = {{u"序号", 50},      {u"关注时间", 150}, {u"快递公司", 100},
+                                      {u"快递单号", 150}, {u"运单状态", 510}, {u"备注", 120}};
     auto* list = new QTreeWidget(parent);
-    list->setColumnCount(5);
+    list->setColumnCount(6);
     QStringList titles;
-    int widths[5];
-    for (int i = 0; i < 5; ++i) {
+    int widths[6];
+    for (int i = 0; i < 6; ++i) {
         titles << QString::fromUtf16(columns[i].title);
         widths[i] = columns[i].width;
     }

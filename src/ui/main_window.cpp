@@ -95,6 +95,7 @@ void MainWindow::startUp() {
     setUpMainTimeline();
     selectedChannel = 1;
     registerDropTarget();
+    setUpWatching();
 }
 
 // The start-page fetch and the pictures of a hidden page. Loading the
@@ -147,6 +148,8 @@ void MainWindow::showPage(int page, int markerLeft, bool reloadWatchList) {
     pages_->setCurrentIndex(page);
     if (reloadWatchList) loadWatchList();
 }
+
+void MainWindow::showWatchPage() { showPage(kWatchPage.page, kWatchPage.markerLeft, true); }
 
 void MainWindow::selectChannel(ChannelId n) {
     selectedChannel = n;
@@ -212,7 +215,7 @@ void MainWindow::loadWatchList() {
     for (const WatchListRow& row : *rows) {
         items << new QTreeWidgetItem(QStringList{fromGbk(row.serialNumber), fromGbk(row.time),
                                                  fromGbk(row.company), fromGbk(row.waybill),
-                                                 fromGbk(row.latestStep)});
+                                                 fromGbk(row.latestStep), fromGbk(row.name)});
     }
     watchList_->addTopLevelItems(items);
 }

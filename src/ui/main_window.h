@@ -30,8 +30,11 @@
 #include "ui/picture_button.h"
 #include "ui/result_copies.h"
 
+class AutoTracking;
 class BatchListModel;
 class DetailWindow;
+class ParcelNotifier;
+class TrayIcon;
 class FileDropTarget;
 class TimelineList;
 class TitleArea;
@@ -49,6 +52,10 @@ struct MainWindowContext {
     TimelineList* mainTimeline = nullptr;
     TimelineList* detailTimeline = nullptr;
     WindowShadow* shadow = nullptr;
+    // Tells of parcels a pass moved; may be null (no notices).
+    ParcelNotifier* notifier = nullptr;
+    // The settings file (INI); empty for the user's own settings.
+    QString settingsFile;
 };
 
 class MainWindow : public QWidget {
@@ -104,11 +111,19 @@ class MainWindow : public QWidget {
     void pasteIntoBatchList();
     void stopBatchRun();
     void stopTrackingPass();
+    // Watching (main_window_watching.cpp): a pass started by 自动追踪, the
+    // window brought forward on the watch page with one parcel's detail
+    // (what activating its notice does), and 备注… on the selected row.
+    void startTimedTrackingPass();
+    void showWatchedParcel(const QString& waybill);
+    void nameSelectedParcel();
+    void showWatchPage();
     // The window's copies of what the queries left (see result_copies.h).
     const ResultCopies& resultCopies() const { return copies_; }
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
   private:
@@ -132,6 +147,11 @@ class MainWindow : public QWidget {
     void finishBatchRun(const StatusPaneValues& panes);
     void finishTrackingPass(const StatusPaneValues& panes);
     void enableRunButtons();
+    void setUpWatching();
+    void beginTrackingPass(bool timed);
+    void noteChangedParcel(const QTreeWidgetItem& row);
+    void tellOfChangedParcels();
+    void showWatchingState();
     void startUp();
     void startAfterFirstFrame();
     void showAboutPictures();
@@ -169,6 +189,17 @@ class MainWindow : public QWidget {
         int rows = 0;
         QStringList reasons;
     } unstored_;
+    // The running pass was started by 自动追踪.
+    bool passTimed_ = false;
+    // The parcels whose latest step the running pass changed and stored.
+    struct ChangedParcel {
+        QString waybill, company, name, latestStep;
+    };
+    std::vector<ChangedParcel> changedParcels_;
+    // Parcels that moved since the window was last active (tray tooltip).
+    int unseenChanges_ = 0;
+    AutoTracking* autoTracking_ = nullptr;
+    TrayIcon* tray_ = nullptr;  // null where the desktop has no tray
     // Imports in the order they were asked for; the first ones that are
     // ready are appended.
     std::deque<std::shared_ptr<PendingImport>> pendingImports_;

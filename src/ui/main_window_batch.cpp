@@ -18,6 +18,7 @@
 #include "batch/batch_records.h"
 #include "batch/row_run.h"
 #include "text/charset.h"
+#include "ui/auto_tracking.h"
 #include "ui/batch_list_model.h"
 #include "ui/file_drop_target.h"
 #include "ui/gbk_qstring.h"
@@ -177,15 +178,20 @@ void MainWindow::finishBatchRun(const StatusPaneValues& panes) {
     setStatusPanes(statusBar_, panes);
     batchRunning_ = false;
     enableRunButtons();
+    if (autoTracking_) autoTracking_->runEnded();
 }
 
 // The pass works on the numbers the watch list shows now. A reload of the
 // list while it runs may move, drop or add rows, so each result goes to the
 // row that holds its number when the result arrives (numbers are unique in
 // the list), and each history is stored under the number queried.
-void MainWindow::startTrackingPass() {
+void MainWindow::startTrackingPass() { beginTrackingPass(false); }
+
+void MainWindow::beginTrackingPass(bool timed) {
     if (trackingPassRunning_) return;
     trackingPassRunning_ = true;
+    passTimed_ = timed;
+    changedParcels_.clear();
     enableRunButtons();
     setStatusPanes(statusBar_, workPanes(WorkState::Started));
     std::vector<std::string> waybills;
@@ -214,11 +220,14 @@ void MainWindow::showTrackedRow(const RowReport& report) {
     for (int i = 0; i < watchList_->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = watchList_->topLevelItem(i);
         if (item->text(kWatchWaybillColumn) != waybill) continue;
-        if (const auto& latest = report.cells[kWatchLatestStepColumn];
-            latest && item->text(kWatchLatestStepColumn) != fromGbk(*latest))
-            showInBold(item);
+        const auto& latest = report.cells[kWatchLatestStepColumn];
+        const bool moved = latest && item->text(kWatchLatestStepColumn) != fromGbk(*latest);
         for (int column = 0; column < static_cast<int>(report.cells.size()); ++column)
             if (report.cells[column]) item->setText(column, fromGbk(*report.cells[column]));
+        if (moved) {
+            showInBold(item);
+            noteChangedParcel(*item);
+        }
         watchList_->scrollToItem(item);
         break;
     }
@@ -232,6 +241,7 @@ void MainWindow::finishTrackingPass(const StatusPaneValues& panes) {
     setStatusPanes(statusBar_, panes);
     trackingPassRunning_ = false;
     enableRunButtons();
+    tellOfChangedParcels();
     if (unstored_.rows == 0) return;
     const QString text = QStringLiteral(
                              "有 %1 个单号的新物流信息未能保存到 follow.db：%2。"

@@ -40,8 +40,10 @@ class DoubleClickFilter : public QObject {
     std::function<void()> handler_;
 };
 
-QString summaryLine(const QString& waybill, const QString& company) {
-    return QStringLiteral("运单号：") + waybill + QStringLiteral(" / 快递公司：") + company;
+QString summaryLine(const QString& waybill, const QString& company, const QString& name = {}) {
+    QString line = QStringLiteral("运单号：") + waybill + QStringLiteral(" / 快递公司：") + company;
+    if (!name.isEmpty()) line += QStringLiteral(" / 备注：") + name;
+    return line;
 }
 
 }  // namespace
@@ -74,7 +76,7 @@ void MainWindow::showWatchDetail() {
     const QString waybill = row->text(3);
     const std::string history = readStoredHistory(toGbk(waybill));
     if (history.empty()) return;
-    openDetailWindow(readHistorySteps(history), summaryLine(waybill, row->text(2)));
+    openDetailWindow(readHistorySteps(history), summaryLine(waybill, row->text(2), row->text(5)));
 }
 
 void MainWindow::openDetailWindow(TrackResult steps, const QString& summary) {

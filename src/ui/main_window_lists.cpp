@@ -2,9 +2,11 @@
 // export, paste to import and stop a run (ui/list_commands.h).
 #include <QApplication>
 #include <QClipboard>
+#include <QMenu>
 #include <QTextDocument>
 #include <QTreeView>
 
+#include "ui/auto_tracking.h"
 #include "ui/gbk_qstring.h"
 #include "ui/list_commands.h"
 #include "ui/main_window.h"
@@ -24,10 +26,15 @@ void MainWindow::connectListCommands() {
     attachListCommands(
         batchList_, kBatchWaybillColumn, *context_.presenter,
         {[this] { pasteIntoBatchList(); }, [this] { return runGoing(batchRunning_, batchStop_); },
-         [this] { stopBatchRun(); }});
+         [this] { stopBatchRun(); }, nullptr});
     attachListCommands(watchList_, kWatchWaybillColumn, *context_.presenter,
                        {nullptr, [this] { return runGoing(trackingPassRunning_, passStop_); },
-                        [this] { stopTrackingPass(); }});
+                        [this] { stopTrackingPass(); },
+                        [this](QMenu& menu) {
+                            menu.addAction(QStringLiteral("备注…"),
+                                           [this] { nameSelectedParcel(); });
+                            autoTracking_->addMenuItems(menu);
+                        }});
 }
 
 // The text goes through a text document as it would through the import

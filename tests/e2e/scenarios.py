@@ -14,6 +14,7 @@ import re
 import sqlite3
 import subprocess
 import sys
+import threading
 import time
 import traceback
 
@@ -96,9 +97,9 @@ class Run:
         self.fake = None
         self.programs = []
 
-    def start(self, name, with_database=True):
+    def start(self, name, with_database=True, environment=None):
         """Starts the program from a new folder; returns its Windows."""
-        program = Program(self.work, name, with_database)
+        program = Program(self.work, name, with_database, environment)
         self.programs.append(program)
         program.start()
         return Windows(program, self.person)
@@ -302,7 +303,7 @@ def watch_toggle(run):
 
     windows.open_page(WATCH_PAGE)
     check_equal(
-        windows.list_rows(), [["1", added, home, number, latest_step(SIGNED)]], "watch list"
+        windows.list_rows(), [["1", added, home, number, latest_step(SIGNED), ""]], "watch list"
     )
     run.shot("watch-list", windows)
 
@@ -444,7 +445,7 @@ def tracking_pass(run):
     stored = {row[2]: row for row in windows.program.watch_rows()}
     windows.open_page(WATCH_PAGE)
     check_equal(
-        [row[3:] for row in windows.list_rows()],
+        [row[3:5] for row in windows.list_rows()],
         [[n, latest_step(s)] for n, s in old.items()],
         "watch list before the pass",
     )
@@ -461,13 +462,13 @@ def tracking_pass(run):
     check_equal(queried, list(old), "numbers the pass queried")
     now = {n: new.get(n, s) for n, s in old.items()}
     check_equal(
-        [row[3:] for row in windows.list_rows()],
+        [row[3:5] for row in windows.list_rows()],
         [[n, latest_step(s)] for n, s in now.items()],
         "watch list after the pass",
     )
     windows.open_page(WATCH_PAGE)  # reloads the list from follow.db
     check_equal(
-        [row[3:] for row in windows.list_rows()],
+        [row[3:5] for row in windows.list_rows()],
         [[n, latest_step(s)] for n, s in now.items()],
         "watch list reloaded after the pass",
     )
@@ -520,7 +521,7 @@ def untrusted_certificate(run):
         windows.open_page(WATCH_PAGE)
         windows.run_and_wait("一 键 追 踪", 30)
         check_equal(
-            [row[3:] for row in windows.list_rows()],
+            [row[3:5] for row in windows.list_rows()],
             [[number, latest_step(SIGNED)]],
             "watch list after the pass",
         )
@@ -558,7 +559,7 @@ def pass_while_locked(run):
         f"the box after the locked pass says {shown!r}",
     )
     check_equal(
-        [row[3:] for row in windows.list_rows()],
+        [row[3:5] for row in windows.list_rows()],
         [[number, latest_step(IN_TRANSIT)]],
         "watch list after the locked pass",
     )
@@ -567,7 +568,7 @@ def pass_while_locked(run):
     windows.run_and_wait("一 键 追 踪", 30)
     windows.check_no_message()
     check_equal(
-        [row[3:] for row in windows.list_rows()],
+        [row[3:5] for row in windows.list_rows()],
         [[number, latest_step(SIGNED)]],
         "watch list after the free pass",
     )
@@ -582,11 +583,11 @@ def second_start(run):
     run.main_shown(first)
     other = run.start("single-elsewhere")
     run.main_shown(other)
-    wait_until(
-        "the other copy's window to take the focus",
-        lambda: "active" in desktop.state_names(other.main)
-        and "active" not in desktop.state_names(first.main),
-        10,
+    # No window manager runs here, so no window has the focus until a
+    # program asks for it.
+    check(
+        "active" not in desktop.state_names(first.main),
+        "the first window has the focus before the second start",
     )
     again = subprocess.run(
         ["./morvane-tracker"], cwd=first.program.folder, timeout=20, capture_output=True
@@ -601,6 +602,100 @@ def second_start(run):
     run.shot("second-start", first)
 
 
+class FakeNotifications:
+    """The desktop's notification service on the suite's session bus: the
+    notices it was sent, and clicks on them."""
+
+    def __init__(self, binary):
+        self.process = subprocess.Popen(
+            [binary], stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1
+        )
+        check_equal(self.process.stdout.readline().strip(), "ready", "notification service")
+        self.notices = []
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.notices.append(json.loads(line))
+
+    def invoke(self, notice_id):
+        self.process.stdin.write(f"invoke {notice_id}\n")
+        self.process.stdin.flush()
+
+    def stop(self):
+        self.process.stdin.close()
+        self.process.wait(timeout=10)
+
+
+def timed_pass_notifies(run):
+    """自动追踪 set to a few seconds in the settings file (the menus offer
+    30 minutes at least): a timed pass finds two parcels moved and the
+    desktop gets one notice each, with company, number, name and the new
+    step; a click on one opens its detail window. Table 关注 keeps its four
+    columns though names are stored beside it."""
+    config = os.path.join(run.work, "config-timed")
+    os.makedirs(os.path.join(config, "Morvane"))
+    with open(os.path.join(config, "Morvane", "morvane-tracker.conf"), "w", encoding="utf-8") as f:
+        f.write("[autoTracking]\nintervalSeconds=3\n")
+    notices = FakeNotifications(os.path.join(run.work, "bin", "e2e_fake_notifications"))
+    try:
+        windows = run.start("timed", environment={"XDG_CONFIG_HOME": config})
+        run.main_shown(windows)
+        numbers = {"73100000002201": IN_TRANSIT, "73100000002202": IN_TRANSIT}
+        watch_numbers(run, windows, numbers)
+        schema = subprocess.run(
+            ["sqlite3", windows.program.database, ".schema 关注"], capture_output=True, text=True
+        ).stdout
+        named = sqlite3.connect(windows.program.database)
+        named.execute("create table if not exists 备注 (exp text primary key, name text not null)")
+        named.execute("insert into 备注 values ('73100000002202', '妈妈的药')")
+        named.commit()
+        named.close()
+        windows.open_page(WATCH_PAGE)
+        time.sleep(4)  # a timed pass or two that change nothing
+        check_equal(notices.notices, [], "notices before any parcel moved")
+
+        for number in numbers:
+            run.fake.set_steps(number, SIGNED)
+        wait_until("two notices", lambda: len(notices.notices) >= 2, 30)
+        time.sleep(1)
+        check_equal(
+            [(n["title"], n["text"], n["icon"]) for n in notices.notices],
+            [
+                (f"{CHANNEL_COMPANY[1]} 73100000002201", latest_step(SIGNED), "morvane-tracker"),
+                (
+                    f"{CHANNEL_COMPANY[1]} 73100000002202（妈妈的药）",
+                    latest_step(SIGNED),
+                    "morvane-tracker",
+                ),
+            ],
+            "notices of the timed pass",
+        )
+        notices.invoke(notices.notices[1]["id"])
+        detail = wait_until(
+            "the detail window", lambda: windows.program.find_window("运单详情"), 10
+        )
+        check_equal(
+            windows.detail_summary(detail),
+            f"运单号：73100000002202 / 快递公司：{CHANNEL_COMPANY[1]} / 备注：妈妈的药",
+            "detail summary",
+        )
+        check_equal(windows.detail_timeline(detail), SIGNED, "detail timeline")
+        run.shot("notice-opened", windows)
+        check_equal(
+            subprocess.run(
+                ["sqlite3", windows.program.database, ".schema 关注"],
+                capture_output=True,
+                text=True,
+            ).stdout,
+            schema,
+            "schema of 关注 beside the names",
+        )
+    finally:
+        notices.stop()
+
+
 SCENARIOS = [
     start_up,
     missing_database,
@@ -613,6 +708,7 @@ SCENARIOS = [
     untrusted_certificate,
     pass_while_locked,
     second_start,
+    timed_pass_notifies,
 ]
 
 

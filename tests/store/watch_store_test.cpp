@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "store/parcel_names.h"
 #include "store/watch_database.h"
 #include "store/watch_store.h"
 #include "store/watch_toggle.h"
@@ -197,6 +198,36 @@ TEST_F(WatchStoreTest, WatchListShowsRowsInTableOrderWithTheirLatestStep) {
     ASSERT_EQ(rows->size(), 3u);
     EXPECT_EQ((*rows)[0].serialNumber, "1");
     EXPECT_EQ((*rows)[0].waybill, "Y2");
+}
+
+// Names live in a table of their own, made on the first name: table 关注
+// keeps exactly its four columns, the list shows each name with its number,
+// an empty name removes it and removing the number removes its name.
+TEST_F(WatchStoreTest, NamesAreKeptBesideTheWatchTable) {
+    addWatch("", "A1", "{}", presenter);
+    addWatch("", "B2", "{}", presenter);
+    std::string reason;
+    ASSERT_TRUE(setParcelName("A1", gbk("妈妈的药"), reason)) << reason;
+    ASSERT_TRUE(setParcelName("B2", "x'; drop table 关注; --", reason)) << reason;
+    ASSERT_TRUE(setParcelName("B2", gbk("书"), reason)) << reason;
+
+    auto rows = readWatchList();
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->size(), 2u);
+    EXPECT_EQ(rows->at(0).name, gbk("妈妈的药"));
+    EXPECT_EQ(rows->at(1).name, gbk("书"));
+    bool ok = false;
+    SqliteStatement columns = watchDatabase.prepare(gbk("PRAGMA table_info(\"关注\")"), ok);
+    std::vector<std::string> names;
+    while (columns.stepHasRow()) names.push_back(columns.columnText(1));
+    columns.finalize();
+    EXPECT_EQ(names, (std::vector<std::string>{"time", "home", "exp", "msg"}));
+
+    ASSERT_TRUE(setParcelName("B2", "", reason));
+    removeWatch("A1", presenter);
+    EXPECT_TRUE(readParcelNames().empty());
+    addWatch("", "A1", "{}", presenter);
+    EXPECT_EQ(readWatchList()->at(1).name, "");
 }
 
 TEST_F(WatchStoreTest, EmptyTableGivesAnEmptyList) {

@@ -31,6 +31,7 @@
 #include "text/charset.h"
 #include "ui/import_window.h"
 #include "ui/main_window.h"
+#include "ui/parcel_notifier.h"
 #include "ui/status_panes.h"
 #include "ui/timeline_list.h"
 #include "ui/window_shadow.h"
@@ -64,6 +65,8 @@ class BatchWindowTest : public ::testing::Test {
         }
         MainWindowContext context = startContext(services, runDir, presenter, timeline);
         context.shadow = &shadow;
+        context.detailTimeline = &detailTimeline;
+        context.notifier = notifier;
         window = std::make_unique<MainWindow>(std::move(context));
         window->move(40, 30);
         window->show();
@@ -71,6 +74,7 @@ class BatchWindowTest : public ::testing::Test {
         services.clearRequests();
     }
     void TearDown() override {
+        if (!window) return;
         // Runs still going would report to the next test's window.
         EXPECT_TRUE(waitUntil([this] {
             return !window->batchRunning() && !window->trackingPassRunning() &&
@@ -190,6 +194,9 @@ class BatchWindowTest : public ::testing::Test {
     FakeTrackingServices services;
     RecordingPresenter presenter;
     TimelineList timeline;
+    TimelineList detailTimeline;
     WindowShadow shadow;
+    // Set by a fixture before SetUp to hear of the parcels passes move.
+    ParcelNotifier* notifier = nullptr;
     std::unique_ptr<MainWindow> window;
 };

@@ -28,5 +28,6 @@ inline MainWindowContext startContext(const FakeTrackingServices& services,
     context.runDirectory = toGbk(runDir.path());
     context.presenter = &presenter;
     context.mainTimeline = &timeline;
+    context.settingsFile = runDir.filePath(QStringLiteral("settings.ini"));
     return context;
 }

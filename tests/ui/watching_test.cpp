@@ -1,0 +1,171 @@
+// The watch list watches: notices of the parcels a pass moved, through a
+// notification service on the test's own session bus; activating one; the
+// names of parcels; timed passes and the last pass in the tooltip.
+#include <QLabel>
+#include <QSettings>
+
+#include "batch_window_fixture.h"
+#include "fake_notifications.h"
+#include "store/parcel_names.h"
+#include "ui/desktop_notifier.h"
+#include "ui/detail_window.h"
+
+namespace {
+
+class WatchingTest : public BatchWindowTest {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
+        ASSERT_TRUE(service.registered());
+        notifier = &desktop;
+        BatchWindowTest::SetUp();
+    }
+    // Adds the numbers with an old history each and shows the list; every
+    // number but the failing ones gets new steps.
+    void watchMoving(const std::vector<std::string>& numbers) {
+        for (const std::string& number : numbers) {
+            addWatch(gbk("圆通"), number, "{\"r\":[{\"time\":\"t\",\"context\":\"old\"}]}",
+                     presenter);
+            services.setStepsForNumber(number, stepsNaming(number, "运输中"));
+        }
+        presenter.takeAll();
+        showWatchList();
+    }
+    QString latest(const std::string& number) const {
+        return fromGbk(gbk("2024-03-04 18:20:00 运输中 " + number));
+    }
+    bool waitForNotices(std::size_t count) {
+        return waitUntil([this, count] { return service.notices().size() >= count; });
+    }
+
+    PrivateSessionBus bus;
+    FakeNotificationService service{bus.connect(QStringLiteral("service"))};
+    DesktopNotifier desktop{bus.connect(QStringLiteral("program"))};
+};
+
+// Three notices name the company, the number and its 备注 and give the new
+// step; a fourth counts the rest; a parcel that did not move has none.
+// Activating a notice brings the window to the watch page with the detail
+// of that number.
+TEST_F(WatchingTest, APassTellsOfTheParcelsItMovedAndANoticeOpensOne) {
+    watchMoving({"N1", "N2", "N3", "N4", "N5", "N6"});
+    services.setFaultForNumber("N3", FakeFault::HttpError);
+    std::string reason;
+    ASSERT_TRUE(setParcelName("N2", gbk("妈妈的药"), reason)) << reason;
+    showWatchList();
+    ASSERT_EQ(watchList()->topLevelItem(1)->text(5), QStringLiteral("妈妈的药"));
+    press("图片框_批量查询");
+
+    runPassToEnd();
+    ASSERT_TRUE(waitForNotices(4));
+    QTest::qWait(200);
+    const std::vector<RecordedNotice>& notices = service.notices();
+    ASSERT_EQ(notices.size(), 4u);
+    const QString titles[] = {QStringLiteral("圆通 N1"), QStringLiteral("圆通 N2（妈妈的药）"),
+                              QStringLiteral("圆通 N4"), QStringLiteral("Morvane快递")};
+    const QString texts[] = {latest("N1"), latest("N2"), latest("N4"),
+                             QStringLiteral("另有 2 件快递有新动态")};
+    for (std::size_t i = 0; i < notices.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(notices[i].title, titles[i]);
+        EXPECT_EQ(notices[i].text, texts[i]);
+        EXPECT_EQ(notices[i].icon, QStringLiteral("morvane-tracker"));
+        EXPECT_EQ(notices[i].appName, QStringLiteral("Morvane快递"));
+        EXPECT_TRUE(notices[i].actions.contains(QStringLiteral("default")));
+    }
+
+    service.invoke(notices[1].id);
+    DetailWindow* detail = nullptr;
+    ASSERT_TRUE(waitUntil([&detail, this] {
+        detail = window->findChild<DetailWindow*>();
+        return detail && detail->ready() && detail->isVisible();
+    }));
+    EXPECT_EQ(control<QStackedWidget>("高级选择夹1")->currentIndex(), 2);
+    EXPECT_EQ(watchList()->currentItem()->text(3), QStringLiteral("N2"));
+    EXPECT_EQ(detail->findChild<QLabel*>(QStringLiteral("标签_简要"))->text(),
+              QStringLiteral("运单号：N2 / 快递公司：圆通 / 备注：妈妈的药"));
+    EXPECT_EQ(detailTimeline.rowCount(), 2);
+    EXPECT_TRUE(presenter.takeAll().empty());
+}
+
+// 变化时通知 governs manual passes; timed passes always tell. The button's
+// tooltip says when the last pass ran and how it was started, and the time
+// is kept in the settings file.
+TEST_F(WatchingTest, ManualPassesTellOnlyWhenAskedAndTheLastPassIsKept) {
+    EXPECT_EQ(control("超级按钮_一键追踪")->toolTip(), QStringLiteral("尚未追踪"));
+    {
+        QSettings file(runDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        file.setValue(QStringLiteral("autoTracking/notifyManualPasses"), false);
+    }
+    window.reset();
+    BatchWindowTest::SetUp();
+    watchMoving({"M1"});
+
+    runPassToEnd();
+    QTest::qWait(300);
+    EXPECT_TRUE(service.notices().empty());
+    EXPECT_TRUE(control("超级按钮_一键追踪")->toolTip().endsWith(QStringLiteral("（手动）")));
+
+    services.setStepsForNumber("M1", stepsNaming("M1", "派件中"));
+    window->startTimedTrackingPass();
+    ASSERT_TRUE(waitUntil([this] { return !window->trackingPassRunning(); }));
+    ASSERT_TRUE(waitForNotices(1));
+    EXPECT_EQ(service.notices()[0].title, QStringLiteral("圆通 M1"));
+    const QString tip = control("超级按钮_一键追踪")->toolTip();
+    EXPECT_TRUE(tip.startsWith(QStringLiteral("上次追踪：")) &&
+                tip.endsWith(QStringLiteral("（自动）")))
+        << tip.toStdString();
+    QSettings file(runDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    EXPECT_TRUE(QDateTime::fromString(
+                    file.value(QStringLiteral("autoTracking/lastPass")).toString(), Qt::ISODate)
+                    .isValid());
+}
+
+// A timed pass that falls due while a batch run goes waits for the run's
+// end and then starts by itself.
+TEST_F(WatchingTest, ATimedPassWaitsForARunningBatch) {
+    window.reset();
+    {
+        QSettings file(runDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        file.setValue(QStringLiteral("autoTracking/intervalSeconds"), 4);
+        file.setValue(QStringLiteral("autoTracking/lastPass"),
+                      QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+    }
+    BatchWindowTest::SetUp();
+    watchMoving({"T1"});
+    importTyped("B1\nB2\nB3");
+    services.setAnswerDelay(std::chrono::milliseconds(1500));
+    click("超级按钮_批量查询");
+    bool passDuringRun = false;
+    ASSERT_TRUE(waitUntil([&] {
+        passDuringRun = passDuringRun || (window->batchRunning() && window->trackingPassRunning());
+        return !window->batchRunning();
+    }));
+    EXPECT_FALSE(passDuringRun);
+    EXPECT_TRUE(service.notices().empty());
+    services.setAnswerDelay(std::chrono::milliseconds(0));
+    ASSERT_TRUE(waitForNotices(1));
+    EXPECT_EQ(service.notices()[0].title, QStringLiteral("圆通 T1"));
+    EXPECT_TRUE(control("超级按钮_一键追踪")->toolTip().endsWith(QStringLiteral("（自动）")));
+}
+
+// Without a notification service (and no tray) nothing is shown and
+// nothing complains.
+TEST_F(BatchWindowTest, NoNotificationServiceShowsNothing) {
+    PrivateSessionBus emptyBus;
+    DesktopNotifier lonely(emptyBus.connect(QStringLiteral("program")));
+    window.reset();
+    notifier = &lonely;
+    BatchWindowTest::SetUp();
+    addWatch(gbk("圆通"), "Q1", "{}", presenter);
+    services.setStepsForNumber("Q1", stepsNaming("Q1", "运输中"));
+    presenter.takeAll();
+    showWatchList();
+    runPassToEnd();
+    QTest::qWait(300);
+    EXPECT_EQ(watchList()->topLevelItem(0)->text(4), fromGbk(gbk("2024-03-04 18:20:00 运输中 Q1")));
+    EXPECT_TRUE(presenter.takeAll().empty());
+    window.reset();  // before the notifier it was handed
+}
+
+}  // namespace
