@@ -10,7 +10,7 @@
 #include <QShortcut>
 #include <vector>
 
-#include "batch/csv_text.h"
+#include "sheets/csv_text.h"
 #include "core/message_presenter.h"
 #include "ui/gbk_qstring.h"
 
