@@ -2,7 +2,6 @@
 // export, paste to import and stop a run (ui/list_commands.h).
 #include <QApplication>
 #include <QClipboard>
-#include <QTextDocument>
 #include <QTreeView>
 
 #include "ui/gbk_qstring.h"
@@ -30,14 +29,7 @@ void MainWindow::connectListCommands() {
                         [this] { stopTrackingPass(); }});
 }
 
-// The text goes through a text document as it would through the import
-// window's box, which ends every line (CR LF, CR or LF) with an LF and
-// reads a no-break space as a blank; the box's line rules follow.
-void MainWindow::pasteIntoBatchList() {
-    QTextDocument box;
-    box.setPlainText(QApplication::clipboard()->text());
-    appendBatchRows(removeBlankLines(boxTextWithCrLf(toGbk(box.toPlainText()))), LineBreaks::CrLf);
-}
+void MainWindow::pasteIntoBatchList() { importPastedText(QApplication::clipboard()->text()); }
 
 void MainWindow::stopBatchRun() {
     if (batchRunning_ && batchStop_) batchStop_->store(true);
