@@ -6,7 +6,7 @@
 // - a box text without CR splits like a dropped file's text;
 // - removing blank lines never makes the text longer, and from a box text
 //   it drops exactly the empty rows (but an empty first one);
-// - a dropped file reads back as its bytes up to the first zero byte.
+// - a dropped file reads back as its bytes decoded (sheets/text_encoding.h).
 #include <unistd.h>
 
 #include <cstddef>
@@ -19,6 +19,7 @@
 
 #include "batch/import_rules.h"
 #include "fuzz_support.h"
+#include "sheets/text_encoding.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void importDroppedFile(std::string_view bytes) {
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
     const std::string text = droppedFileText(path);
-    require(text == bytes.substr(0, bytes.find('\0')), "a dropped file reads as its bytes");
+    require(text == decodeToGbk(bytes), "a dropped file reads as its decoded bytes");
     splitIntoPieces(text, LineBreaks::CrLfOrLf);
     std::remove(path.c_str());
 }

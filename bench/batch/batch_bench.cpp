@@ -1,7 +1,8 @@
 // The batch tab at scale, through the real main window on the offscreen
 // platform:
 //  - importing 100,000 numbers by the import window (pasted into its box)
-//    and by one dropped file: wall time, growth of the process's peak
+//    by Ctrl+V, and by one dropped file (plain text, a shop's CSV export and
+//    the same as .xlsx): wall time, growth of the process's peak
 //    resident memory, and the longest the window's event loop was held up;
 //  - a batch run of 1,000 rows against the local fake tracking API, with
 //    its 100 ms pause per row: time per row minus the pause, and the
@@ -29,6 +30,7 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,6 +40,7 @@
 #include "core/query_runs.h"
 #include "core/query_state.h"
 #include "fake_tracking_services.h"
+#include "sheets/xlsx_writer.h"
 #include "ui/fonts.h"
 #include "ui/import_window.h"
 #include "ui/main_window.h"
@@ -226,13 +229,13 @@ void BM_ImportByPaste(benchmark::State& state) {
     state.counters["paste_ms"] = pasteMs / static_cast<double>(state.iterations());
 }
 
-// One file of LF-ended lines dragged onto the list and dropped; the time is
-// from the drop until the rows are in the list.
-void BM_ImportDroppedFile(benchmark::State& state) {
+// One file dragged onto the list and dropped; the time is from the drop
+// until the rows are in the list.
+void dropFileBench(benchmark::State& state, const QString& name, const std::string& bytes) {
     Window bench;
-    QFile file(bench.runDir.filePath(QStringLiteral("numbers.txt")));
+    QFile file(bench.runDir.filePath(name));
     file.open(QIODevice::WriteOnly);
-    file.write(numbersText(kImportRows, "\n").toUtf8());
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
     file.close();
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(file.fileName())});
@@ -260,6 +263,76 @@ void BM_ImportDroppedFile(benchmark::State& state) {
         importMs += ms;
         worst.take(watch);
         peakKb = std::max(peakKb, statusKb("VmHWM") - before);
+    }
+    reportImport(state, importMs, worst, peakKb);
+}
+
+// A text file of LF-ended lines.
+void BM_ImportDroppedFile(benchmark::State& state) {
+    dropFileBench(state, QStringLiteral("numbers.txt"),
+                  numbersText(kImportRows, "\n").toStdString());
+}
+
+// The rows of a shop's order export: order number, receiver, company,
+// waybill, time.
+std::vector<std::vector<std::string>> shopRows() {
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(kImportRows);
+    for (int i = 0; i < kImportRows; ++i) {
+        const std::string n = std::to_string(i);
+        rows.push_back({"20240304" + std::string(8 - n.size(), '0') + n, "王小明", "中通",
+                        "7310" + std::string(10 - n.size(), '0') + n, "2024-03-04 10:00"});
+    }
+    return rows;
+}
+
+// A shop's order export as CSV, UTF-8 with a byte-order mark, fields quoted.
+void BM_ImportShopCsv(benchmark::State& state) {
+    std::string csv = "\xEF\xBB\xBF订单号,收件人,快递公司,快递单号,发货时间\r\n";
+    for (const auto& row : shopRows()) {
+        for (std::size_t c = 0; c < row.size(); ++c) csv += (c ? ",\"" : "\"") + row[c] + "\"";
+        csv += "\r\n";
+    }
+    dropFileBench(state, QStringLiteral("orders.csv"), csv);
+}
+
+// The same export as an .xlsx workbook.
+void BM_ImportShopXlsx(benchmark::State& state) {
+    QTemporaryDir folder;
+    const std::string path = folder.filePath(QStringLiteral("orders.xlsx")).toStdString();
+    if (!writeXlsx(path,
+                   {"订单", {"订单号", "收件人", "快递公司", "快递单号", "发货时间"}, shopRows()})
+             .empty())
+        state.SkipWithError("the workbook could not be written");
+    std::ifstream file(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+    dropFileBench(state, QStringLiteral("orders.xlsx"), bytes);
+}
+
+// Ctrl+V on the list with 100,000 numbers on the clipboard; the time is from
+// the key until the rows are in the list.
+void BM_ImportCtrlV(benchmark::State& state) {
+    Window bench;
+    QApplication::clipboard()->setText(numbersText(kImportRows, "\r\n"));
+    double importMs = 0;
+    Worst worst;
+    long peakKb = 0;
+    for (auto _ : state) {
+        bench.click("超级按钮_清空");
+        QCoreApplication::processEvents();
+        resetPeakMemory();
+        const long before = statusKb("VmRSS");
+        LoopWatch watch;
+        const Clock::time_point pressed = Clock::now();
+        bench.window->pasteIntoBatchList();
+        waitUntil([&] { return !bench.window->importPending(); });
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
+        state.SetIterationTime(ms / 1e3);
+        importMs += ms;
+        worst.take(watch);
+        peakKb = std::max(peakKb, statusKb("VmHWM") - before);
+        if (bench.list()->model()->rowCount() != kImportRows) state.SkipWithError("rows missing");
     }
     reportImport(state, importMs, worst, peakKb);
 }
@@ -340,6 +413,9 @@ void BM_RunRowsWithoutPause(benchmark::State& state) {
 
 BENCHMARK(BM_ImportByPaste)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_ImportDroppedFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ImportShopCsv)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ImportShopXlsx)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ImportCtrlV)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_RunRowsWithoutPause)
     ->Arg(2)
     ->Arg(1)

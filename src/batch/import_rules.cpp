@@ -2,12 +2,20 @@
 
 #include <algorithm>
 #include <fstream>
+#include <optional>
+
+#include "batch/waybill_table.h"
+#include "sheets/csv_reader.h"
+#include "sheets/file_kind.h"
+#include "sheets/text_encoding.h"
+#include "sheets/xlsx_reader.h"
+#include "text/charset.h"
 
 namespace {
 
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
-// A dropped file is read in pieces of this many bytes, up to its first zero.
+// A dropped file is read in pieces of this many bytes.
 constexpr std::size_t kReadChunk = 1 << 16;
 
 // Returns the byte length of the character at `i`: 2 for a lead byte with a
@@ -81,26 +89,53 @@ std::vector<std::string> splitIntoPieces(std::string_view text, LineBreaks break
     return pieces;
 }
 
-std::string droppedFileText(const std::string& path) {
+namespace {
+
+// Returns the file's bytes; nothing when it cannot be read or is larger
+// than kLargestDroppedFile.
+std::optional<std::string> fileBytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) return {};
-    std::string text;
+    if (!file) return std::nullopt;
+    std::string bytes;
     std::string chunk(kReadChunk, '\0');
     while (file.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
            file.gcount() > 0) {
-        const std::string_view got(chunk.data(), static_cast<std::size_t>(file.gcount()));
-        const std::size_t zero = got.find('\0');
-        text.append(got.substr(0, zero));
-        if (zero != std::string_view::npos) break;
+        bytes.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
+        if (bytes.size() > kLargestDroppedFile) return std::nullopt;
     }
-    if (file.bad()) return {};
-    return text;
+    if (file.bad()) return std::nullopt;
+    return bytes;
 }
 
-std::vector<std::string> boxTextRows(std::string_view boxText) {
-    return splitIntoPieces(removeBlankLines(boxTextWithCrLf(boxText)), LineBreaks::CrLf);
+}  // namespace
+
+std::vector<std::string> importTextRows(std::string_view gbkText) {
+    return waybillsOfTable(readDelimited(gbkText, guessDelimiter(gbkText)));
 }
 
-std::vector<std::string> droppedFileRows(const std::string& path) {
-    return splitIntoPieces(droppedFileText(path), LineBreaks::CrLfOrLf);
+std::vector<std::string> boxTextRows(std::string_view boxText) { return importTextRows(boxText); }
+
+std::string droppedFileText(const std::string& path) {
+    const std::optional<std::string> bytes = fileBytes(path);
+    return bytes ? decodeToGbk(*bytes) : std::string();
+}
+
+// A workbook's cells are UTF-8; the rules take GBK.
+DroppedFileRows droppedFileRows(const std::string& path) {
+    const std::optional<std::string> bytes = fileBytes(path);
+    if (!bytes) return {};
+    switch (fileKindOf(*bytes)) {
+        case FileKind::Unreadable:
+            return {{}, true};
+        case FileKind::Zip: {
+            XlsxSheet sheet = readFirstSheet(*bytes);
+            if (sheet.fault != XlsxFault::None) return {{}, true};
+            for (auto& row : sheet.rows)
+                for (std::string& cell : row) cell = utf8ToGbk(cell);
+            return {waybillsOfTable(sheet.rows), false};
+        }
+        case FileKind::Text:
+            break;
+    }
+    return {importTextRows(decodeToGbk(*bytes)), false};
 }

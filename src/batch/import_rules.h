@@ -2,10 +2,19 @@
 // character by character (a byte of 0x80 or above begins a two-byte
 // character), so a line break is never found inside a character.
 //
-// Line breaks: the rules split at CR LF. The import window's box ends its
-// lines with a bare LF, so each of its line breaks is taken as a CR LF
-// (boxTextWithCrLf). A dropped file's line ends at a CR LF or at a bare LF,
-// since most text files here end their lines with LF; a bare CR ends none.
+// Every import (the import window's text, a paste, a dropped file) is
+// decoded to GBK first (sheets/text_encoding.h) and then read as a table
+// (batch/waybill_table.h): a delimited shop export gives its waybill
+// column, a list gives one number per line, trimmed, full-width letters and
+// digits made ASCII, notes after a number left out, empty lines dropped.
+// A dropped .xlsx workbook gives its first sheet read the same way.
+//
+// Line breaks: a line ends at CR LF or at a bare LF; a bare CR ends none.
+// The import window's box ends its lines with LF.
+//
+// The older rules below (boxTextWithCrLf, removeBlankLines,
+// splitIntoPieces) are the written line rules; they remain for text that
+// must keep its empty lines.
 #pragma once
 
 #include <string>
@@ -31,14 +40,28 @@ std::string removeBlankLines(std::string_view text);
 // empty text gives no pieces, a text without a break gives itself.
 std::vector<std::string> splitIntoPieces(std::string_view text, LineBreaks breaks);
 
-// Returns the bytes of the file at `path` (a native file name) up to its
-// first zero byte, unconverted; empty when the file cannot be read.
-std::string droppedFileText(const std::string& path);
+// Returns the waybill rows of a GBK text: read as delimited records when its
+// first line holds a tab or a comma, else one record per line; then the
+// table rules.
+std::vector<std::string> importTextRows(std::string_view gbkText);
 
-// Returns the rows that the import window's box text gives: its line breaks
-// taken as CR LF, blank lines removed, split at CR LF.
+// Returns the rows that the import window's box text (GBK) gives.
 std::vector<std::string> boxTextRows(std::string_view boxText);
 
-// Returns the rows of a dropped file: its text split at CR LF or LF, blank
-// lines kept; none when the file cannot be read or is empty.
-std::vector<std::string> droppedFileRows(const std::string& path);
+// Returns the text of the file at `path` (a native file name) decoded to
+// GBK up to its first zero character; empty when the file cannot be read.
+std::string droppedFileText(const std::string& path);
+
+// The largest dropped file that is read; a larger one is not imported.
+constexpr std::size_t kLargestDroppedFile = std::size_t{512} << 20;
+
+struct DroppedFileRows {
+    std::vector<std::string> rows;
+    // A file that exists but no import can read: an old binary .xls, an
+    // image, a zip that is no workbook, a workbook without a sheet.
+    bool unreadable = false;
+};
+
+// Returns the rows of a dropped file: a workbook's first sheet, or its text;
+// no rows when the file cannot be opened or is empty.
+DroppedFileRows droppedFileRows(const std::string& path);

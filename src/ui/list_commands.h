@@ -1,6 +1,7 @@
 // The context menu and keys of a report list (the batch list, the watch
-// list): copy the selected row's number, copy every row as a table, export
-// the rows as a CSV file, and, where the window supplies them, paste to
+// list): copy the selected row's number, copy every row as a table (plain
+// text, and an HTML table whose cells spreadsheets keep as text), export
+// the rows as a CSV file or an .xlsx workbook, and, where the window supplies them, paste to
 // import and stop the list's run. The list itself looks as before; these
 // are reached only through the menu and the keys.
 #pragma once
@@ -8,6 +9,7 @@
 #include <QString>
 #include <functional>
 #include <string>
+#include <vector>
 
 class MessagePresenter;
 class QAbstractItemModel;
@@ -34,6 +36,12 @@ void attachListCommands(QAbstractItemView* list, int numberColumn, MessagePresen
 // so a spreadsheet still reads one row per line.
 QString listTableText(const QAbstractItemModel& rows);
 
+// Returns the column titles of the model, UTF-8.
+std::vector<std::string> listTitles(const QAbstractItemModel& rows);
+// Returns every row's cells as the list shows them, UTF-8.
+std::vector<std::vector<std::string>> listRows(const QAbstractItemModel& rows);
+
 // Returns the CSV file of the model: a UTF-8 byte-order mark, the column
-// titles, then every row as the list shows it.
+// titles, then every row as the list shows it; a field a spreadsheet would
+// run as a formula begins with "'".
 std::string listCsvText(const QAbstractItemModel& rows);

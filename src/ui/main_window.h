@@ -94,6 +94,8 @@ class MainWindow : public QWidget {
     void openImportWindow();
     // Appends the rows of a text as the import window's box holds it.
     void importBoxText(const QString& boxText);
+    // Appends the rows of text pasted from another program.
+    void importPastedText(const QString& pasted);
     void importDroppedFile(const QString& path);
     // Returns true while an import is being read and split off the window
     // thread; its rows are not in the list yet.
@@ -106,7 +108,8 @@ class MainWindow : public QWidget {
     bool batchRunning() const { return batchRunning_; }
     bool trackingPassRunning() const { return trackingPassRunning_; }
     // The context-menu commands of the two lists (main_window_lists.cpp).
-    // A paste appends the clipboard's text as the import window would; a
+    // A paste appends the clipboard's text as the import window would, in
+    // turn with the imports still being read; a
     // stop ends the run after the row it is working on.
     void pasteIntoBatchList();
     void stopBatchRun();
@@ -138,9 +141,8 @@ class MainWindow : public QWidget {
     void connectListCommands();
     void registerDropTarget();
     struct PendingImport;
-    void prepareImport(std::function<std::vector<std::string>()> readRows);
+    void prepareImport(const QString& path, std::function<DroppedFileRows()> readRows);
     void appendReadyImports();
-    void appendBatchRows(const std::string& text, LineBreaks breaks);
     void appendBatchPieces(std::vector<std::string> pieces);
     void showBatchRow(const RowReport& report);
     void showTrackedRow(const RowReport& report);

@@ -3,14 +3,17 @@
 // whose reports come back through the window's hand-off, so every widget
 // write below happens on this thread.
 //
-// An import is read, converted and split into rows on a worker too (for a
-// hundred thousand numbers that takes longer than the window may stall);
-// the rows come back in the order the imports were asked for and are
-// appended here at once. 清 空 drops the imports not appended yet.
+// An import (the import window's text, a paste, a dropped file) is read,
+// decoded and split into rows on a worker too (for a hundred thousand
+// numbers that takes longer than the window may stall); the rows come back
+// in the order the imports were asked for and are appended here at once, a
+// file that no import can read as one error box in its turn. 清 空 drops
+// the imports not appended yet.
 //
 // While a batch run is going 查 询 is disabled, while a pass is going
 // 一 键 追 踪 is, and 清 空 is disabled while either is: a clear never
 // pulls rows or records from under a run.
+#include <QDir>
 #include <QFile>
 #include <QTreeWidgetItem>
 #include <thread>
@@ -70,8 +73,11 @@ void MainWindow::registerDropTarget() {
 }
 
 struct MainWindow::PendingImport {
-    std::vector<std::string> rows;  // written by the worker before it reports
+    // Written by the worker before it reports.
+    std::vector<std::string> rows;
+    bool unreadable = false;
     bool ready = false;
+    QString path;  // of a dropped file, for the error box
 };
 
 // A box holding many lines takes a while to free, so the closed window is
@@ -87,19 +93,39 @@ void MainWindow::openImportWindow() {
 }
 
 void MainWindow::importBoxText(const QString& boxText) {
-    prepareImport([boxText] { return boxTextRows(toGbk(boxText)); });
+    prepareImport({}, [boxText] { return DroppedFileRows{boxTextRows(toGbk(boxText)), false}; });
 }
 
-// The file's bytes go in as GBK as they are, without removing blank lines.
+// Text from another program may end its lines with CR LF or CR, or hold
+// the line and paragraph separators and no-break spaces; the import
+// window's box would make them LF and blanks.
+void MainWindow::importPastedText(const QString& pasted) {
+    prepareImport({}, [pasted] {
+        QString text = pasted;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        for (QChar& c : text) {
+            if (c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                c = u'\n';
+            else if (c == QChar::Nbsp)
+                c = u' ';
+        }
+        return DroppedFileRows{boxTextRows(toGbk(text)), false};
+    });
+}
+
 void MainWindow::importDroppedFile(const QString& path) {
-    prepareImport([path = QFile::encodeName(path).toStdString()] { return droppedFileRows(path); });
+    prepareImport(path,
+                  [file = QFile::encodeName(path).toStdString()] { return droppedFileRows(file); });
 }
 
-void MainWindow::prepareImport(std::function<std::vector<std::string>()> readRows) {
+void MainWindow::prepareImport(const QString& path, std::function<DroppedFileRows()> readRows) {
     auto pending = std::make_shared<PendingImport>();
+    pending->path = path;
     pendingImports_.push_back(pending);
     std::thread([this, handOff = handOff_, pending, readRows = std::move(readRows)] {
-        pending->rows = readRows();
+        DroppedFileRows read = readRows();
+        pending->rows = std::move(read.rows);
+        pending->unreadable = read.unreadable;
         handOff->post([this, pending] {
             pending->ready = true;
             appendReadyImports();
@@ -111,12 +137,14 @@ void MainWindow::appendReadyImports() {
     while (!pendingImports_.empty() && pendingImports_.front()->ready) {
         const std::shared_ptr<PendingImport> next = pendingImports_.front();
         pendingImports_.pop_front();
-        appendBatchPieces(std::move(next->rows));
+        if (next->unreadable)
+            context_.presenter->showMessage(
+                toGbk(QStringLiteral("无法读取文件：%1\n请另存为 .xlsx 或 .csv 后再导入")
+                          .arg(QDir::toNativeSeparators(next->path))),
+                toGbk(QStringLiteral("导入运单")), MessageIcon::Error);
+        else
+            appendBatchPieces(std::move(next->rows));
     }
-}
-
-void MainWindow::appendBatchRows(const std::string& text, LineBreaks breaks) {
-    appendBatchPieces(splitIntoPieces(text, breaks));
 }
 
 // The rows are appended at once and the list scrolled once, to the last

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMenu>
-#include <QTextDocument>
 #include <QTreeView>
 
 #include "ui/auto_tracking.h"
@@ -37,14 +36,7 @@ void MainWindow::connectListCommands() {
                         }});
 }
 
-// The text goes through a text document as it would through the import
-// window's box, which ends every line (CR LF, CR or LF) with an LF and
-// reads a no-break space as a blank; the box's line rules follow.
-void MainWindow::pasteIntoBatchList() {
-    QTextDocument box;
-    box.setPlainText(QApplication::clipboard()->text());
-    appendBatchRows(removeBlankLines(boxTextWithCrLf(toGbk(box.toPlainText()))), LineBreaks::CrLf);
-}
+void MainWindow::pasteIntoBatchList() { importPastedText(QApplication::clipboard()->text()); }
 
 void MainWindow::stopBatchRun() {
     if (batchRunning_ && batchStop_) batchStop_->store(true);

@@ -95,17 +95,15 @@ std::filesystem::path makeFolder() {
     return mkdtemp(name.data());
 }
 
-TEST(BoxTextRows, LineBreaksAreCrLfAndEmptyLinesGo) {
+// Changed with the import rules: empty lines and lines of blanks give no
+// row now, not even a first one, and a CR at a line's end is trimmed.
+TEST(BoxTextRows, EmptyAndBlankLinesGo) {
     const struct {
         const char* box;
         Pieces rows;
     } cases[] = {
-        {"A\n\n\nB", {"A", "B"}},
-        {"\nA", {"", "A"}},
-        {"\n", {""}},
-        {"A\n \nB\n", {"A", " ", "B"}},
-        {"A\r\nB", {"A\r", "B"}},  // a CR the box might hold is no line break
-        {"", {}},
+        {"A\n\n\nB", {"A", "B"}},  {"\nA", {"A"}},         {"\n", {}},
+        {"A\n \nB\n", {"A", "B"}}, {"A\r\nB", {"A", "B"}}, {"", {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.box)));
@@ -124,7 +122,8 @@ class DroppedFileText : public ::testing::Test {
     std::filesystem::path folder = makeFolder();
 };
 
-TEST_F(DroppedFileText, ReadsBytesUpToTheFirstZero) {
+// Changed with the decoding: UTF-16 is decoded before the zero ends it.
+TEST_F(DroppedFileText, DecodesUpToTheFirstZeroCharacter) {
     const struct {
         const char* name;
         std::string bytes;
@@ -135,8 +134,7 @@ TEST_F(DroppedFileText, ReadsBytesUpToTheFirstZero) {
          std::string("\xff\xfe"
                      "A\0\n\0B\0",
                      8),
-         "\xff\xfe"
-         "A"},
+         "A\nB"},
         {"zero-first.txt", std::string("\0A", 2), ""},
         {"empty.txt", "", ""},
         {"gbk.txt", gbk("中通\r\n"), gbk("中通\r\n")},
@@ -149,10 +147,32 @@ TEST_F(DroppedFileText, ReadsBytesUpToTheFirstZero) {
     }
 }
 
-TEST_F(DroppedFileText, RowsEndAtCrLfOrLfAndKeepEmptyLines) {
-    EXPECT_EQ(droppedFileRows(write("rows.txt", "A\r\n\nB\rC\n")), (Pieces{"A", "", "B\rC"}));
-    EXPECT_EQ(droppedFileRows(write("empty.txt", "")), Pieces{});
-    EXPECT_EQ(droppedFileRows((folder / "missing.txt").string()), Pieces{});
+// Changed with the import rules: empty lines give no row now.
+TEST_F(DroppedFileText, RowsEndAtCrLfOrLfAndEmptyLinesGo) {
+    EXPECT_EQ(droppedFileRows(write("rows.txt", "A\r\n\nB\rC\n")).rows, (Pieces{"A", "B\rC"}));
+    EXPECT_EQ(droppedFileRows(write("empty.txt", "")).rows, Pieces{});
+    const DroppedFileRows missing = droppedFileRows((folder / "missing.txt").string());
+    EXPECT_EQ(missing.rows, Pieces{});
+    EXPECT_FALSE(missing.unreadable);
+}
+
+// Files that exist but hold nothing an import can read say so.
+TEST_F(DroppedFileText, OldSpreadsheetsImagesAndOtherZipsAreUnreadable) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"old.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10)},
+        {"photo.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)},
+        {"photo.jpg", "\xFF\xD8\xFF\xE0"},
+        {"not-a-workbook.xlsx", std::string("PK\x03\x04\x14\0\0\0", 8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const DroppedFileRows got = droppedFileRows(write(c.name, c.bytes));
+        EXPECT_TRUE(got.unreadable);
+        EXPECT_EQ(got.rows, Pieces{});
+    }
 }
 
 TEST_F(DroppedFileText, UnreadableFilesGiveNothing) {

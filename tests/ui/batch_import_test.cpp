@@ -1,13 +1,35 @@
 // Import into the batch list through the import window and by dropped files,
 // and 清 空.
 #include "batch_window_fixture.h"
+#include "sheets/xlsx_writer.h"
+#include "ui/gbk_qstring.h"
 
 namespace {
 
-using BatchImportTest = BatchWindowTest;
+class BatchImportTest : public BatchWindowTest {
+  protected:
+    // Checks that the list holds exactly `rows`, numbered from 1, with
+    // their other columns empty, and what the status bar says of them: an
+    // import that gives no rows never says 导入成功.
+    void expectImported(const QStringList& rows) {
+        EXPECT_EQ(batchColumn(1), rows);
+        QStringList numbers;
+        for (int r = 1; r <= rows.size(); ++r) numbers << QString::number(r);
+        EXPECT_EQ(batchColumn(0), numbers);
+        for (int column : {2, 3, 4}) EXPECT_EQ(batchColumn(column).join(QString()), QString());
+        EXPECT_EQ(pane(3), rows.isEmpty() ? QString() : QString::number(rows.size()));
+        if (rows.isEmpty())
+            EXPECT_NE(pane(1), QStringLiteral("导入成功"));
+        else
+            EXPECT_EQ(pane(1), QStringLiteral("导入成功"));
+    }
+};
 
 // One import into an empty list: typed into the window (lines ended as the
-// box ends them) or dropped as files, and the rows it must give.
+// box ends them) or dropped as files, and the rows it must give. Changed
+// with the import rules: empty lines and lines of blanks give no row, a
+// line of notes without a waybill none either, and a UTF-16 file is
+// decoded.
 struct ImportCase {
     const char* what;
     std::string typed;                                     // when not dropping
@@ -28,21 +50,18 @@ TEST_F(BatchImportTest, ImportsFollowTheLineRules) {
         8};
     const ImportCase cases[] = {
         {"A, three line breaks, B", "A\n\n\nB", {}, {"A", "B"}},
-        {"a leading line break", "\nA", {}, {"", "A"}},
-        {"a single line break", "\n", {}, {""}},
+        {"a leading line break", "\nA", {}, {"A"}},
+        {"a single line break", "\n", {}, {}},
         {"ten numbers one per line", typedTen, {}, ten},
-        {"a line of blanks and a final break", "A\n  \nB\n", {}, {"A", "  ", "B"}},
-        {"Chinese text", "中通 1\n韵达 2", {}, {"中通 1", "韵达 2"}},
+        {"a line of blanks and a final break", "A\n  \nB\n", {}, {"A", "B"}},
+        {"Chinese text", "中通\n韵达", {}, {"中通", "韵达"}},
+        {"notes without a waybill", "中通 1\n韵达 2", {}, {}},
         {"a file with LF ends", {}, {{"lf.txt", "A\nB\nC\n"}}, {"A", "B", "C"}},
         {"a file with CR LF ends", {}, {{"crlf.txt", "A\r\nB\r\nC\r\n"}}, {"A", "B", "C"}},
-        {"a file with an empty line", {}, {{"gap.txt", "A\n\nB"}}, {"A", "", "B"}},
+        {"a file with an empty line", {}, {{"gap.txt", "A\n\nB"}}, {"A", "B"}},
         {"a GBK file", {}, {{"gbk.txt", gbk("中通\r\n韵达")}}, {"中通", "韵达"}},
         {"a bare CR", {}, {{"cr.txt", "A\rB\n"}}, {"A\rB"}},
-        {"a UTF-16 file",
-         {},
-         {{"utf16.txt", utf16}},
-         {fromGbk("\xff\xfe"
-                  "A")}},
+        {"a UTF-16 file", {}, {{"utf16.txt", utf16}}, {"A", "B"}},
         {"two files at once", {}, {{"one.txt", "A\nB"}, {"two.txt", "C\r\n"}}, {"A", "B", "C"}},
     };
     for (const ImportCase& c : cases) {
@@ -53,15 +72,130 @@ TEST_F(BatchImportTest, ImportsFollowTheLineRules) {
             importTyped(c.typed);
         else
             dropFiles(c.dropped);
-        EXPECT_EQ(batchColumn(1), c.rows);
-        QStringList numbers;
-        for (int r = 1; r <= c.rows.size(); ++r) numbers << QString::number(r);
-        EXPECT_EQ(batchColumn(0), numbers);
-        for (int column : {2, 3, 4}) EXPECT_EQ(batchColumn(column).join(QString()), QString());
-        EXPECT_EQ(pane(3), QString::number(c.rows.size()));
-        EXPECT_EQ(pane(1), QStringLiteral("导入成功"));
+        expectImported(c.rows);
     }
     EXPECT_TRUE(presenter.takeAll().empty());
+}
+
+std::string utf16le(const QString& text, bool bigEndian = false) {
+    std::string bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const QChar c : text) {
+        const char low = static_cast<char>(c.unicode() & 0xFF);
+        const char high = static_cast<char>(c.unicode() >> 8);
+        bytes += bigEndian ? high : low;
+        bytes += bigEndian ? low : high;
+    }
+    return bytes;
+}
+
+std::string workbookBytes(const QString& folder,
+                          const std::vector<std::vector<std::string>>& rows) {
+    const QString path = folder + QStringLiteral("/made.xlsx");
+    XlsxTable table{"订单", rows.front(), {rows.begin() + 1, rows.end()}};
+    EXPECT_EQ(writeXlsx(QFile::encodeName(path).toStdString(), table), "");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll().toStdString();
+}
+
+// Sellers' files as Windows tools and shop back-ends write them, each
+// dropped as a file and, where it is text, pasted: the rows they give.
+TEST_F(BatchImportTest, SellersFilesGiveTheirWaybills) {
+    const QString threeNumbers =
+        QStringLiteral("73100000010001\r\n73100000010002\r\n73100000010003\r\n");
+    const QStringList three{"73100000010001", "73100000010002", "73100000010003"};
+    const QString named =
+        QStringLiteral("73100000010001 王小明\n73100000010002 李四\n73100000010003 赵六\n");
+    const QString shop = QStringLiteral(
+        "订单号,收件人,快递公司,快递单号,发货时间\r\n"
+        "202403040001,\"王小明\",中通,73100000010001,2024-03-04 10:00\r\n"
+        "\"202403040002\",\"李四, 三楼\",\"圆通\",\"73100000010002\",\"2024-03-04\"\r\n"
+        "202403040003,赵六,韵达,\"73100000010003\",\r\n");
+    const struct {
+        const char* what;
+        std::string bytes;  // the dropped file
+        QString pasted;     // the same as text; empty: not pasted
+        QStringList rows;
+    } cases[] = {
+        {"UTF-16 LE with BOM", utf16le(threeNumbers), threeNumbers, three},
+        {"UTF-16 BE with BOM", utf16le(threeNumbers, true), threeNumbers, three},
+        {"UTF-8 without BOM, LF, a name after each number", named.toStdString(), named, three},
+        {"UTF-8 with BOM", "\xEF\xBB\xBF" + threeNumbers.toStdString(), threeNumbers, three},
+        {"GBK with CR LF", toGbk(named), named, three},
+        {"trailing blanks, a tab, full-width digits",
+         "73100000010001  \r\n73100000010002\t\n" +
+             toGbk(QStringLiteral("７３１００００００１０００３")),
+         QStringLiteral("73100000010001  \n73100000010002\t\n７３１００００００１０００３"), three},
+        {"blank lines",
+         "\n73100000010001\n\n  \n73100000010002\n\n",
+         QStringLiteral("\n73100000010001\n\n  \n73100000010002\n"),
+         {"73100000010001", "73100000010002"}},
+        {"shop CSV in GBK", toGbk(shop), shop, three},
+        {"shop CSV in UTF-8", shop.toStdString(), {}, three},
+        {"shop CSV in UTF-8 with BOM", "\xEF\xBB\xBF" + shop.toStdString(), {}, three},
+        {"shop export as tab-separated text",
+         QStringLiteral("收件人\t物流单号\n王小明\t73100000010001\n李四\t73100000010002\n")
+             .toStdString(),
+         QStringLiteral("收件人\t物流单号\n王小明\t73100000010001\n李四\t73100000010002\n"),
+         {"73100000010001", "73100000010002"}},
+        {"shop export as .xlsx",
+         workbookBytes(runDir.path(), {{"订单号", "收件人", "快递公司", "快递单号", "发货时间"},
+                                       {"202403040001", "王小明", "中通", "73100000010001", ""},
+                                       {"202403040002", "李四", "圆通", "73100000010002", ""},
+                                       {"202403040003", "赵六", "韵达", "73100000010003", ""}}),
+         {},
+         three},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        click("超级按钮_清空");
+        dropFiles({{QStringLiteral("seller.dat"), c.bytes}});
+        expectImported(c.rows);
+        if (c.pasted.isEmpty()) continue;
+        click("超级按钮_清空");
+        window->importPastedText(c.pasted);
+        waitForImports();
+        expectImported(c.rows);
+    }
+    EXPECT_TRUE(presenter.takeAll().empty());
+}
+
+// A file no import can read appends nothing and says so, once, by name;
+// the files dropped with it still come in, in their order.
+TEST_F(BatchImportTest, UnreadableFilesAreNamedInOneErrorBoxEach) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"old.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12)},
+        {"photo.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)},
+        {"sheetless.xlsx", workbookBytes(runDir.path(), {{"单号"}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        click("超级按钮_清空");
+        std::string bytes = c.bytes;
+        if (std::string_view(c.name).ends_with(".xlsx")) {
+            // The workbook without its sheet part: the part's name is spoilt.
+            ASSERT_NE(bytes.find("xl/worksheets/sheet1.xml"), std::string::npos);
+            for (std::size_t i = bytes.find("xl/worksheets/sheet1.xml"); i != std::string::npos;
+                 i = bytes.find("xl/worksheets/sheet1.xml", i + 1))
+                bytes[i + 14] = 'Q';  // sheet1.xml becomes Qheet1.xml
+        }
+        dropFiles({{QString::fromUtf8(c.name), bytes}});
+        EXPECT_EQ(batchRowCount(), 0);
+        EXPECT_EQ(pane(1), QStringLiteral("待工作"));
+        const QString path = QDir::toNativeSeparators(runDir.filePath(QString::fromUtf8(c.name)));
+        EXPECT_EQ(
+            presenter.takeAll(),
+            (std::vector<ShownMessage>{{QStringLiteral("无法读取文件：") + path +
+                                            QStringLiteral("\n请另存为 .xlsx 或 .csv 后再导入"),
+                                        QStringLiteral("导入运单"), MessageIcon::Error}}));
+    }
+    click("超级按钮_清空");
+    dropFiles({{"a.txt", "A\n"}, {"old.xls", cases[0].bytes}, {"b.txt", "B\n"}});
+    EXPECT_EQ(batchColumn(1), (QStringList{"A", "B"}));
+    EXPECT_EQ(presenter.takeAll().size(), 1u);
 }
 
 TEST_F(BatchImportTest, RowsContinueAfterEarlierImportsAndPaneThreeCountsThemAll) {
@@ -173,7 +307,8 @@ TEST_F(BatchImportTest, ClearResetsListPanesRecordsAndSteps) {
 // Imports come back from their worker in any order and are appended in the
 // order they were asked for; 清 空 drops those not appended yet.
 TEST_F(BatchImportTest, ImportsKeepTheirOrderAndAClearDropsThoseNotIn) {
-    const QString first = QString::fromStdString(std::string(50000, 'A').append("\nlast A"));
+    // Changed with the import rules: "last A" would be a line of notes now.
+    const QString first = QString::fromStdString(std::string(50000, 'A').append("\nlast-A"));
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         click("超级按钮_清空");
@@ -182,7 +317,7 @@ TEST_F(BatchImportTest, ImportsKeepTheirOrderAndAClearDropsThoseNotIn) {
         dropFiles({{"c.txt", "C\n"}});
         const QStringList rows = batchColumn(1);
         ASSERT_EQ(rows.size(), 4);
-        EXPECT_EQ(rows.mid(1), (QStringList{"last A", "B", "C"}));
+        EXPECT_EQ(rows.mid(1), (QStringList{"last-A", "B", "C"}));
     }
     window->importBoxText(first);
     window->importBoxText(QStringLiteral("B"));

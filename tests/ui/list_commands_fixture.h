@@ -68,8 +68,10 @@ class ListCommandsTest : public BatchWindowTest {
         QApplication::sendEvent(viewport, &event);
         return entries;
     }
-    // Chooses 导出 CSV… on `list` and saves to `path` in the save dialog.
-    void exportTo(QAbstractItemView* list, const QString& path) {
+    // Chooses `entry` (导出 CSV… or 导出 Excel…) on `list` and saves to
+    // `path` in the save dialog.
+    void exportTo(QAbstractItemView* list, const QString& path,
+                  const QString& entry = QStringLiteral("导出 CSV…")) {
         bool asked = false;
         QTimer::singleShot(0, window.get(), [&] {
             QTimer::singleShot(0, window.get(), [&] {
@@ -81,8 +83,18 @@ class ListCommandsTest : public BatchWindowTest {
                 static_cast<QDialog*>(dialog)->accept();  // as 保存 does
             });
         });
-        EXPECT_TRUE(useMenu(list, QStringLiteral("导出 CSV…")));
+        EXPECT_TRUE(useMenu(list, entry));
         EXPECT_TRUE(asked);
+    }
+    // Adds one row to table 关注 whose latest step is `step` (UTF-8, no
+    // backslash), and shows the list.
+    void watchWith(const char* company, const std::string& number, const std::string& step) {
+        std::string quoted;
+        for (const char c : step) quoted += c == '"' ? std::string("\\\"") : std::string(1, c);
+        addWatch(gbk(company), number,
+                 gbk("{\"r\":[{\"time\":\"t\",\"context\":\"" + quoted + "\"}]}"), presenter);
+        presenter.takeAll();
+        showWatchList();
     }
     // Adds the numbers to table 关注 with a history naming each, and shows
     // the list.

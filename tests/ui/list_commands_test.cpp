@@ -2,9 +2,12 @@
 // waybill box, paste to import, copy and CSV export of both lists.
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
+#include <QMimeData>
 
 #include "list_commands_fixture.h"
+#include "ui/list_commands.h"
 
 namespace {
 
@@ -51,7 +54,8 @@ TEST_F(ListCommandsTest, PasteAppendsWhatTheImportWindowWould) {
         {"CR LF lines from another program", QStringLiteral("A\r\n\r\nB\r\nC")},
         {"bare CR", QStringLiteral("A\rB")},
         {"a leading break and blanks", QStringLiteral("\n  \nA")},
-        {"Chinese, a tab and a no-break space", QStringLiteral("中通\t1\n韵达\u00a02")},
+        {"Chinese, a tab and a no-break space",
+         QStringLiteral("中通\t73100000010001\n韵达\u00a073100000010002")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -69,6 +73,7 @@ TEST_F(ListCommandsTest, PasteAppendsWhatTheImportWindowWould) {
             } else {
                 EXPECT_TRUE(useMenu(batchList(), QStringLiteral("粘贴导入")));
             }
+            waitForImports();
             EXPECT_EQ(batchColumn(1), imported) << (byKey ? "Ctrl+V" : "menu");
             EXPECT_EQ(pane(3), QString::number(imported.size()));
             EXPECT_EQ(pane(1), QStringLiteral("导入成功"));
@@ -77,11 +82,36 @@ TEST_F(ListCommandsTest, PasteAppendsWhatTheImportWindowWould) {
     EXPECT_FALSE(menuEntries(watchList()).contains(QStringLiteral("粘贴导入")));
 }
 
+// A paste goes through the same queue as the imports asked for before it,
+// so its rows come after theirs, and it is read off the window thread: at
+// the key press nothing is appended yet.
+TEST_F(ListCommandsTest, PastesWaitForTheImportsBeforeThem) {
+    const QString big = QString::fromStdString(std::string(50000, 'A').append("\nlast-A"));
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "Ctrl+V" : "menu");
+        click("超级按钮_清空");
+        window->importBoxText(big);
+        QApplication::clipboard()->setText(QStringLiteral("P1\r\nP2"));
+        if (byKey) {
+            focus(batchList());
+            QTest::keyClick(batchList(), Qt::Key_V, Qt::ControlModifier);
+        } else {
+            EXPECT_TRUE(useMenu(batchList(), QStringLiteral("粘贴导入")));
+        }
+        EXPECT_FALSE(batchColumn(1).contains(QStringLiteral("P1")));
+        waitForImports();
+        const QStringList rows = batchColumn(1);
+        ASSERT_EQ(rows.size(), 4);
+        EXPECT_EQ(rows.mid(1), (QStringList{"last-A", "P1", "P2"}));
+        EXPECT_EQ(pane(3), QStringLiteral("4"));
+    }
+}
+
 // 复制单号 (also Ctrl+C) copies the selected row's number, 复制全部 every
 // row as a tab-separated table; both lists. Saves each list's menu as
 // menu-batch.png and menu-watch.png (see shoot).
 TEST_F(ListCommandsTest, CopyGivesTheNumberOrTheWholeTable) {
-    importTyped("N1\nN2\tsecond\nN3");
+    importTyped("N1\nN2\t73100000010002\nN3");
     watch({"W1", "W2"});
     const struct {
         const char* what;
@@ -118,7 +148,8 @@ TEST_F(ListCommandsTest, CopyGivesTheNumberOrTheWholeTable) {
                 EXPECT_EQ(cells[c], rows->index(r, c).data().toString().replace(u'\t', u' '));
         }
     }
-    EXPECT_EQ(window->batchCell(1, 1), QStringLiteral("N2\tsecond"));
+    // Changed with the import rules: a line with a note gives its waybill.
+    EXPECT_EQ(window->batchCell(1, 1), QStringLiteral("73100000010002"));
 }
 
 // Reads a CSV file back with Python's csv module; one list of fields per
@@ -143,12 +174,39 @@ QList<QStringList> readCsv(const QString& path) {
     return records;
 }
 
+// Returns the titles and every row as `list` shows them; with `guarded`, a
+// cell that begins as a formula would begins with "'".
+QList<QStringList> shownTable(QAbstractItemView* list, bool guarded) {
+    QAbstractItemModel* rows = list->model();
+    QList<QStringList> shown;
+    QStringList titles;
+    for (int c = 0; c < rows->columnCount(); ++c)
+        titles << rows->headerData(c, Qt::Horizontal).toString();
+    shown << titles;
+    for (int r = 0; r < rows->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < rows->columnCount(); ++c) {
+            QString cell = rows->index(r, c).data().toString();
+            if (guarded && !cell.isEmpty() && QStringLiteral("=+-@\t\r").contains(cell.front()))
+                cell.prepend(u'\'');
+            cells << cell;
+        }
+        shown << cells;
+    }
+    return shown;
+}
+
 // 导出 CSV… writes the titles and every row as the list shows them, UTF-8
-// with a byte-order mark; a CSV reader gets each cell back whole.
+// with a byte-order mark; a CSV reader gets each cell back whole, and a
+// cell a spreadsheet would run as a formula with a leading "'".
 TEST_F(ListCommandsTest, ExportedCsvReadsBackAsTheList) {
     if (!QFile::exists(QStringLiteral("/usr/bin/python3"))) GTEST_SKIP() << "no /usr/bin/python3";
-    importTyped("中通,\"快\"递 1\n  \nN3\n");
-    watch({"W1", "W2"});
+    // Changed with the import rules: a batch row can no longer hold a comma
+    // or a quotation mark, so the watch list's company does.
+    importTyped("773100000010001234\n73100000010001000123\n0012345678\n+12345678\n");
+    watchWith("中通,\"快\"递 1", "0012345678", "=HYPERLINK(\"http://x\",\"点击\")");
+    watchWith("@圆通", "773100000010001234", "-已签收");
+    watchWith("=1+1", "73100000010001000123", "已签收");
     const struct {
         const char* what;
         QAbstractItemView* list;
@@ -160,22 +218,110 @@ TEST_F(ListCommandsTest, ExportedCsvReadsBackAsTheList) {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_TRUE(file.readAll().startsWith("\xEF\xBB\xBF"));
-        QAbstractItemModel* rows = l.list->model();
-        QList<QStringList> shown;
-        QStringList titles;
-        for (int c = 0; c < rows->columnCount(); ++c)
-            titles << rows->headerData(c, Qt::Horizontal).toString();
-        shown << titles;
-        for (int r = 0; r < rows->rowCount(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < rows->columnCount(); ++c)
-                cells << rows->index(r, c).data().toString();
-            shown << cells;
-        }
-        EXPECT_EQ(readCsv(path), shown);
+        EXPECT_EQ(readCsv(path), shownTable(l.list, true));
     }
-    EXPECT_EQ(window->batchCell(0, 1), QStringLiteral("中通,\"快\"递 1"));
+    EXPECT_EQ(window->batchCell(3, 1), QStringLiteral("+12345678"));
+    EXPECT_EQ(watchRow("0012345678")->text(2), QStringLiteral("中通,\"快\"递 1"));
+    EXPECT_EQ(watchRow("73100000010001000123")->text(2), QStringLiteral("=1+1"));
     EXPECT_TRUE(presenter.takeAll().empty());
+}
+
+// Reads an .xlsx back with openpyxl: its title row's boldness, the frozen
+// panes, and each cell as [type, value].
+QJsonObject readXlsx(const QString& path) {
+    QProcess python;
+    python.start(
+        QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import json, sys, openpyxl\n"
+                        "sheet = openpyxl.load_workbook(sys.argv[1]).active\n"
+                        "print(json.dumps({'bold': all(c.font.b for c in sheet[1]),\n"
+                        "  'frozen': sheet.freeze_panes,\n"
+                        "  'widths': [sheet.column_dimensions[c].width for c in 'ABCDE'],\n"
+                        "  'rows': [[[c.data_type, c.value] for c in row]\n"
+                        "           for row in sheet.iter_rows()]}))\n"),
+         path});
+    EXPECT_TRUE(python.waitForFinished(30000));
+    EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+// 导出 Excel… writes a workbook that an independent reader finds as the
+// list: every cell a string, long numbers and leading zeros exact, formulas
+// as text, the bold title row frozen.
+TEST_F(ListCommandsTest, ExportedWorkbookReadsBackAsTheList) {
+    if (QProcess::execute(QStringLiteral("/usr/bin/python3"),
+                          {QStringLiteral("-c"), QStringLiteral("import openpyxl")}) != 0)
+        GTEST_SKIP() << "python3-openpyxl is not installed";
+    importTyped("773100000010001234\n73100000010001000123\n0012345678\n+12345678\n");
+    watchWith("中通,\"快\"递 1", "0012345678", "=HYPERLINK(\"http://x\",\"点击\")");
+    watchWith("@圆通", "773100000010001234", "-已签收");
+    const struct {
+        const char* what;
+        QAbstractItemView* list;
+    } lists[] = {{"batch list", batchList()}, {"watch list", watchList()}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.what);
+        const QString path = runDir.filePath(QString::fromUtf8(l.what) + QStringLiteral(".xlsx"));
+        exportTo(l.list, path, QStringLiteral("导出 Excel…"));
+        const QJsonObject book = readXlsx(path);
+        EXPECT_TRUE(book[QStringLiteral("bold")].toBool());
+        EXPECT_EQ(book[QStringLiteral("frozen")].toString(), QStringLiteral("A2"));
+        for (const QJsonValue width : book[QStringLiteral("widths")].toArray())
+            EXPECT_GE(width.toDouble(), 8.0);
+        QList<QStringList> cells;
+        for (const QJsonValue row : book[QStringLiteral("rows")].toArray()) {
+            QStringList texts;
+            for (const QJsonValue cell : row.toArray()) {
+                // An empty cell of the list is a blank cell of the sheet.
+                if (cell[1].isNull()) {
+                    texts << QString();
+                    continue;
+                }
+                EXPECT_EQ(cell[0].toString(), QStringLiteral("s"))
+                    << cell[1].toVariant().toString().toStdString();
+                texts << cell[1].toString();
+            }
+            cells << texts;
+        }
+        EXPECT_EQ(cells, shownTable(l.list, false));
+    }
+    EXPECT_TRUE(presenter.takeAll().empty());
+}
+
+// Beside the plain text, 复制全部 and 复制单号 put an HTML table on the
+// clipboard whose cells a spreadsheet keeps as text.
+TEST_F(ListCommandsTest, CopiesCarryATableOfTextCells) {
+    watchWith("中通", "773100000010001234", "=HYPERLINK(\"http://x\",\"点击\")");
+    press("图片框_特别关注");
+    const QString cell =
+        QStringLiteral("<td style=\"mso-number-format:'\\@'\" sdnum=\"2052;0;@\">");
+    EXPECT_TRUE(useMenu(watchList(), QStringLiteral("复制全部")));
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_EQ(copied->text(), listTableText(*watchList()->model()));
+    const QString html = copied->html();
+    EXPECT_TRUE(html.contains(cell + QStringLiteral("773100000010001234</td>")))
+        << html.toStdString();
+    EXPECT_TRUE(html.contains(
+        cell + QStringLiteral("t =HYPERLINK(&quot;http://x&quot;,&quot;点击&quot;)</td>")))
+        << html.toStdString();
+    watchList()->setCurrentIndex(watchList()->model()->index(0, 0));
+    EXPECT_TRUE(useMenu(watchList(), QStringLiteral("复制单号")));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("773100000010001234"));
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->html().contains(
+        QStringLiteral("<tr>") + cell + QStringLiteral("773100000010001234</td></tr>")));
+}
+
+// Both lists offer 导出 Excel… right after 导出 CSV….
+TEST_F(ListCommandsTest, ExcelExportSitsBesideCsvExport) {
+    for (QAbstractItemView* list : {static_cast<QAbstractItemView*>(batchList()),
+                                    static_cast<QAbstractItemView*>(watchList())}) {
+        const QStringList entries = menuEntries(list);
+        const qsizetype csv = entries.indexOf(QStringLiteral("导出 CSV…"));
+        ASSERT_GE(csv, 0);
+        EXPECT_EQ(entries.value(csv + 1), QStringLiteral("导出 Excel…"));
+    }
 }
 
 }  // namespace

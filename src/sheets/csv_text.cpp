@@ -1,4 +1,10 @@
-#include "batch/csv_text.h"
+#include "sheets/csv_text.h"
+
+namespace {
+
+constexpr std::string_view kFormulaStarts = "=+-@\t\r";
+
+}  // namespace
 
 std::string csvField(std::string_view text) {
     if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
@@ -11,11 +17,17 @@ std::string csvField(std::string_view text) {
     return quoted;
 }
 
+std::string inertForSpreadsheets(std::string_view text) {
+    if (text.empty() || kFormulaStarts.find(text.front()) == std::string_view::npos)
+        return std::string(text);
+    return "'" + std::string(text);
+}
+
 std::string csvRecord(const std::vector<std::string>& fields) {
     std::string record;
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0) record += ',';
-        record += csvField(fields[i]);
+        record += csvField(inertForSpreadsheets(fields[i]));
     }
     record += "\r\n";
     return record;

@@ -1,4 +1,4 @@
-#include "batch/csv_text.h"
+#include "sheets/csv_text.h"
 
 #include <gtest/gtest.h>
 

@@ -11,5 +11,10 @@
 // LF, each quotation mark doubled; any other field unchanged.
 std::string csvField(std::string_view text);
 
-// Returns the fields as one record: separated by commas, ended by CR LF.
+// Returns the text with a leading "'" when it begins with a character that
+// makes a spreadsheet read a formula (=, +, -, @, tab, CR); else unchanged.
+std::string inertForSpreadsheets(std::string_view text);
+
+// Returns the fields as one record: each made inert for spreadsheets and
+// quoted as needed, separated by commas, ended by CR LF.
 std::string csvRecord(const std::vector<std::string>& fields);

@@ -1,0 +1,20 @@
+// Which cells of an imported table are waybill numbers. A table is the
+// records of a delimited text or the rows of a sheet; a plain list of
+// numbers is a table of one column. Cells are GBK.
+//
+// - A first record naming a waybill column (快递单号, 运单号, 物流单号,
+//   单号; never 订单号) gives that column of every later record, as it is.
+// - Otherwise, when records hold several cells and more than half of them
+//   have a cell in one column that looks like a waybill, that column gives
+//   the number of each such record.
+// - Any other record gives the waybill of its line (waybill_cells.h): a
+//   lone cell as it is, or the first cell or field that looks like one.
+// Every cell is normalized first (trimmed, full-width made ASCII, a
+// spreadsheet's ="..." around a number taken off); records
+// that give no number or an empty one give no row.
+#pragma once
+
+#include <string>
+#include <vector>
+
+std::vector<std::string> waybillsOfTable(const std::vector<std::vector<std::string>>& records);

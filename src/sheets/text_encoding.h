@@ -1,0 +1,22 @@
+// The encodings that text files and pastes arrive in: UTF-16 (LE or BE)
+// with a byte-order mark, UTF-8 with or without one, and otherwise GBK,
+// which is what Windows tools in China write without saying so.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+enum class TextEncoding { Utf16Le, Utf16Be, Utf8WithBom, Utf8, Gbk };
+
+// Returns the encoding of `bytes`: by its byte-order mark, else UTF-8 when
+// every byte sequence is well-formed UTF-8 (plain ASCII included), else GBK.
+TextEncoding detectEncoding(std::string_view bytes);
+
+// Returns true when `bytes` is well-formed UTF-8: no overlong forms, no
+// surrogates, nothing above U+10FFFF, no sequence cut off at the end.
+bool isWellFormedUtf8(std::string_view bytes);
+
+// Returns the GBK text of `bytes` decoded by their detected encoding, the
+// byte-order mark left out, up to the first zero character; a character
+// without a GBK form becomes "?".
+std::string decodeToGbk(std::string_view bytes);

@@ -1,0 +1,342 @@
+#include "sheets/xlsx_reader.h"
+
+#include <expat.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace {
+
+constexpr const char* kWorkbookPart = "xl/workbook.xml";
+constexpr const char* kWorkbookRelations = "xl/_rels/workbook.xml.rels";
+constexpr const char* kDefaultSharedStrings = "xl/sharedStrings.xml";
+constexpr std::string_view kPartFolder = "xl/";
+constexpr std::string_view kSharedStringsType = "/sharedStrings";
+constexpr std::size_t kMostColumns = 16384;  // a sheet's width in Excel
+constexpr int kLargestExponent = 400;
+
+struct ZipCloser {
+    void operator()(zip_t* archive) const { zip_discard(archive); }
+};
+using Archive = std::unique_ptr<zip_t, ZipCloser>;
+
+enum class PartRead { Ok, Missing, TooLarge };
+
+// Reads one part of the container into `out`.
+PartRead readPart(zip_t* archive, const std::string& name, std::string& out) {
+    const zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
+    if (index < 0) return PartRead::Missing;
+    zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
+    if (!file) return PartRead::Missing;
+    out.clear();
+    char buffer[1 << 16];
+    zip_int64_t got = 0;
+    PartRead result = PartRead::Ok;
+    while ((got = zip_fread(file, buffer, sizeof buffer)) > 0) {
+        if (out.size() + static_cast<std::size_t>(got) > kLargestXlsxPart) {
+            result = PartRead::TooLarge;
+            break;
+        }
+        out.append(buffer, static_cast<std::size_t>(got));
+    }
+    zip_fclose(file);
+    if (got < 0) return PartRead::Missing;
+    return result;
+}
+
+// Returns the part of a name after the namespace expat puts before "|".
+std::string_view localName(const XML_Char* name) {
+    const std::string_view full(name);
+    const std::size_t bar = full.rfind('|');
+    return bar == std::string_view::npos ? full : full.substr(bar + 1);
+}
+
+// Returns the attribute with local name `name`, when `qualified` says
+// whether it must carry a namespace; nullptr when absent.
+const XML_Char* attribute(const XML_Char** attributes, std::string_view name, bool qualified) {
+    for (std::size_t i = 0; attributes[i]; i += 2) {
+        const bool hasNamespace =
+            std::string_view(attributes[i]).find('|') != std::string_view::npos;
+        if (hasNamespace == qualified && localName(attributes[i]) == name) return attributes[i + 1];
+    }
+    return nullptr;
+}
+
+// Walks one XML part with handlers for element starts, ends and text; a
+// part that is not well-formed stops the walk where it breaks.
+class XmlWalk {
+  public:
+    std::function<void(std::string_view, const XML_Char**)> start;
+    std::function<void(std::string_view)> end;
+    std::function<void(std::string_view)> text;
+
+    void run(const std::string& xml) {
+        XML_Parser parser = XML_ParserCreateNS(nullptr, '|');
+        XML_SetUserData(parser, this);
+        XML_SetElementHandler(
+            parser,
+            [](void* self, const XML_Char* name, const XML_Char** attributes) {
+                auto* walk = static_cast<XmlWalk*>(self);
+                if (walk->start) walk->start(localName(name), attributes);
+            },
+            [](void* self, const XML_Char* name) {
+                auto* walk = static_cast<XmlWalk*>(self);
+                if (walk->end) walk->end(localName(name));
+            });
+        XML_SetCharacterDataHandler(parser, [](void* self, const XML_Char* s, int length) {
+            auto* walk = static_cast<XmlWalk*>(self);
+            if (walk->text) walk->text(std::string_view(s, static_cast<std::size_t>(length)));
+        });
+        XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE);
+        XML_ParserFree(parser);
+    }
+};
+
+// Returns the relationship id of the workbook's first sheet; empty when none.
+std::string firstSheetId(const std::string& workbook) {
+    std::string id;
+    XmlWalk walk;
+    walk.start = [&](std::string_view name, const XML_Char** attributes) {
+        if (name != "sheet" || !id.empty()) return;
+        if (const XML_Char* value = attribute(attributes, "id", true)) id = value;
+    };
+    walk.run(workbook);
+    return id;
+}
+
+// Returns the part name a relationship target points to, from the
+// workbook's folder: "worksheets/sheet1.xml" is "xl/worksheets/sheet1.xml",
+// "/xl/x.xml" is "xl/x.xml", and ".." steps out of a folder.
+std::string partName(std::string_view target) {
+    std::string path = target.starts_with('/') ? std::string(target.substr(1))
+                                               : std::string(kPartFolder) + std::string(target);
+    std::vector<std::string> parts;
+    std::size_t at = 0;
+    while (at <= path.size()) {
+        const std::size_t slash = std::min(path.find('/', at), path.size());
+        const std::string piece = path.substr(at, slash - at);
+        if (piece == "..") {
+            if (!parts.empty()) parts.pop_back();
+        } else if (!piece.empty() && piece != ".") {
+            parts.push_back(piece);
+        }
+        at = slash + 1;
+    }
+    std::string name;
+    for (const std::string& piece : parts) name += (name.empty() ? "" : "/") + piece;
+    return name;
+}
+
+struct WorkbookParts {
+    std::string sheet;          // empty when the first sheet has no target
+    std::string sharedStrings;  // the default name when no relationship names it
+};
+
+WorkbookParts workbookParts(const std::string& relations, const std::string& sheetId) {
+    WorkbookParts parts{{}, kDefaultSharedStrings};
+    XmlWalk walk;
+    walk.start = [&](std::string_view name, const XML_Char** attributes) {
+        if (name != "Relationship") return;
+        const XML_Char* id = attribute(attributes, "Id", false);
+        const XML_Char* target = attribute(attributes, "Target", false);
+        const XML_Char* type = attribute(attributes, "Type", false);
+        if (!target) return;
+        if (id && sheetId == id) parts.sheet = partName(target);
+        if (type && std::string_view(type).ends_with(kSharedStringsType))
+            parts.sharedStrings = partName(target);
+    };
+    walk.run(relations);
+    return parts;
+}
+
+// Returns the texts of the shared-string table; phonetic runs left out.
+std::vector<std::string> sharedStrings(const std::string& xml) {
+    std::vector<std::string> strings;
+    std::string current;
+    bool inItem = false;
+    bool inText = false;
+    int phonetic = 0;
+    XmlWalk walk;
+    walk.start = [&](std::string_view name, const XML_Char**) {
+        if (name == "si") {
+            inItem = true;
+            current.clear();
+        } else if (name == "rPh") {
+            ++phonetic;
+        } else if (name == "t") {
+            inText = inItem && phonetic == 0;
+        }
+    };
+    walk.end = [&](std::string_view name) {
+        if (name == "si") {
+            strings.push_back(current);
+            inItem = false;
+        } else if (name == "rPh") {
+            --phonetic;
+        } else if (name == "t") {
+            inText = false;
+        }
+    };
+    walk.text = [&](std::string_view s) {
+        if (inText) current.append(s);
+    };
+    walk.run(xml);
+    return strings;
+}
+
+// Returns the column (A = 0) of a cell reference such as "AB12"; `fallback`
+// when it names none.
+std::size_t columnOf(const XML_Char* reference, std::size_t fallback) {
+    if (!reference) return fallback;
+    std::size_t column = 0;
+    std::size_t letters = 0;
+    for (const char* c = reference; *c >= 'A' && *c <= 'Z' && letters < 4; ++c, ++letters)
+        column = column * 26 + static_cast<std::size_t>(*c - 'A' + 1);
+    return letters == 0 ? fallback : column - 1;
+}
+
+std::vector<std::vector<std::string>> sheetRows(const std::string& xml,
+                                                const std::vector<std::string>& strings) {
+    std::vector<std::vector<std::string>> rows;
+    std::string type;
+    std::string value;
+    std::size_t column = 0;
+    bool inCell = false;
+    bool inValue = false;
+    XmlWalk walk;
+    walk.start = [&](std::string_view name, const XML_Char** attributes) {
+        if (name == "row") {
+            rows.emplace_back();
+        } else if (name == "c" && !rows.empty()) {
+            inCell = true;
+            const std::size_t next = rows.back().size();
+            column = columnOf(attribute(attributes, "r", false), next);
+            const XML_Char* t = attribute(attributes, "t", false);
+            type = t ? t : "n";
+            value.clear();
+        } else if (inCell && (name == "v" || name == "t")) {
+            inValue = true;
+        }
+    };
+    walk.end = [&](std::string_view name) {
+        if (name == "v" || name == "t") {
+            inValue = false;
+        } else if (name == "c" && inCell) {
+            inCell = false;
+            if (column >= kMostColumns) return;
+            std::string cell;
+            if (type == "s") {
+                const std::size_t index =
+                    static_cast<std::size_t>(std::strtoull(value.c_str(), nullptr, 10));
+                if (!value.empty() && index < strings.size()) cell = strings[index];
+            } else if (type == "n") {
+                cell = exactDigits(value);
+            } else {
+                cell = value;
+            }
+            auto& row = rows.back();
+            if (row.size() <= column) row.resize(column + 1);
+            row[column] = std::move(cell);
+        }
+    };
+    walk.text = [&](std::string_view s) {
+        if (inValue) value.append(s);
+    };
+    walk.run(xml);
+    return rows;
+}
+
+}  // namespace
+
+std::string exactDigits(std::string_view stored) {
+    std::size_t i = 0;
+    std::string sign;
+    if (i < stored.size() && (stored[i] == '-' || stored[i] == '+')) {
+        if (stored[i] == '-') sign = "-";
+        ++i;
+    }
+    std::string digits;  // every digit of the mantissa, the point left out
+    long long pointAt = -1;
+    for (; i < stored.size(); ++i) {
+        if (stored[i] >= '0' && stored[i] <= '9') {
+            digits += stored[i];
+        } else if (stored[i] == '.' && pointAt < 0) {
+            pointAt = static_cast<long long>(digits.size());
+        } else {
+            break;
+        }
+    }
+    if (digits.empty()) return std::string(stored);
+    if (pointAt < 0) pointAt = static_cast<long long>(digits.size());
+    if (i < stored.size()) {
+        if (stored[i] != 'E' && stored[i] != 'e') return std::string(stored);
+        char* end = nullptr;
+        const std::string exponent(stored.substr(i + 1));
+        const long value = std::strtol(exponent.c_str(), &end, 10);
+        if (exponent.empty() || *end != '\0' || value > kLargestExponent ||
+            value < -kLargestExponent)
+            return std::string(stored);
+        pointAt += value;
+    }
+    // Whole part and fraction, padded with zeros where the point moved past
+    // the digits.
+    std::string whole;
+    std::string fraction;
+    if (pointAt <= 0) {
+        whole = "0";
+        fraction = std::string(static_cast<std::size_t>(-pointAt), '0') + digits;
+    } else if (pointAt >= static_cast<long long>(digits.size())) {
+        whole = digits + std::string(static_cast<std::size_t>(pointAt) - digits.size(), '0');
+    } else {
+        whole = digits.substr(0, static_cast<std::size_t>(pointAt));
+        fraction = digits.substr(static_cast<std::size_t>(pointAt));
+    }
+    whole.erase(0, std::min(whole.find_first_not_of('0'), whole.size() - 1));
+    fraction.erase(fraction.find_last_not_of('0') + 1);
+    if (whole == "0" && fraction.empty()) sign.clear();
+    return sign + whole + (fraction.empty() ? "" : "." + fraction);
+}
+
+XlsxSheet readFirstSheet(std::string_view bytes) {
+    XlsxSheet sheet;
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
+    Archive archive(source ? zip_open_from_source(source, ZIP_RDONLY, &error) : nullptr);
+    zip_error_fini(&error);
+    if (!archive) {
+        if (source) zip_source_free(source);
+        sheet.fault = XlsxFault::NotAWorkbook;
+        return sheet;
+    }
+    std::string workbook;
+    std::string relations;
+    const PartRead book = readPart(archive.get(), kWorkbookPart, workbook);
+    if (book != PartRead::Ok) {
+        sheet.fault = book == PartRead::TooLarge ? XlsxFault::TooLarge : XlsxFault::NotAWorkbook;
+        return sheet;
+    }
+    const std::string sheetId = firstSheetId(workbook);
+    if (sheetId.empty() || readPart(archive.get(), kWorkbookRelations, relations) != PartRead::Ok) {
+        sheet.fault = XlsxFault::NoSheet;
+        return sheet;
+    }
+    const WorkbookParts parts = workbookParts(relations, sheetId);
+    std::string sheetXml;
+    std::string stringsXml;
+    const PartRead sheetRead =
+        parts.sheet.empty() ? PartRead::Missing : readPart(archive.get(), parts.sheet, sheetXml);
+    if (sheetRead != PartRead::Ok) {
+        sheet.fault = sheetRead == PartRead::TooLarge ? XlsxFault::TooLarge : XlsxFault::NoSheet;
+        return sheet;
+    }
+    if (readPart(archive.get(), parts.sharedStrings, stringsXml) == PartRead::TooLarge) {
+        sheet.fault = XlsxFault::TooLarge;
+        return sheet;
+    }
+    sheet.rows = sheetRows(sheetXml, sharedStrings(stringsXml));
+    return sheet;
+}

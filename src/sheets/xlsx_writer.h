@@ -1,0 +1,19 @@
+// Writes a table to an .xlsx workbook (libxlsxwriter) in which every cell is
+// text, so a spreadsheet shows waybill numbers of any length and with
+// leading zeros exactly as the list does.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct XlsxTable {
+    std::string sheetName;                       // UTF-8
+    std::vector<std::string> titles;             // UTF-8; the bold first row
+    std::vector<std::vector<std::string>> rows;  // UTF-8 cells
+};
+
+// Writes `table` to the file at `path` (a native file name): the titles in
+// bold, frozen so they stay in view, every cell a string in the text number
+// format, each column as wide as its longest text (within bounds). Returns
+// the empty text on success, else the library's description of its error.
+std::string writeXlsx(const std::string& path, const XlsxTable& table);

@@ -1,0 +1,130 @@
+// The .xlsx reader on workbooks written by this program's writer and by an
+// independent one (Python's openpyxl, when installed), and its refusals.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "sheets/xlsx_reader.h"
+#include "sheets/xlsx_writer.h"
+
+namespace {
+
+using Rows = std::vector<std::vector<std::string>>;
+
+class Xlsx : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string name = (std::filesystem::temp_directory_path() / "xlsx-XXXXXX").string();
+        folder = mkdtemp(name.data());
+    }
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    static std::string bytesOf(const std::filesystem::path& path) {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream bytes;
+        bytes << file.rdbuf();
+        return bytes.str();
+    }
+    // Runs Python with `script`, the path of the workbook as its argument.
+    bool python(const std::string& script, const std::filesystem::path& path) {
+        const std::filesystem::path file = folder / "script.py";
+        std::ofstream(file) << script;
+        const std::string command = "/usr/bin/python3 " + file.string() + " " + path.string();
+        return std::system(command.c_str()) == 0;
+    }
+    static bool hasOpenpyxl() {
+        return std::system("/usr/bin/python3 -c 'import openpyxl' 2>/dev/null") == 0;
+    }
+    std::filesystem::path folder;
+};
+
+TEST_F(Xlsx, WrittenCellsReadBackExactly) {
+    const XlsxTable table{"批量查询",
+                          {"序号", "单号", "运单状态"},
+                          {{"1", "773100000010001234", "=HYPERLINK(\"http://x\",\"点击\")"},
+                           {"2", "0012345678", ""},
+                           {"3", "73100000010001000123", "已签收 <中通> & \"前台\""}}};
+    const auto path = folder / "out.xlsx";
+    ASSERT_EQ(writeXlsx(path.string(), table), "");
+    const XlsxSheet sheet = readFirstSheet(bytesOf(path));
+    ASSERT_EQ(sheet.fault, XlsxFault::None);
+    Rows expected{table.titles};
+    expected.insert(expected.end(), table.rows.begin(), table.rows.end());
+    EXPECT_EQ(sheet.rows, expected);
+}
+
+TEST_F(Xlsx, WritingToAFolderThatIsMissingSaysWhy) {
+    EXPECT_NE(writeXlsx((folder / "no" / "out.xlsx").string(), {"s", {"a"}, {}}), "");
+}
+
+// Numbers stored as numbers come back as their digits: the exact integer
+// where the workbook holds one, the stored digits of a float otherwise.
+TEST_F(Xlsx, ReadsAWorkbookThatOpenpyxlWrote) {
+    if (!hasOpenpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
+    const auto path = folder / "shop.xlsx";
+    ASSERT_TRUE(
+        python("import sys, openpyxl\n"
+               "book = openpyxl.Workbook()\n"
+               "first = book.active\n"
+               "first.title = '订单'\n"
+               "first.append(['订单号', '收件人', '快递公司', '快递单号'])\n"
+               "first.append([202403040001, '王小明', '中通', 73100000010001])\n"
+               "first.append(['202403040002', '李四', '圆通', 'YT7000000000012'])\n"
+               "first.append([None, None, '韵达', 7.731e17])\n"
+               "first['F5'] = 12.5\n"
+               "book.create_sheet('second').append(['not read'])\n"
+               "book.save(sys.argv[1])\n",
+               path));
+    const XlsxSheet sheet = readFirstSheet(bytesOf(path));
+    ASSERT_EQ(sheet.fault, XlsxFault::None);
+    EXPECT_EQ(sheet.rows, (Rows{{"订单号", "收件人", "快递公司", "快递单号"},
+                                {"202403040001", "王小明", "中通", "73100000010001"},
+                                {"202403040002", "李四", "圆通", "YT7000000000012"},
+                                {"", "", "韵达", "773100000000000000"},
+                                {"", "", "", "", "", "12.5"}}));
+}
+
+TEST_F(Xlsx, ContainersWithoutASheetAreRefused) {
+    EXPECT_EQ(readFirstSheet("").fault, XlsxFault::NotAWorkbook);
+    EXPECT_EQ(readFirstSheet("PK\x03\x04 not really").fault, XlsxFault::NotAWorkbook);
+    if (!hasOpenpyxl()) GTEST_SKIP() << "python3-openpyxl is not installed";
+    const auto path = folder / "nosheet.xlsx";
+    // A workbook whose sheet part was taken out of the container.
+    ASSERT_TRUE(
+        python("import sys, zipfile, openpyxl\n"
+               "openpyxl.Workbook().save(sys.argv[1] + '.full')\n"
+               "with zipfile.ZipFile(sys.argv[1] + '.full') as full, "
+               "zipfile.ZipFile(sys.argv[1], 'w') as cut:\n"
+               "    for item in full.infolist():\n"
+               "        if 'worksheets/' not in item.filename:\n"
+               "            cut.writestr(item, full.read(item))\n",
+               path));
+    EXPECT_EQ(readFirstSheet(bytesOf(path)).fault, XlsxFault::NoSheet);
+}
+
+TEST(ExactDigits, WritesStoredNumbersOutInFull) {
+    const struct {
+        const char* stored;
+        const char* digits;
+    } cases[] = {
+        {"73100000010001", "73100000010001"},
+        {"7.73100000010001E+17", "773100000010001000"},
+        {"7.731e17", "773100000000000000"},
+        {"1.5E-3", "0.0015"},
+        {"12.50", "12.5"},
+        {"00012", "12"},
+        {"-3.0", "-3"},
+        {"0", "0"},
+        {"-0.0", "0"},
+        {"1E+999", "1E+999"},
+        {"abc", "abc"},
+        {"", ""},
+        {"1.2.3", "1.2.3"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(exactDigits(c.stored), c.digits) << c.stored;
+}
+
+}  // namespace
