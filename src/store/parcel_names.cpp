@@ -2,22 +2,20 @@
 
 #include "store/watch_database.h"
 #include "store/watch_store.h"
+#include "store/write_transaction.h"
 #include "text/charset.h"
 
 namespace {
 
 constexpr int kStepDone = 101;
 
-// Runs one statement with its values bound; returns the step's result, or
-// 1 (an error) when it did not prepare.
-int run(const std::string& sql, const std::map<std::string, std::string>& values) {
+// Runs one write with its values bound.
+WriteOutcome run(const std::string& sql, const std::map<std::string, std::string>& values) {
     bool ok = false;
     SqliteStatement statement = watchDatabase.prepare(gbk(sql), ok);
-    if (!ok) return 1;
+    if (!ok) return {1, watchDatabase.lastErrorMessage()};
     for (const auto& [name, value] : values) statement.bindText(name, value);
-    const int rc = statement.step();
-    statement.finalize();
-    return rc;
+    return stepInWriteTransaction(watchDatabase, statement);
 }
 
 }  // namespace
@@ -33,15 +31,16 @@ std::map<std::string, std::string> readParcelNames() {
 
 bool setParcelName(const std::string& waybill, const std::string& name, std::string& reason) {
     if (reason = watchStoreWriteRefusal(); !reason.empty()) return false;
-    int rc = run("create table if not exists 备注 (exp text primary key, name text not null)", {});
-    if (rc == kStepDone) {
-        rc = name.empty() ? run("delete from 备注 where exp=@exp", {{"@exp", waybill}})
-                          : run("insert into 备注 (exp,name) values (@exp,@name) "
-                                "on conflict(exp) do update set name=excluded.name",
-                                {{"@exp", waybill}, {"@name", name}});
+    WriteOutcome write =
+        run("create table if not exists 备注 (exp text primary key, name text not null)", {});
+    if (write.rc == kStepDone) {
+        write = name.empty() ? run("delete from 备注 where exp=@exp", {{"@exp", waybill}})
+                             : run("insert into 备注 (exp,name) values (@exp,@name) "
+                                   "on conflict(exp) do update set name=excluded.name",
+                                   {{"@exp", waybill}, {"@name", name}});
     }
-    if (rc == kStepDone) return true;
-    reason = utf8ToGbk(watchDatabase.lastErrorMessage());
+    if (write.rc == kStepDone) return true;
+    reason = utf8ToGbk(write.error);
     return false;
 }
 

@@ -9,6 +9,7 @@
 #include "store/parcel_names.h"
 #include "store/watch_database.h"
 #include "store/watch_file_check.h"
+#include "store/write_transaction.h"
 #include "text/charset.h"
 #include "text/date_time_format.h"
 
@@ -155,18 +156,10 @@ void addWatch(const std::string& company, const std::string& waybill, const std:
     statement.bindText("@home", company);
     statement.bindText("@exp", waybill);
     statement.bindText("@msg", history);
-    int rc;
-    std::string error;
-    {
-        // The tracking worker's next statement would replace the message.
-        SqliteDatabase::ExclusiveUse exclusive(watchDatabase);
-        rc = statement.step();
-        statement.finalize();
-        if (rc != kStepDone) error = watchDatabase.lastErrorMessage();
-    }
-    if (rc == kStepDone)
+    const WriteOutcome write = stepInWriteTransaction(watchDatabase, statement);
+    if (write.rc == kStepDone)
         presenter.showMessage(gbk("保存关注记录成功！"), gbk("增加关注"), MessageIcon::Information);
-    else if (error.find("UNIQUE constraint failed") != std::string::npos)
+    else if (write.error.find("UNIQUE constraint failed") != std::string::npos)
         presenter.showMessage(gbk("该单号已存在关注，请勿重复关注！"), gbk("关注警告"),
                               MessageIcon::Error);
     else
@@ -180,9 +173,7 @@ void removeWatch(const std::string& waybill, MessagePresenter& presenter) {
     SqliteStatement statement = watchDatabase.prepare(gbk("DELETE FROM 关注 where exp=@exp"), ok);
     if (!ok) return;
     statement.bindText("@exp", waybill);
-    int rc = statement.step();
-    statement.finalize();
-    if (rc == kStepDone) {
+    if (stepInWriteTransaction(watchDatabase, statement).rc == kStepDone) {
         removeParcelName(waybill);
         presenter.showMessage(gbk("删除关注记录成功！"), gbk("删除关注"), MessageIcon::Information);
     } else {
@@ -230,8 +221,7 @@ HistoryWrite updateStoredHistory(const std::string& waybill, const std::string& 
     if (!ok) return {false, databaseReason(connection.database)};
     statement.bindText("@msg", history);
     statement.bindText("@exp", waybill);
-    const int rc = statement.step();
-    statement.finalize();
-    if (rc != kStepDone) return {false, databaseReason(connection.database)};
+    const WriteOutcome write = stepInWriteTransaction(connection.database, statement);
+    if (write.rc != kStepDone) return {false, utf8ToGbk(write.error)};
     return {true, {}};
 }

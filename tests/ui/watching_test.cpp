@@ -2,6 +2,7 @@
 // notification service on the test's own session bus; activating one; the
 // names of parcels; timed passes and the last pass in the tooltip.
 #include <QLabel>
+#include <QScrollBar>
 #include <QSettings>
 
 #include "batch_window_fixture.h"
@@ -46,7 +47,8 @@ class WatchingTest : public BatchWindowTest {
 // Three notices name the company, the number and its 备注 and give the new
 // step; a fourth counts the rest; a parcel that did not move has none.
 // Activating a notice brings the window to the watch page with the detail
-// of that number.
+// of that number. Also saves that as watch-notice-opened.png (see
+// saveScreen), the list scrolled to show its 备注 column.
 TEST_F(WatchingTest, APassTellsOfTheParcelsItMovedAndANoticeOpensOne) {
     watchMoving({"N1", "N2", "N3", "N4", "N5", "N6"});
     services.setFaultForNumber("N3", FakeFault::HttpError);
@@ -86,6 +88,9 @@ TEST_F(WatchingTest, APassTellsOfTheParcelsItMovedAndANoticeOpensOne) {
               QStringLiteral("运单号：N2 / 快递公司：圆通 / 备注：妈妈的药"));
     EXPECT_EQ(detailTimeline.rowCount(), 2);
     EXPECT_TRUE(presenter.takeAll().empty());
+    watchList()->scrollToItem(watchList()->currentItem(), QAbstractItemView::EnsureVisible);
+    watchList()->horizontalScrollBar()->setValue(watchList()->horizontalScrollBar()->maximum());
+    saveScreen("watch-notice-opened.png");
 }
 
 // 变化时通知 governs manual passes; timed passes always tell. The button's
