@@ -345,6 +345,27 @@ CURLcode followPastPlainProxy(CURL* curl, const TransportRequest& request, Colle
 
 bool transportAvailable() { return library().functions != nullptr; }
 
+namespace {
+
+std::mutex processBoundsMutex;
+TransferBounds processBounds;
+
+}  // namespace
+
+void setProcessTransferBounds(const TransferBounds& bounds) {
+    std::lock_guard lock(processBoundsMutex);
+    processBounds = bounds;
+}
+
+TransportResponse performTransfer(const TransportRequest& request) {
+    TransferBounds bounds;
+    {
+        std::lock_guard lock(processBoundsMutex);
+        bounds = processBounds;
+    }
+    return performTransfer(request, bounds);
+}
+
 TransportResponse performTransfer(const TransportRequest& request, const TransferBounds& bounds) {
     const Clock::time_point deadline = Clock::now() + requestDeadline(request, bounds);
     TransportResponse response;

@@ -154,7 +154,8 @@ void MainWindow::startBatchRun() {
                       [this](const RowReport& report) { showBatchRow(report); },
                       [this](const StatusPaneValues& panes) { finishBatchRun(panes); }});
     std::thread([rows = std::move(rows),
-                 settings = RowRunSettings{context_.hosts, kRowPause, batchStop_}, listener] {
+                 settings = RowRunSettings{context_.hosts, context_.rowPause, batchStop_},
+                 listener] {
         runBatch(rows, settings, *listener);
     }).detach();
 }
@@ -194,7 +195,8 @@ void MainWindow::startTrackingPass() {
                       [this](const RowReport& report) { showTrackedRow(report); },
                       [this](const StatusPaneValues& panes) { finishTrackingPass(panes); }});
     std::thread([waybills = std::move(waybills),
-                 settings = RowRunSettings{context_.hosts, kRowPause, passStop_}, listener] {
+                 settings = RowRunSettings{context_.hosts, context_.rowPause, passStop_},
+                 listener] {
         runTrackingPass(waybills, settings, *listener);
     }).detach();
 }

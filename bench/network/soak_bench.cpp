@@ -1,0 +1,227 @@
+// A long batch run through the real window: 10,000 rows on channel 3 (two
+// HTTPS requests per row) without the pause between rows, against fake
+// services in a child process, so that what this process holds is the
+// program's alone. One row in ten fails, in turn: the service refuses the
+// answer (HTTP 500), answers garbage, drops the connection after the
+// header, or stays silent past a deadline shortened to 250 ms.
+// Reported: resident memory after the first 1,000 rows and after the run,
+// open descriptors (all, and sockets) before the run, after 1,000 rows and
+// after it, and the longest hold-up of the window's event loop.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "fake_tracking_services.h"
+#include "http/transport.h"
+#include "loop_watch.h"
+#include "process_usage.h"
+#include "ui/fonts.h"
+#include "ui/import_window.h"
+#include "ui/main_window.h"
+#include "ui/timeline_list.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+constexpr int kRows = 10000;
+constexpr int kFirstRows = 1000;
+constexpr std::chrono::milliseconds kShortDeadline = 250ms;
+
+std::string waybillOfRow(int row) {
+    char text[32];
+    std::snprintf(text, sizeof text, "7310%010d", row);
+    return text;
+}
+
+// Every tenth row fails, the four ways in turn.
+FakeFault faultOfRow(int row) {
+    if (row % 10 != 9) return FakeFault::None;
+    constexpr FakeFault kinds[] = {FakeFault::HttpError, FakeFault::Garbage,
+                                   FakeFault::DropConnection, FakeFault::Delay};
+    return kinds[(row / 10) % 4];
+}
+
+// The fake services in a child process forked before any thread starts; the
+// child reports its endpoints on one pipe and lives until the other closes.
+struct ServicesProcess {
+    pid_t pid = -1;
+    int keepAlive = -1;
+    ServiceHosts hosts;
+
+    ServicesProcess() {
+        int report[2], alive[2];
+        if (pipe(report) || pipe(alive)) std::abort();
+        pid = fork();
+        if (pid == 0) {
+            close(report[0]);
+            close(alive[1]);
+            serve(report[1], alive[0]);
+            _exit(0);
+        }
+        close(report[1]);
+        close(alive[0]);
+        keepAlive = alive[1];
+        std::string text;
+        char buffer[512];
+        for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;)
+            text.append(buffer, got);
+        close(report[0]);
+        std::istringstream lines(text);
+        for (ServiceEndpoint* endpoint :
+             {&hosts.trackingSite, &hosts.trackingApi, &hosts.searchSite, &hosts.expressApi})
+            lines >> endpoint->scheme >> endpoint->host >> endpoint->port >> endpoint->caFile;
+    }
+
+    ~ServicesProcess() {
+        close(keepAlive);
+        waitpid(pid, nullptr, 0);
+    }
+
+    static void serve(int reportFd, int aliveFd) {
+        FakeTrackingServices services;
+        services.setSteps({{"2024-03-04 18:20:00", "【上海市】快件已签收，签收人：前台"},
+                           {"2024-03-04 08:05:12", "【上海市】快件正在派送中"},
+                           {"2024-03-02 16:03:09", "【杭州市】快件已揽收"}});
+        services.setFaultDelay(4 * kShortDeadline);
+        for (int row = 0; row < kRows; ++row) {
+            if (faultOfRow(row) != FakeFault::None)
+                services.setFaultForNumber(waybillOfRow(row), faultOfRow(row));
+        }
+        const ServiceHosts hosts = services.hosts();
+        std::string text;
+        for (const ServiceEndpoint* endpoint :
+             {&hosts.trackingSite, &hosts.trackingApi, &hosts.searchSite, &hosts.expressApi})
+            text += endpoint->scheme + " " + endpoint->host + " " + std::to_string(endpoint->port) +
+                    " " + endpoint->caFile + "\n";
+        if (write(reportFd, text.data(), text.size()) < 0) return;
+        close(reportFd);
+        char byte;
+        while (read(aliveFd, &byte, 1) > 0) {
+        }
+    }
+};
+
+ServicesProcess* servicesProcess = nullptr;
+
+class QuietPresenter : public MessagePresenter {
+  public:
+    void showMessage(const std::string&, const std::string&, MessageIcon) override {}
+};
+
+void waitUntil(const std::function<bool()>& done) {
+    while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+struct Window {
+    Window() {
+        MainWindowContext context;
+        context.hosts = servicesProcess->hosts;
+        context.runDirectory = runDir.path().toStdString();
+        context.presenter = &presenter;
+        context.mainTimeline = &timeline;
+        context.rowPause = 0ms;
+        window = std::make_unique<MainWindow>(std::move(context));
+        window->show();
+        waitUntil([this] { return window->startUpDone(); });
+    }
+    QTreeView* list() const {
+        return window->findChild<QTreeView*>(QStringLiteral("超级列表框_批量查询"));
+    }
+    void click(const char* name) {
+        QTest::mouseClick(window->findChild<QWidget*>(QString::fromUtf8(name)), Qt::LeftButton);
+    }
+    // Returns whether row `row` (from 0) shows an outcome.
+    bool rowDone(int row) const {
+        return !list()->model()->data(list()->model()->index(row, 3)).toString().isEmpty();
+    }
+
+    QTemporaryDir runDir;
+    QuietPresenter presenter;
+    TimelineList timeline;
+    std::unique_ptr<MainWindow> window;
+};
+
+void importRows(Window& bench) {
+    QString text;
+    for (int row = 0; row < kRows; ++row) text += QString::fromStdString(waybillOfRow(row)) + "\n";
+    QApplication::clipboard()->setText(text);
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<ImportWindow*>(QApplication::activeModalWidget());
+        dialog->numbersEdit->paste();
+        QTest::mouseClick(dialog->importButton, Qt::LeftButton);
+    });
+    bench.click("超级按钮_导入");
+    waitUntil([&] { return !bench.window->importPending(); });
+}
+
+void BM_SoakWithFailures(benchmark::State& state) {
+    TransferBounds bounds;
+    bounds.deadlineWithoutTimeout = kShortDeadline;
+    setProcessTransferBounds(bounds);
+    Window bench;
+    bench.window->selectChannel(3);
+    importRows(bench);
+    for (auto _ : state) {
+        malloc_trim(0);
+        const int fdsBefore = openFdCount(), socketsBefore = openSocketCount();
+        LoopWatch watch;
+        const auto start = std::chrono::steady_clock::now();
+        bench.click("超级按钮_批量查询");
+        waitUntil([&] { return bench.rowDone(kFirstRows - 1); });
+        const long rssFirst = statusKb("VmRSS");
+        const int fdsFirst = openFdCount(), socketsFirst = openSocketCount();
+        waitUntil([&] { return !bench.window->batchRunning(); });
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        state.counters["rss_first_1000_MB"] = static_cast<double>(rssFirst) / 1024.0;
+        state.counters["rss_after_MB"] = static_cast<double>(statusKb("VmRSS")) / 1024.0;
+        state.counters["rss_growth_MB"] =
+            static_cast<double>(statusKb("VmRSS") - rssFirst) / 1024.0;
+        state.counters["fds_before"] = fdsBefore;
+        state.counters["fds_first_1000"] = fdsFirst;
+        state.counters["fds_after"] = openFdCount();
+        state.counters["sockets_before"] = socketsBefore;
+        state.counters["sockets_first_1000"] = socketsFirst;
+        state.counters["sockets_after"] = openSocketCount();
+        state.counters["loop_block_ms"] = watch.longestMs();
+        state.counters["loop_block_cpu_ms"] = watch.longestCpuMs();
+        state.counters["row_ms"] = seconds * 1e3 / kRows;
+        int failed = 0;
+        for (int row = 0; row < kRows; ++row) {
+            failed +=
+                bench.list()->model()->data(bench.list()->model()->index(row, 3)).toString() ==
+                QStringLiteral("无物流信息");
+        }
+        state.counters["failed_rows"] = failed;
+    }
+}
+
+BENCHMARK(BM_SoakWithFailures)->Unit(benchmark::kSecond)->UseManualTime()->Iterations(1);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ServicesProcess services;
+    servicesProcess = &services;
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    prepareUserInterface();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
