@@ -1,12 +1,15 @@
-// A long batch run through the real window: 10,000 rows on channel 3 (two
-// HTTPS requests per row) without the pause between rows, against fake
-// services in a child process, so that what this process holds is the
-// program's alone. One row in ten fails, in turn: the service refuses the
-// answer (HTTP 500), answers garbage, drops the connection after the
-// header, or stays silent past a deadline shortened to 250 ms.
-// Reported: resident memory after the first 1,000 rows and after the run,
-// open descriptors (all, and sockets) before the run, after 1,000 rows and
-// after it, and the longest hold-up of the window's event loop.
+// A long batch run through the real window: 10,000 rows (--rows=N for
+// more or fewer) on channel 3, two HTTPS requests per row, without the pause
+// between rows, against fake services in a child process, so that what this
+// process holds is the program's alone. One row in ten fails, in turn: the
+// service refuses the answer (HTTP 500), answers garbage, drops the
+// connection after the header, or stays silent past a deadline shortened to
+// 250 ms. Reported: resident memory after the first 1,000 rows and after the
+// run, open descriptors (all, and sockets) before the run, after 1,000 rows
+// and after it, and the longest hold-up of the window's event loop (when it
+// ended, from the click), beside the longest of a thread that runs nothing
+// but the same 1 ms timer: on a busy machine both see the time the thread
+// was not given the processor.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/wait.h>
@@ -16,13 +19,17 @@
 #include <QClipboard>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "fake_tracking_services.h"
 #include "http/transport.h"
@@ -36,7 +43,7 @@
 namespace {
 
 using namespace std::chrono_literals;
-constexpr int kRows = 10000;
+int rowCount = 10000;  // --rows=N
 constexpr int kFirstRows = 1000;
 constexpr std::chrono::milliseconds kShortDeadline = 250ms;
 
@@ -79,10 +86,17 @@ struct ServicesProcess {
         for (ssize_t got; (got = read(report[0], buffer, sizeof buffer)) > 0;)
             text.append(buffer, got);
         close(report[0]);
+        // One field a line: a CA file may be empty.
         std::istringstream lines(text);
+        std::string port;
         for (ServiceEndpoint* endpoint :
-             {&hosts.trackingSite, &hosts.trackingApi, &hosts.searchSite, &hosts.expressApi})
-            lines >> endpoint->scheme >> endpoint->host >> endpoint->port >> endpoint->caFile;
+             {&hosts.trackingSite, &hosts.trackingApi, &hosts.searchSite, &hosts.expressApi}) {
+            std::getline(lines, endpoint->scheme);
+            std::getline(lines, endpoint->host);
+            std::getline(lines, port);
+            std::getline(lines, endpoint->caFile);
+            endpoint->port = std::atoi(port.c_str());
+        }
     }
 
     ~ServicesProcess() {
@@ -96,7 +110,7 @@ struct ServicesProcess {
                            {"2024-03-04 08:05:12", "【上海市】快件正在派送中"},
                            {"2024-03-02 16:03:09", "【杭州市】快件已揽收"}});
         services.setFaultDelay(4 * kShortDeadline);
-        for (int row = 0; row < kRows; ++row) {
+        for (int row = 0; row < rowCount; ++row) {
             if (faultOfRow(row) != FakeFault::None)
                 services.setFaultForNumber(waybillOfRow(row), faultOfRow(row));
         }
@@ -104,8 +118,8 @@ struct ServicesProcess {
         std::string text;
         for (const ServiceEndpoint* endpoint :
              {&hosts.trackingSite, &hosts.trackingApi, &hosts.searchSite, &hosts.expressApi})
-            text += endpoint->scheme + " " + endpoint->host + " " + std::to_string(endpoint->port) +
-                    " " + endpoint->caFile + "\n";
+            text += endpoint->scheme + "\n" + endpoint->host + "\n" +
+                    std::to_string(endpoint->port) + "\n" + endpoint->caFile + "\n";
         if (write(reportFd, text.data(), text.size()) < 0) return;
         close(reportFd);
         char byte;
@@ -121,8 +135,17 @@ class QuietPresenter : public MessagePresenter {
     void showMessage(const std::string&, const std::string&, MessageIcon) override {}
 };
 
+// Runs the event loop as the program does (exec, not a busy loop of
+// processEvents, which starves timers) until `done` holds; checked every 5 ms.
 void waitUntil(const std::function<bool()>& done) {
-    while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    if (done()) return;
+    QEventLoop loop;
+    QTimer check;
+    QObject::connect(&check, &QTimer::timeout, [&] {
+        if (done()) loop.quit();
+    });
+    check.start(5);
+    loop.exec();
 }
 
 struct Window {
@@ -138,7 +161,9 @@ struct Window {
         waitUntil([this] { return window->startUpDone(); });
     }
     QTreeView* list() const {
-        return window->findChild<QTreeView*>(QStringLiteral("超级列表框_批量查询"));
+        static QTreeView* const found =
+            window->findChild<QTreeView*>(QStringLiteral("超级列表框_批量查询"));
+        return found;
     }
     void click(const char* name) {
         QTest::mouseClick(window->findChild<QWidget*>(QString::fromUtf8(name)), Qt::LeftButton);
@@ -156,7 +181,8 @@ struct Window {
 
 void importRows(Window& bench) {
     QString text;
-    for (int row = 0; row < kRows; ++row) text += QString::fromStdString(waybillOfRow(row)) + "\n";
+    for (int row = 0; row < rowCount; ++row)
+        text += QString::fromStdString(waybillOfRow(row)) + "\n";
     QApplication::clipboard()->setText(text);
     QTimer::singleShot(0, [] {
         auto* dialog = qobject_cast<ImportWindow*>(QApplication::activeModalWidget());
@@ -174,16 +200,26 @@ void BM_SoakWithFailures(benchmark::State& state) {
     Window bench;
     bench.window->selectChannel(3);
     importRows(bench);
+    // The list lays out its 10,000 new rows on the next turns of the loop;
+    // that belongs to the import (batch_bench), not to the run.
+    const auto settled = std::chrono::steady_clock::now() + 1s;
+    waitUntil([&] { return std::chrono::steady_clock::now() >= settled; });
     for (auto _ : state) {
         malloc_trim(0);
         const int fdsBefore = openFdCount(), socketsBefore = openSocketCount();
+        IdleLoopWatch idle;
+        idle.start();
         LoopWatch watch;
         const auto start = std::chrono::steady_clock::now();
         bench.click("超级按钮_批量查询");
+        const double clickMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
         waitUntil([&] { return bench.rowDone(kFirstRows - 1); });
         const long rssFirst = statusKb("VmRSS");
         const int fdsFirst = openFdCount(), socketsFirst = openSocketCount();
         waitUntil([&] { return !bench.window->batchRunning(); });
+        idle.finish();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
@@ -199,9 +235,12 @@ void BM_SoakWithFailures(benchmark::State& state) {
         state.counters["sockets_after"] = openSocketCount();
         state.counters["loop_block_ms"] = watch.longestMs();
         state.counters["loop_block_cpu_ms"] = watch.longestCpuMs();
-        state.counters["row_ms"] = seconds * 1e3 / kRows;
+        state.counters["loop_block_at_s"] = watch.longestEndMs() / 1e3;
+        state.counters["idle_thread_block_ms"] = idle.longestMs();
+        state.counters["start_click_ms"] = clickMs;
+        state.counters["row_ms"] = seconds * 1e3 / rowCount;
         int failed = 0;
-        for (int row = 0; row < kRows; ++row) {
+        for (int row = 0; row < rowCount; ++row) {
             failed +=
                 bench.list()->model()->data(bench.list()->model()->index(row, 3)).toString() ==
                 QStringLiteral("无物流信息");
@@ -214,7 +253,19 @@ BENCHMARK(BM_SoakWithFailures)->Unit(benchmark::kSecond)->UseManualTime()->Itera
 
 }  // namespace
 
+// --rows=N sets the rows of the run (10,000 by default); the other
+// arguments are Google Benchmark's.
 int main(int argc, char** argv) {
+    std::vector<char*> rest;
+    for (int i = 0; i < argc; ++i) {
+        if (std::strncmp(argv[i], "--rows=", 7) == 0) {
+            rowCount = std::max(kFirstRows, std::atoi(argv[i] + 7));
+        } else {
+            rest.push_back(argv[i]);
+        }
+    }
+    argc = static_cast<int>(rest.size());
+    argv = rest.data();
     ServicesProcess services;
     servicesProcess = &services;
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -18,7 +18,10 @@ LoopWatch::LoopWatch() {
     QObject::connect(&timer_, &QTimer::timeout, [this] {
         const qint64 now = clock_.nsecsElapsed();
         const double cpu = threadCpuNs();
-        longest_ = std::max(longest_, now - last_);
+        if (now - last_ > longest_) {
+            longest_ = now - last_;
+            longestEnd_ = now;
+        }
         longestCpu_ = std::max(longestCpu_, cpu - lastCpu_);
         last_ = now;
         lastCpu_ = cpu;
@@ -30,8 +33,27 @@ LoopWatch::LoopWatch() {
 }
 
 void LoopWatch::restart() {
-    last_ = clock_.nsecsElapsed();
+    last_ = start_ = longestEnd_ = clock_.nsecsElapsed();
     lastCpu_ = threadCpuNs();
     longest_ = 0;
     longestCpu_ = 0;
+}
+
+IdleLoopWatch::~IdleLoopWatch() { finish(); }
+
+// quit() is lost when it comes before exec() starts, so the loop asks.
+void IdleLoopWatch::run() {
+    LoopWatch watch;
+    QTimer stopCheck;
+    QObject::connect(&stopCheck, &QTimer::timeout, [this] {
+        if (isInterruptionRequested()) quit();
+    });
+    stopCheck.start(10);
+    exec();
+    longestMs_ = watch.longestMs();
+}
+
+void IdleLoopWatch::finish() {
+    requestInterruption();
+    wait();
 }

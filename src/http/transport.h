@@ -3,7 +3,10 @@
 // user agent when one is given, Content-Length for a body, the Basic
 // authorization lines for given credentials and, with the process cookie
 // store, its Cookie line. Bodies are handed back as received (no content
-// decoding). Certificates and host names are always verified.
+// decoding). Certificates and host names are always verified. Connections,
+// TLS sessions and name look-ups are kept for later requests from any
+// thread; a kept connection the server has closed is replaced (libcurl sends
+// the request again on a new one when the kept one gave nothing back).
 #pragma once
 
 #include <chrono>

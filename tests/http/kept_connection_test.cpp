@@ -63,21 +63,28 @@ const ServerClosing kClosings[] = {
      3},
 };
 
+// A POST goes again with its body when the kept connection took it and
+// gave nothing back.
 TEST(KeptConnections, ServerClosingAKeptConnectionDoesNotFailTheNextRequest) {
     for (bool tls : {false, true}) {
-        for (const ServerClosing& closing : kClosings) {
-            for (const RequestFunction& function : kFunctions) {
-                FakeHttpServer server(FakeServerOptions{.tls = tls});
-                server.setHandler(closing.handler);
-                SCOPED_TRACE(std::string(function.name) + ", server " + closing.name +
-                             (tls ? ", TLS" : ""));
-                for (const char* target : {"/first", "/second"}) {
-                    HttpRequestOptions options;
-                    options.url = server.baseUrl() + target;
-                    options.extraCaFile = FakeHttpServer::caFile();
-                    EXPECT_EQ(function.call(options), target);
+        for (int method : {kHttpGet, kHttpPost}) {
+            for (const ServerClosing& closing : kClosings) {
+                for (const RequestFunction& function : kFunctions) {
+                    FakeHttpServer server(FakeServerOptions{.tls = tls});
+                    server.setHandler(closing.handler);
+                    SCOPED_TRACE(std::string(function.name) + ", server " + closing.name +
+                                 (tls ? ", TLS" : "") + (method == kHttpPost ? ", POST" : ""));
+                    for (const char* target : {"/first", "/second"}) {
+                        HttpRequestOptions options;
+                        options.url = server.baseUrl() + target;
+                        options.method = method;
+                        if (method == kHttpPost) options.bodyText = "x=1";
+                        options.extraCaFile = FakeHttpServer::caFile();
+                        EXPECT_EQ(function.call(options), target);
+                    }
+                    ASSERT_EQ(server.requestCount(), closing.requestsSeen);
+                    EXPECT_EQ(server.requests().back().body, method == kHttpPost ? "x=1" : "");
                 }
-                EXPECT_EQ(server.requestCount(), closing.requestsSeen);
             }
         }
     }
