@@ -10,15 +10,13 @@
 //  - the same rows through the run's worker body alone with the pause left
 //    out, beside single queries of the same numbers: what the run adds to
 //    each row's query.
-// The event loop is watched by a 1 ms timer: the longest gap between two of
-// its ticks is the longest time the window could not answer.
+// The event loop is watched by a 1 ms timer (LoopWatch).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <QApplication>
 #include <QClipboard>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
 #include <QTemporaryDir>
@@ -40,6 +38,8 @@
 #include "core/query_runs.h"
 #include "core/query_state.h"
 #include "fake_tracking_services.h"
+#include "loop_watch.h"
+#include "process_usage.h"
 #include "sheets/xlsx_writer.h"
 #include "ui/fonts.h"
 #include "ui/import_window.h"
@@ -72,51 +72,6 @@ class QuietPresenter : public MessagePresenter {
     void showMessage(const std::string&, const std::string&, MessageIcon) override {}
 };
 
-double threadCpuNs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
-}
-
-// The longest gap between two ticks of a 1 ms timer on the window thread,
-// in wall time and in the window thread's own CPU time: on a shared machine
-// the wall gap also holds the time other processes had the CPU, while the
-// CPU gap is the work that held the loop.
-class LoopWatch {
-  public:
-    LoopWatch() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            const double cpu = threadCpuNs();
-            longest_ = std::max(longest_, now - last_);
-            longestCpu_ = std::max(longestCpu_, cpu - lastCpu_);
-            last_ = now;
-            lastCpu_ = cpu;
-        });
-        timer_.setTimerType(Qt::PreciseTimer);
-        clock_.start();
-        restart();
-        timer_.start(1);
-    }
-    double longestMs() const { return static_cast<double>(longest_) / 1e6; }
-    double longestCpuMs() const { return longestCpu_ / 1e6; }
-    // Forgets what was measured so far.
-    void restart() {
-        last_ = clock_.nsecsElapsed();
-        lastCpu_ = threadCpuNs();
-        longest_ = 0;
-        longestCpu_ = 0;
-    }
-
-  private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-    double lastCpu_ = 0;
-    double longestCpu_ = 0;
-};
-
 // The longest hold-up over several watched steps.
 struct Worst {
     double wallMs = 0;
@@ -130,15 +85,6 @@ struct Worst {
         state.counters["loop_block_cpu_ms"] = cpuMs;
     }
 };
-
-// Returns a value of /proc/self/status in kB ("VmRSS", "VmHWM").
-long statusKb(const std::string& name) {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(name + ":", 0) == 0) return std::stol(line.substr(name.size() + 1));
-    return -1;
-}
 
 // Gives freed memory back to the system and sets the peak resident size to
 // the present one, so that the next peak is what the next step takes.

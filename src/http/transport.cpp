@@ -25,24 +25,47 @@ constexpr long kTimerMarginMs = 2;
 // that a redirect loop ends.
 constexpr long kMaxRedirects = 10;
 
-// The process-wide cookie store. libcurl calls the lock functions from any
-// thread that runs a transfer with the share attached.
-struct CookieShare {
+// What requests keep for the next: connections, TLS sessions and name
+// look-ups (and in one of the two, the cookie store). libcurl calls the lock
+// functions from any thread that runs a transfer with the share attached,
+// one data kind at a time.
+struct Share {
     CURLSH* handle = nullptr;
     std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
 };
 
 void lockShare(CURL*, curl_lock_data data, curl_lock_access, void* user) {
-    static_cast<CookieShare*>(user)->locks[data].lock();
+    static_cast<Share*>(user)->locks[data].lock();
 }
 
 void unlockShare(CURL*, curl_lock_data data, void* user) {
-    static_cast<CookieShare*>(user)->locks[data].unlock();
+    static_cast<Share*>(user)->locks[data].unlock();
 }
 
+// Sets up `share` to keep connections, TLS sessions and name look-ups, and
+// with `cookies` the cookies too. A libcurl without one of these (connections
+// came in 7.57) only keeps less.
+void setUpShare(const CurlLibrary& curl, Share& share, bool cookies) {
+    share.handle = curl.shareInit();
+    if (!share.handle) return;
+    curl.shareSetopt(share.handle, CURLSHOPT_LOCKFUNC, lockShare);
+    curl.shareSetopt(share.handle, CURLSHOPT_UNLOCKFUNC, unlockShare);
+    curl.shareSetopt(share.handle, CURLSHOPT_USERDATA, &share);
+    for (curl_lock_data data :
+         {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_DNS}) {
+        curl.shareSetopt(share.handle, CURLSHOPT_SHARE, data);
+    }
+    if (cookies) curl.shareSetopt(share.handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+}
+
+// A handle attached to a share that holds cookies sends and stores that
+// share's cookies whatever else it is told, so the process cookie store
+// (CookieHandling::ProcessStore) keeps its connections in a share of its
+// own, and every other request in the second one.
 struct Library {
     const CurlLibrary* functions = nullptr;
-    CookieShare cookies;
+    Share withCookieStore;
+    Share withoutCookies;
 };
 
 // Set up on the first request, not at start-up, and kept for the whole
@@ -52,12 +75,8 @@ Library& library() {
         auto* created = new Library;
         created->functions = curlLibrary();
         if (const CurlLibrary* curl = created->functions) {
-            CURLSH* share = curl->shareInit();
-            curl->shareSetopt(share, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-            curl->shareSetopt(share, CURLSHOPT_LOCKFUNC, lockShare);
-            curl->shareSetopt(share, CURLSHOPT_UNLOCKFUNC, unlockShare);
-            curl->shareSetopt(share, CURLSHOPT_USERDATA, &created->cookies);
-            created->cookies.handle = share;
+            setUpShare(*curl, created->withCookieStore, true);
+            setUpShare(*curl, created->withoutCookies, false);
         }
         return created;
     }();
@@ -256,7 +275,12 @@ void setPeers(CURL* curl, const TransportRequest& request) {
         libcurl().easySetopt(curl, CURLOPT_PASSWORD, request.serverPassword.c_str());
         libcurl().easySetopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
     }
-    libcurl().easySetopt(curl, CURLOPT_CAINFO, nullptr);
+    // libcurl reuses a kept connection or TLS session only for the same CA
+    // file, so naming the extra file here keeps a peer checked against one
+    // set of authorities from serving a request that trusts another. The
+    // authorities themselves are put in place by useAuthorities.
+    libcurl().easySetopt(curl, CURLOPT_CAINFO,
+                         request.extraCaFile.empty() ? nullptr : request.extraCaFile.c_str());
     libcurl().easySetopt(curl, CURLOPT_CAPATH, nullptr);
     libcurl().easySetopt(curl, CURLOPT_SSL_CTX_FUNCTION, useAuthorities);
     libcurl().easySetopt(curl, CURLOPT_SSL_CTX_DATA, request.extraCaFile.c_str());
@@ -264,12 +288,13 @@ void setPeers(CURL* curl, const TransportRequest& request) {
     libcurl().easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
 }
 
-void setCookies(CURL* curl, const TransportRequest& request) {
-    if (request.cookies == CookieHandling::None) return;
-    if (request.cookies == CookieHandling::ProcessStore) {
-        libcurl().easySetopt(curl, CURLOPT_SHARE, library().cookies.handle);
-    }
-    libcurl().easySetopt(curl, CURLOPT_COOKIEFILE, "");
+// Attaches the share whose cookie rule fits the request, and switches on
+// the handle's own cookie engine where cookies travel within the call.
+void setSharingAndCookies(CURL* curl, const TransportRequest& request) {
+    const bool store = request.cookies == CookieHandling::ProcessStore;
+    Share& share = store ? library().withCookieStore : library().withoutCookies;
+    if (share.handle) libcurl().easySetopt(curl, CURLOPT_SHARE, share.handle);
+    if (request.cookies != CookieHandling::None) libcurl().easySetopt(curl, CURLOPT_COOKIEFILE, "");
 }
 
 // Returns whether a header block is a redirect that libcurl goes on to
@@ -345,6 +370,27 @@ CURLcode followPastPlainProxy(CURL* curl, const TransportRequest& request, Colle
 
 bool transportAvailable() { return library().functions != nullptr; }
 
+namespace {
+
+std::mutex processBoundsMutex;
+TransferBounds processBounds;
+
+}  // namespace
+
+void setProcessTransferBounds(const TransferBounds& bounds) {
+    std::lock_guard lock(processBoundsMutex);
+    processBounds = bounds;
+}
+
+TransportResponse performTransfer(const TransportRequest& request) {
+    TransferBounds bounds;
+    {
+        std::lock_guard lock(processBoundsMutex);
+        bounds = processBounds;
+    }
+    return performTransfer(request, bounds);
+}
+
 TransportResponse performTransfer(const TransportRequest& request, const TransferBounds& bounds) {
     const Clock::time_point deadline = Clock::now() + requestDeadline(request, bounds);
     TransportResponse response;
@@ -382,7 +428,7 @@ TransportResponse performTransfer(const TransportRequest& request, const Transfe
     setMethodAndBody(curl, request);
     setLimits(curl, request, bounds, deadline);
     setPeers(curl, request);
-    setCookies(curl, request);
+    setSharingAndCookies(curl, request);
 
     CURLcode code = libcurl().easyPerform(curl);
     if (followHere) code = followPastPlainProxy(curl, request, collected, code, deadline);

@@ -3,7 +3,10 @@
 // user agent when one is given, Content-Length for a body, the Basic
 // authorization lines for given credentials and, with the process cookie
 // store, its Cookie line. Bodies are handed back as received (no content
-// decoding). Certificates and host names are always verified.
+// decoding). Certificates and host names are always verified. Connections,
+// TLS sessions and name look-ups are kept for later requests from any
+// thread; a kept connection the server has closed is replaced (libcurl sends
+// the request again on a new one when the kept one gave nothing back).
 #pragma once
 
 #include <chrono>
@@ -70,10 +73,15 @@ struct TransferBounds {
 };
 
 // Returns what came back; never throws, shows or logs anything. A request
-// stopped by `bounds` comes back unanswered, without headers or body. The
-// program always runs under the default bounds.
-TransportResponse performTransfer(const TransportRequest& request,
-                                  const TransferBounds& bounds = {});
+// stopped by `bounds` comes back unanswered, without headers or body.
+TransportResponse performTransfer(const TransportRequest& request, const TransferBounds& bounds);
+// The same under the process's bounds (see setProcessTransferBounds).
+TransportResponse performTransfer(const TransportRequest& request);
+
+// Sets the bounds of every later request made without bounds of its own.
+// The program never calls it and runs under the defaults; a soak benchmark
+// shortens the deadline so that a silent server costs it little time.
+void setProcessTransferBounds(const TransferBounds& bounds);
 
 // Returns whether the HTTP client library could be initialised.
 bool transportAvailable();

@@ -14,6 +14,7 @@
 #include <QTreeWidget>
 #include <QWidget>
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "batch/import_rules.h"
+#include "batch/row_run.h"
 #include "batch/status_values.h"
 #include "core/message_presenter.h"
 #include "core/query_records.h"
@@ -56,6 +58,9 @@ struct MainWindowContext {
     ParcelNotifier* notifier = nullptr;
     // The settings file (INI); empty for the user's own settings.
     QString settingsFile;
+    // Pause after each queried row of a batch run or tracking pass; the
+    // program keeps the default, a soak benchmark runs without it.
+    std::chrono::milliseconds rowPause = kRowPause;
 };
 
 class MainWindow : public QWidget {

@@ -187,7 +187,8 @@ void MainWindow::startBatchRun() {
                       [this](const RowReport& report) { showBatchRow(report); },
                       [this](const StatusPaneValues& panes) { finishBatchRun(panes); }});
     std::thread([rows = std::move(rows),
-                 settings = RowRunSettings{context_.hosts, kRowPause, batchStop_}, listener] {
+                 settings = RowRunSettings{context_.hosts, context_.rowPause, batchStop_},
+                 listener] {
         runBatch(rows, settings, *listener);
     }).detach();
 }
@@ -233,7 +234,8 @@ void MainWindow::beginTrackingPass(bool timed) {
                       [this](const RowReport& report) { showTrackedRow(report); },
                       [this](const StatusPaneValues& panes) { finishTrackingPass(panes); }});
     std::thread([waybills = std::move(waybills),
-                 settings = RowRunSettings{context_.hosts, kRowPause, passStop_}, listener] {
+                 settings = RowRunSettings{context_.hosts, context_.rowPause, passStop_},
+                 listener] {
         runTrackingPass(waybills, settings, *listener);
     }).detach();
 }

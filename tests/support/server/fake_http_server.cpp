@@ -284,7 +284,8 @@ void FakeHttpServer::acceptLoop() {
         int noDelay = 1;
         setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &noDelay, sizeof noDelay);
         openFds_.insert(fd);
-        workers_.emplace_back([this, fd] { serve(fd); });
+        const std::size_t connection = ++accepted_;
+        workers_.emplace_back([this, fd, connection] { serve(fd, connection); });
     }
 }
 
@@ -331,7 +332,7 @@ static std::string encodeChunked(const std::string& body, std::size_t chunkSize)
     return wire + "0\r\n\r\n";
 }
 
-void FakeHttpServer::serve(int fd) {
+void FakeHttpServer::serve(int fd, std::size_t connectionNumber) {
     Connection connection;
     connection.fd = fd;
     bool ready = true;
@@ -341,9 +342,12 @@ void FakeHttpServer::serve(int fd) {
         ready = SSL_accept(connection.ssl) == 1;
     }
     bool dropped = false;
+    std::size_t served = 0;
     while (ready) {
         std::optional<RecordedRequest> request = connection.readRequest();
         if (!request) break;
+        request->connection = connectionNumber;
+        request->requestOnConnection = ++served;
         int now = ++inFlight_;
         int seen = maxInFlight_.load();
         while (now > seen && !maxInFlight_.compare_exchange_weak(seen, now)) {
@@ -357,8 +361,12 @@ void FakeHttpServer::serve(int fd) {
         changed_.notify_all();
 
         ScriptedResponse response = answerFor(*request);
-        bool closeAfter =
-            response.closeConnection || (!response.chunked && !response.addContentLength);
+        if (response.closeWithoutAnswer) {
+            --inFlight_;
+            break;
+        }
+        bool closeAfter = response.closeConnection || response.closeSilently ||
+                          (!response.chunked && !response.addContentLength);
         std::string head =
             "HTTP/1.1 " + std::to_string(response.status) + " " + response.reason + "\r\n";
         bool hasLength = false;
@@ -371,7 +379,7 @@ void FakeHttpServer::serve(int fd) {
         } else if (response.addContentLength && !hasLength) {
             head += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
         }
-        if (closeAfter) head += "Connection: close\r\n";
+        if (closeAfter && !response.closeSilently) head += "Connection: close\r\n";
         head += "\r\n";
         std::string wireBody =
             response.chunked

@@ -45,6 +45,10 @@ struct RecordedRequest {
     std::string body;  // decoded when the request was chunked
     std::string raw;   // every byte of the request as received
     bool overTls = false;
+    // The connection it came on, from 1 in the order they were accepted, and
+    // its place among that connection's requests, from 1.
+    std::size_t connection = 0;
+    std::size_t requestOnConnection = 0;
 
     // Value of the first header named `name` (ASCII case ignored); empty
     // when absent. hasHeader tells absent from empty.
@@ -74,6 +78,11 @@ struct ScriptedResponse {
     std::optional<std::size_t> dropAfterBodyBytes;
     // Close the connection after this response.
     bool closeConnection = false;
+    // Close it after this response without a "Connection: close" line, as a
+    // server does whose idle time for kept connections runs out.
+    bool closeSilently = false;
+    // Close it as soon as the request has arrived, without any answer.
+    bool closeWithoutAnswer = false;
 
     static ScriptedResponse ok(std::string body);
     static ScriptedResponse redirect(int status, std::string location);
@@ -124,7 +133,7 @@ class FakeHttpServer {
   private:
     struct Connection;
     void acceptLoop();
-    void serve(int fd);
+    void serve(int fd, std::size_t connection);
     ScriptedResponse answerFor(const RecordedRequest& request);
     bool sleepUnlessStopped(std::chrono::milliseconds delay);
     // Writes `data` as byteInterval says; false when the client left or the
@@ -145,6 +154,7 @@ class FakeHttpServer {
     std::chrono::milliseconds requestDelay_{0};
     std::vector<RecordedRequest> requests_;
     std::set<int> openFds_;
+    std::size_t accepted_ = 0;
     std::vector<std::thread> workers_;
     bool stopping_ = false;
 
