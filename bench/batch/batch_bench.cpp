@@ -81,7 +81,13 @@ double threadCpuNs() {
 // The longest gap between two ticks of a 1 ms timer on the window thread,
 // in wall time and in the window thread's own CPU time: on a shared machine
 // the wall gap also holds the time other processes had the CPU, while the
-// CPU gap is the work that held the loop.
+// CPU gap is the work that held the loop. On a virtual machine whose host
+// pauses it without accounting the pause as stolen time, the thread clock
+// misleads too: a pause is charged to the thread that was running. A
+// thread that only polls a 1 ms timer while another thread allocates
+// heavily has been seen charged about 100 ms in one gap, and threads have
+// been charged far less than their work; a gap of that size with no window
+// work in a profile of the window thread is such a pause.
 class LoopWatch {
   public:
     LoopWatch() {
