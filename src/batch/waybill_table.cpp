@@ -66,29 +66,37 @@ std::string unwrapTextFormula(std::string cell) {
 }  // namespace
 
 std::vector<std::string> waybillsOfTable(const std::vector<std::vector<std::string>>& records) {
+    const auto normalized = [](const std::string& cell) {
+        return unwrapTextFormula(normalizeCell(cell));
+    };
+    std::vector<std::string> waybills;
+    waybills.reserve(records.size());
+    if (records.empty()) return waybills;
+    // A titled column is all that is read of the later records.
+    Cells titles;
+    titles.reserve(records.front().size());
+    for (const std::string& cell : records.front()) titles.push_back(normalized(cell));
+    if (const auto titled = waybillTitleColumn(titles)) {
+        for (std::size_t r = 1; r < records.size(); ++r)
+            if (*titled < records[r].size())
+                if (std::string cell = normalized(records[r][*titled]); !cell.empty())
+                    waybills.push_back(std::move(cell));
+        return waybills;
+    }
     std::vector<Cells> cells;
     cells.reserve(records.size());
-    for (const Cells& record : records) {
-        Cells normalized;
-        normalized.reserve(record.size());
-        for (const std::string& cell : record)
-            normalized.push_back(unwrapTextFormula(normalizeCell(cell)));
-        cells.push_back(std::move(normalized));
+    cells.push_back(std::move(titles));
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        Cells row;
+        row.reserve(records[r].size());
+        for (const std::string& cell : records[r]) row.push_back(normalized(cell));
+        cells.push_back(std::move(row));
     }
-    std::vector<std::string> waybills;
-    waybills.reserve(cells.size());
-    if (!cells.empty())
-        if (const auto titled = waybillTitleColumn(cells.front())) {
-            for (std::size_t r = 1; r < cells.size(); ++r)
-                if (*titled < cells[r].size() && !cells[r][*titled].empty())
-                    waybills.push_back(std::move(cells[r][*titled]));
-            return waybills;
-        }
     const std::optional<std::size_t> column = waybillLikeColumn(cells);
-    for (const Cells& record : cells) {
+    for (Cells& record : cells) {
         if (column && filledCells(record) > 1 && *column < record.size() &&
             looksLikeWaybill(record[*column])) {
-            waybills.push_back(record[*column]);
+            waybills.push_back(std::move(record[*column]));
         } else if (auto found = waybillOfRecord(record)) {
             waybills.push_back(std::move(*found));
         }

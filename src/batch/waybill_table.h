@@ -9,9 +9,10 @@
 //   the number of each such record.
 // - Any other record gives the waybill of its line (waybill_cells.h): a
 //   lone cell as it is, or the first cell or field that looks like one.
-// Every cell is normalized first (trimmed, full-width made ASCII, a
-// spreadsheet's ="..." around a number taken off); records
-// that give no number or an empty one give no row.
+// Every cell a rule reads is normalized first (trimmed, full-width made
+// ASCII, a spreadsheet's ="..." around a number taken off); under a titled
+// column no other cell of the later records is read. Records that give no
+// number or an empty one give no row.
 #pragma once
 
 #include <string>

@@ -25,59 +25,85 @@ using Archive = std::unique_ptr<zip_t, ZipCloser>;
 
 enum class PartRead { Ok, Missing, TooLarge };
 
-// Reads one part of the container into `out`.
-PartRead readPart(zip_t* archive, const std::string& name, std::string& out) {
+// Hands one part of the container to `take` piece by piece, as it is
+// unpacked, so that a large part is never held whole.
+PartRead readPart(zip_t* archive, const std::string& name,
+                  const std::function<void(std::string_view)>& take) {
     const zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
     if (index < 0) return PartRead::Missing;
     zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
     if (!file) return PartRead::Missing;
-    out.clear();
     char buffer[1 << 16];
     zip_int64_t got = 0;
+    std::size_t total = 0;
     PartRead result = PartRead::Ok;
     while ((got = zip_fread(file, buffer, sizeof buffer)) > 0) {
-        if (out.size() + static_cast<std::size_t>(got) > kLargestXlsxPart) {
+        total += static_cast<std::size_t>(got);
+        if (total > kLargestXlsxPart) {
             result = PartRead::TooLarge;
             break;
         }
-        out.append(buffer, static_cast<std::size_t>(got));
+        take(std::string_view(buffer, static_cast<std::size_t>(got)));
     }
     zip_fclose(file);
     if (got < 0) return PartRead::Missing;
     return result;
 }
 
-// Returns the part of a name after the namespace expat puts before "|".
+// Reads one part of the container into `out`.
+PartRead readPart(zip_t* archive, const std::string& name, std::string& out) {
+    out.clear();
+    return readPart(archive, name, [&out](std::string_view piece) { out.append(piece); });
+}
+
+bool hasPart(zip_t* archive, const std::string& name) {
+    return zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE) >= 0;
+}
+
+// A name as expat gives it: with namespaces resolved "uri|local", else as
+// written, "prefix:local"; either way the namespace part ends at the last
+// of these marks.
+constexpr std::string_view kNamespaceEnds = "|:";
+
+// Returns the part of a name after its namespace or prefix.
 std::string_view localName(const XML_Char* name) {
     const std::string_view full(name);
-    const std::size_t bar = full.rfind('|');
-    return bar == std::string_view::npos ? full : full.substr(bar + 1);
+    const std::size_t end = full.find_last_of(kNamespaceEnds);
+    return end == std::string_view::npos ? full : full.substr(end + 1);
 }
 
 // Returns the attribute with local name `name`, when `qualified` says
 // whether it must carry a namespace; nullptr when absent.
 const XML_Char* attribute(const XML_Char** attributes, std::string_view name, bool qualified) {
     for (std::size_t i = 0; attributes[i]; i += 2) {
-        const bool hasNamespace =
-            std::string_view(attributes[i]).find('|') != std::string_view::npos;
-        if (hasNamespace == qualified && localName(attributes[i]) == name) return attributes[i + 1];
+        const std::string_view full(attributes[i]);
+        const std::size_t end = full.find_last_of(kNamespaceEnds);
+        const bool hasNamespace = end != std::string_view::npos;
+        if (hasNamespace == qualified && (hasNamespace ? full.substr(end + 1) : full) == name)
+            return attributes[i + 1];
     }
     return nullptr;
 }
 
-// Walks one XML part with handlers for element starts, ends and text; a
-// part that is not well-formed stops the walk where it breaks.
+// Walks one XML part with handlers for element starts, ends and text, fed
+// whole or piece by piece; a part that is not well-formed stops the walk
+// where it breaks. Names are told apart by their local part. Resolving
+// namespaces costs expat a good share of its time, so the parts read for
+// their cells (the sheet, the strings), whose names are all of one
+// namespace, are walked without.
 class XmlWalk {
   public:
     std::function<void(std::string_view, const XML_Char**)> start;
     std::function<void(std::string_view)> end;
     std::function<void(std::string_view)> text;
 
-    void run(const std::string& xml) {
-        XML_Parser parser = XML_ParserCreateNS(nullptr, '|');
-        XML_SetUserData(parser, this);
+    enum class Names { Resolved, AsWritten };
+    explicit XmlWalk(Names names = Names::Resolved)
+        : parser_(names == Names::Resolved ? XML_ParserCreateNS(nullptr, '|')
+                                           : XML_ParserCreate(nullptr)) {
+        XML_SetUserData(parser_, this);
         XML_SetElementHandler(
-            parser,
+            parser_,
             [](void* self, const XML_Char* name, const XML_Char** attributes) {
                 auto* walk = static_cast<XmlWalk*>(self);
                 if (walk->start) walk->start(localName(name), attributes);
@@ -86,13 +112,33 @@ class XmlWalk {
                 auto* walk = static_cast<XmlWalk*>(self);
                 if (walk->end) walk->end(localName(name));
             });
-        XML_SetCharacterDataHandler(parser, [](void* self, const XML_Char* s, int length) {
+        XML_SetCharacterDataHandler(parser_, [](void* self, const XML_Char* s, int length) {
             auto* walk = static_cast<XmlWalk*>(self);
             if (walk->text) walk->text(std::string_view(s, static_cast<std::size_t>(length)));
         });
-        XML_Parse(parser, xml.data(), static_cast<int>(xml.size()), XML_TRUE);
-        XML_ParserFree(parser);
     }
+    ~XmlWalk() { XML_ParserFree(parser_); }
+    XmlWalk(const XmlWalk&) = delete;
+    XmlWalk& operator=(const XmlWalk&) = delete;
+
+    // Hands the walk the next piece of the part.
+    void feed(std::string_view piece) {
+        if (!broken_)
+            broken_ = XML_Parse(parser_, piece.data(), static_cast<int>(piece.size()), XML_FALSE) ==
+                      XML_STATUS_ERROR;
+    }
+    // Tells the walk the part is over.
+    void finish() {
+        if (!broken_) broken_ = XML_Parse(parser_, "", 0, XML_TRUE) == XML_STATUS_ERROR;
+    }
+    void run(std::string_view xml) {
+        feed(xml);
+        finish();
+    }
+
+  private:
+    XML_Parser parser_;
+    bool broken_ = false;
 };
 
 // Returns the relationship id of the workbook's first sheet; empty when none.
@@ -152,40 +198,45 @@ WorkbookParts workbookParts(const std::string& relations, const std::string& she
     return parts;
 }
 
-// Returns the texts of the shared-string table; phonetic runs left out.
-std::vector<std::string> sharedStrings(const std::string& xml) {
-    std::vector<std::string> strings;
-    std::string current;
-    bool inItem = false;
-    bool inText = false;
-    int phonetic = 0;
-    XmlWalk walk;
-    walk.start = [&](std::string_view name, const XML_Char**) {
-        if (name == "si") {
-            inItem = true;
-            current.clear();
-        } else if (name == "rPh") {
-            ++phonetic;
-        } else if (name == "t") {
-            inText = inItem && phonetic == 0;
-        }
-    };
-    walk.end = [&](std::string_view name) {
-        if (name == "si") {
-            strings.push_back(current);
-            inItem = false;
-        } else if (name == "rPh") {
-            --phonetic;
-        } else if (name == "t") {
-            inText = false;
-        }
-    };
-    walk.text = [&](std::string_view s) {
-        if (inText) current.append(s);
-    };
-    walk.run(xml);
-    return strings;
-}
+// Reads the texts of the shared-string table into `strings` as the walk
+// is fed; phonetic runs left out.
+class SharedStrings {
+  public:
+    explicit SharedStrings(std::vector<std::string>& strings) : strings_(strings) {
+        walk_.start = [this](std::string_view name, const XML_Char**) {
+            if (name == "si") {
+                inItem_ = true;
+                current_.clear();
+            } else if (name == "rPh") {
+                ++phonetic_;
+            } else if (name == "t") {
+                inText_ = inItem_ && phonetic_ == 0;
+            }
+        };
+        walk_.end = [this](std::string_view name) {
+            if (name == "si") {
+                strings_.push_back(current_);
+                inItem_ = false;
+            } else if (name == "rPh") {
+                --phonetic_;
+            } else if (name == "t") {
+                inText_ = false;
+            }
+        };
+        walk_.text = [this](std::string_view s) {
+            if (inText_) current_.append(s);
+        };
+    }
+    XmlWalk& walk() { return walk_; }
+
+  private:
+    std::vector<std::string>& strings_;
+    std::string current_;
+    bool inItem_ = false;
+    bool inText_ = false;
+    int phonetic_ = 0;
+    XmlWalk walk_{XmlWalk::Names::AsWritten};
+};
 
 // Returns the column (A = 0) of a cell reference such as "AB12"; `fallback`
 // when it names none.
@@ -198,55 +249,76 @@ std::size_t columnOf(const XML_Char* reference, std::size_t fallback) {
     return letters == 0 ? fallback : column - 1;
 }
 
-std::vector<std::vector<std::string>> sheetRows(const std::string& xml,
-                                                const std::vector<std::string>& strings) {
-    std::vector<std::vector<std::string>> rows;
-    std::string type;
-    std::string value;
-    std::size_t column = 0;
-    bool inCell = false;
-    bool inValue = false;
-    XmlWalk walk;
-    walk.start = [&](std::string_view name, const XML_Char** attributes) {
+// Reads the rows of a sheet part into `rows` as the walk is fed; a
+// shared-string cell takes its text from `strings`.
+class SheetRows {
+  public:
+    SheetRows(std::vector<std::vector<std::string>>& rows, const std::vector<std::string>& strings)
+        : rows_(rows), strings_(strings) {
+        walk_.start = [this](std::string_view name, const XML_Char** attributes) {
+            startElement(name, attributes);
+        };
+        walk_.end = [this](std::string_view name) { endElement(name); };
+        walk_.text = [this](std::string_view s) {
+            if (inValue_) value_.append(s);
+        };
+    }
+    XmlWalk& walk() { return walk_; }
+
+  private:
+    void startElement(std::string_view name, const XML_Char** attributes) {
         if (name == "row") {
-            rows.emplace_back();
-        } else if (name == "c" && !rows.empty()) {
-            inCell = true;
-            const std::size_t next = rows.back().size();
-            column = columnOf(attribute(attributes, "r", false), next);
+            rows_.emplace_back();
+        } else if (name == "c" && !rows_.empty()) {
+            inCell_ = true;
+            const std::size_t next = rows_.back().size();
+            column_ = columnOf(attribute(attributes, "r", false), next);
             const XML_Char* t = attribute(attributes, "t", false);
-            type = t ? t : "n";
-            value.clear();
-        } else if (inCell && (name == "v" || name == "t")) {
-            inValue = true;
+            type_ = t ? t : "n";
+            value_.clear();
+        } else if (inCell_ && (name == "v" || name == "t")) {
+            inValue_ = true;
         }
-    };
-    walk.end = [&](std::string_view name) {
+    }
+
+    void endElement(std::string_view name) {
         if (name == "v" || name == "t") {
-            inValue = false;
-        } else if (name == "c" && inCell) {
-            inCell = false;
-            if (column >= kMostColumns) return;
+            inValue_ = false;
+        } else if (name == "c" && inCell_) {
+            inCell_ = false;
+            if (column_ >= kMostColumns) return;
             std::string cell;
-            if (type == "s") {
+            if (type_ == "s") {
                 const std::size_t index =
-                    static_cast<std::size_t>(std::strtoull(value.c_str(), nullptr, 10));
-                if (!value.empty() && index < strings.size()) cell = strings[index];
-            } else if (type == "n") {
-                cell = exactDigits(value);
+                    static_cast<std::size_t>(std::strtoull(value_.c_str(), nullptr, 10));
+                if (!value_.empty() && index < strings_.size()) cell = strings_[index];
+            } else if (type_ == "n") {
+                cell = exactDigits(value_);
             } else {
-                cell = value;
+                cell = value_;
             }
-            auto& row = rows.back();
-            if (row.size() <= column) row.resize(column + 1);
-            row[column] = std::move(cell);
+            auto& row = rows_.back();
+            if (row.size() <= column_) row.resize(column_ + 1);
+            row[column_] = std::move(cell);
         }
-    };
-    walk.text = [&](std::string_view s) {
-        if (inValue) value.append(s);
-    };
-    walk.run(xml);
-    return rows;
+    }
+
+    std::vector<std::vector<std::string>>& rows_;
+    const std::vector<std::string>& strings_;
+    std::string type_;
+    std::string value_;
+    std::size_t column_ = 0;
+    bool inCell_ = false;
+    bool inValue_ = false;
+    XmlWalk walk_{XmlWalk::Names::AsWritten};
+};
+
+// Streams a part through a walk; the walk ends with the part.
+PartRead walkPart(zip_t* archive, const std::string& name, XmlWalk& walk) {
+    const PartRead read =
+        readPart(archive, name, [&walk](std::string_view piece) { walk.feed(piece); });
+    walk.finish();
+    return read;
 }
 
 }  // namespace
@@ -325,18 +397,23 @@ XlsxSheet readFirstSheet(std::string_view bytes) {
         return sheet;
     }
     const WorkbookParts parts = workbookParts(relations, sheetId);
-    std::string sheetXml;
-    std::string stringsXml;
-    const PartRead sheetRead =
-        parts.sheet.empty() ? PartRead::Missing : readPart(archive.get(), parts.sheet, sheetXml);
-    if (sheetRead != PartRead::Ok) {
-        sheet.fault = sheetRead == PartRead::TooLarge ? XlsxFault::TooLarge : XlsxFault::NoSheet;
+    if (parts.sheet.empty() || !hasPart(archive.get(), parts.sheet)) {
+        sheet.fault = XlsxFault::NoSheet;
         return sheet;
     }
-    if (readPart(archive.get(), parts.sharedStrings, stringsXml) == PartRead::TooLarge) {
+    // The strings first, as the sheet's cells point into them; a missing
+    // table is an empty one.
+    std::vector<std::string> strings;
+    SharedStrings stringsReader(strings);
+    if (walkPart(archive.get(), parts.sharedStrings, stringsReader.walk()) == PartRead::TooLarge) {
         sheet.fault = XlsxFault::TooLarge;
         return sheet;
     }
-    sheet.rows = sheetRows(sheetXml, sharedStrings(stringsXml));
+    SheetRows rowsReader(sheet.rows, strings);
+    const PartRead sheetRead = walkPart(archive.get(), parts.sheet, rowsReader.walk());
+    if (sheetRead != PartRead::Ok) {
+        sheet.rows.clear();
+        sheet.fault = sheetRead == PartRead::TooLarge ? XlsxFault::TooLarge : XlsxFault::NoSheet;
+    }
     return sheet;
 }

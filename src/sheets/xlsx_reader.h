@@ -1,5 +1,6 @@
 // Reads the cells of the first sheet of an .xlsx workbook: the zip container
-// through libzip, its XML parts through expat. Cells come back as UTF-8
+// through libzip, its XML parts through expat, each part parsed piece by
+// piece as it is unpacked, never held whole. Cells come back as UTF-8
 // text; a number comes back as its exact decimal digits, never through a
 // floating-point value.
 #pragma once

@@ -155,8 +155,11 @@ std::string gbkToUtf8(std::string_view gbk) {
     return convertWith(gbkCodec(), utf8Codec(), gbk);
 }
 
+// Well-formed text, which is nearly all, goes through the tables; iconv
+// decides what ill-formed sequences become.
 std::string utf8ToGbk(std::string_view utf8) {
     if (isAscii(utf8)) return std::string(utf8);
+    if (std::optional<std::string> encoded = encodeWellFormedUtf8AsGbk(utf8)) return *encoded;
     return convertWith(utf8Codec(), gbkCodec(), utf8);
 }
 

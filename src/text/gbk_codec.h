@@ -4,11 +4,17 @@
 // U+FFFD and characters without a GBK form becoming "?".
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
 std::u16string decodeGbk(std::string_view gbk);
 std::string encodeGbk(std::u16string_view utf16);
+
+// Returns the GBK of UTF-8 text when it is well-formed (a character without
+// a GBK form becoming "?"); nothing when it is not, for the caller's own
+// handling of ill-formed sequences.
+std::optional<std::string> encodeWellFormedUtf8AsGbk(std::string_view utf8);
 
 // Fills the tables now instead of on first use (about 3 ms): a program can
 // have a spare thread do it while it starts.

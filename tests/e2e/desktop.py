@@ -3,7 +3,9 @@ accessibility bus (role, text, tooltip, place, state of each control), moves
 the mouse, clicks and types with xdotool, and takes screenshots."""
 
 import os
+import queue
 import subprocess
+import threading
 import time
 
 import pyatspi
@@ -116,6 +118,42 @@ def top_windows(app):
     return [w for w in children(app) if w is not None and is_showing(w)]
 
 
+# The screen of the suite's X server (harness.py SCREEN).
+SCREEN_WIDTH, SCREEN_HEIGHT = 1280, 800
+
+
+class DragSource:
+    """The drag-source helper while it runs: the lines it prints are read
+    as they come."""
+
+    def __init__(self, helper, x, y, paths):
+        self.process = subprocess.Popen(
+            [helper, str(x), str(y), *paths], stdout=subprocess.PIPE, text=True
+        )
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.put(line.strip())
+        self.lines.put(None)
+
+    def expect(self, wanted, timeout):
+        """Waits for the helper to print `wanted`; raises Failure when it
+        prints something else first, ends, or is silent for `timeout` s."""
+        try:
+            line = self.lines.get(timeout=timeout)
+        except queue.Empty:
+            raise Failure(f"the drag source did not say {wanted!r} within {timeout} s")
+        if line != wanted:
+            raise Failure(f"the drag source said {line!r} instead of {wanted!r}")
+
+    def stop(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+        self.process.wait(timeout=10)
+
+
 class Person:
     """Mouse, keyboard and eyes, on the X display of DISPLAY."""
 
@@ -182,6 +220,35 @@ class Person:
             check=True,
         )
         return path
+
+    def drag_files(self, helper, paths, x, y, landed, side=48):
+        """Drags the files from a small window of their own (as from a file
+        manager), made by the drag-source helper at the screen's lower right
+        corner, and drops them at (x, y); then calls landed(), which waits
+        for what the drop does. xdotool cannot offer a drag, so the helper
+        offers it; the button goes up once the target has taken it, and the
+        helper stays until landed() returns, as the target fetches the data
+        from it after the drop."""
+        left, top = SCREEN_WIDTH - side - 8, SCREEN_HEIGHT - side - 8
+        source = DragSource(helper, left, top, paths)
+        pressed = False
+        try:
+            source.expect("ready", 10)
+            cx, cy = left + side // 2, top + side // 2
+            self._xdotool("mousemove", str(cx), str(cy), "mousedown", "1")
+            pressed = True
+            # Two steps, so that the target hears of the drag once it has begun.
+            self._xdotool("mousemove", str((cx + x) // 2), str((cy + y) // 2))
+            self._xdotool("mousemove", str(x), str(y))
+            source.expect("accepted", 10)
+            self._xdotool("mouseup", "1")
+            pressed = False
+            source.expect("dropped", 10)
+            landed()
+        finally:
+            if pressed:
+                self._xdotool("mouseup", "1")
+            source.stop()
 
     def screenshot_screen(self, name):
         path = os.path.join(self.shots_folder, name + ".png")

@@ -48,12 +48,13 @@ def read_staged(build_dir):
         "shipped/follow.db": "src/app/follow.db",
         "bin/e2e_fake_services": "tests/e2e/e2e_fake_services",
         "bin/e2e_fake_notifications": "tests/e2e/e2e_fake_notifications",
+        "bin/e2e_drag_source": "tests/e2e/e2e_drag_source",
     }
     staged = {}
     for target, source in files.items():
         path = os.path.join(build_dir, source)
         if not os.path.isfile(path):
-            fail(f"no {path}; build the targets morvane-tracker and the e2e_fake_* services first")
+            fail(f"no {path}; build the targets morvane-tracker and the e2e_* helpers first")
         with open(path, "rb") as f:
             staged[target] = (f.read(), os.stat(path).st_mode & 0o777)
     # The driver's modules too: the sources may lie under /tmp as well.

@@ -424,6 +424,98 @@ def batch_run(run):
     )
 
 
+# A shop's order export: its header and rows, the waybill column fourth.
+SHOP_HEADER = ["订单号", "收件人", "快递公司", "快递单号", "发货时间"]
+
+
+def shop_csv(rows):
+    """Returns the export as CSV text, every field quoted (RFC 4180), CR LF
+    line ends."""
+    quoted = ['"' + str(field).replace('"', '""') + '"' for field in SHOP_HEADER]
+    lines = [",".join(quoted)]
+    for row in rows:
+        lines.append(",".join('"' + str(field).replace('"', '""') + '"' for field in row))
+    return "\r\n".join(lines) + "\r\n"
+
+
+def write_shop_xlsx(path, rows):
+    """Writes the export as a workbook, as a spreadsheet saves it: a number
+    that fits stays a number cell, a longer one is text."""
+    import openpyxl
+
+    book = openpyxl.Workbook()
+    sheet = book.active
+    sheet.title = "订单"
+    sheet.append(SHOP_HEADER)
+    for row in rows:
+        sheet.append(row)
+    book.save(path)
+
+
+def wait_for_rows(windows, expected, what):
+    """Waits until the list shows the rows; tells what it shows otherwise."""
+    try:
+        wait_until(what, lambda: windows.list_rows() == expected, 10)
+    except Failure:
+        check_equal(windows.list_rows(), expected, what)
+        raise
+
+
+def dropped_shop_files(run):
+    """Shop order exports dragged from a file manager onto the batch list:
+    a GBK CSV with quoted fields alone, then an .xlsx workbook and a UTF-8
+    CSV with a byte-order mark in one drag. Each gives its 快递单号 column,
+    trimmed and made ASCII, empty cells left out, in the order dropped."""
+    windows = run.start("dropped-files")
+    run.main_shown(windows)
+    helper = os.path.join(run.work, "bin", "e2e_drag_source")
+    folder = os.path.join(run.work, "files")
+    os.makedirs(folder, exist_ok=True)
+
+    gbk_rows = [
+        ["2024030400001", "王小明", "中通", "73100000300001", "2024-03-04 10:00"],
+        ["2024030400002", "李四, 三楼", "圆通", "YT7310000030002", "2024-03-04 10:05"],
+        ["2024030400003", '张"三"', "申通", " ７３１０００００３００００３\t", "2024-03-04 10:10"],
+        ["2024030400004", "赵六", "韵达", "", "2024-03-04 10:15"],
+        ["2024030400005", "钱七\n北京", "邮政", "9876543210123", "2024-03-04 11:00"],
+    ]
+    gbk_csv = os.path.join(folder, "订单导出.csv")
+    with open(gbk_csv, "wb") as f:
+        f.write(shop_csv(gbk_rows).encode("gbk"))
+    first = ["73100000300001", "YT7310000030002", "73100000300003", "9876543210123"]
+    expected = [[str(i + 1), n, "", "", ""] for i, n in enumerate(first)]
+    windows.drop_files(
+        helper, [gbk_csv], lambda: wait_for_rows(windows, expected, "the batch list after the CSV")
+    )
+    panes = windows.status_panes()
+    check_equal((panes[1], panes[3]), ("导入成功", "4"), "status after the CSV")
+
+    workbook = os.path.join(folder, "订单导出.xlsx")
+    write_shop_xlsx(
+        workbook,
+        [
+            ["2024030500001", "周八", "中通", 773100000400001, "2024-03-05 09:00"],
+            ["2024030500002", "吴九", "顺丰", "SF1400000400002", "2024-03-05 09:05"],
+            ["2024030500003", "郑十", "中通", None, "2024-03-05 09:10"],
+            ["2024030500004", "冯一", "中通", "773100000400004123", "2024-03-05 09:15"],
+        ],
+    )
+    utf8_csv = os.path.join(folder, "orders-utf8.csv")
+    with open(utf8_csv, "wb") as f:
+        utf8_rows = [["2024030600001", "陈二", "极兔", "JT5000000500001", "2024-03-06 08:00"]]
+        f.write(b"\xef\xbb\xbf" + shop_csv(utf8_rows).encode("utf-8"))
+    second = ["773100000400001", "SF1400000400002", "773100000400004123", "JT5000000500001"]
+    expected = [[str(i + 1), n, "", "", ""] for i, n in enumerate(first + second)]
+    windows.drop_files(
+        helper,
+        [workbook, utf8_csv],
+        lambda: wait_for_rows(windows, expected, "the batch list after the second drop"),
+    )
+    panes = windows.status_panes()
+    check_equal((panes[1], panes[3]), ("导入成功", "8"), "status after the second drop")
+    run.shot("dropped-shop-files", windows)
+
+
 def watch_numbers(run, windows, histories):
     """Queries each number and adds it to the watch list by the toggle."""
     for number, steps in histories.items():
@@ -704,6 +796,7 @@ SCENARIOS = [
     query_faults,
     hanging_service,
     batch_run,
+    dropped_shop_files,
     tracking_pass,
     untrusted_certificate,
     pass_while_locked,

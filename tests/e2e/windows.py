@@ -148,6 +148,14 @@ class Windows:
             "the import window to close", lambda: self.program.find_window("导入运单") is None, 5
         )
 
+    def drop_files(self, helper, paths, landed):
+        """Drags the files onto the batch list, as from a file manager, and
+        drops them in the middle of its rows; landed() waits for what the
+        drop does."""
+        self.open_page(BATCH_PAGE)
+        x, y, width, height = desktop.extents(find(self.page(), "tree"))
+        self.person.drag_files(helper, paths, x + width // 2, y + height // 2, landed)
+
     def run_and_wait(self, button, timeout):
         """Presses the run button; waits until the run is over (status
         "工作完成 ", button enabled again)."""

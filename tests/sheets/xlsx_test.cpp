@@ -56,6 +56,24 @@ TEST_F(Xlsx, WrittenCellsReadBackExactly) {
     EXPECT_EQ(sheet.rows, expected);
 }
 
+// The parts are parsed as they are unpacked: a sheet and a string table
+// many pieces long, cells and characters of two and three bytes falling
+// across the joins, read back whole.
+TEST_F(Xlsx, PartsLongerThanOnePieceReadBackExactly) {
+    XlsxTable table{"订单", {"订单号", "收件人", "快递单号"}, {}};
+    for (int i = 0; i < 20000; ++i) {
+        const std::string n = std::to_string(i);
+        table.rows.push_back({n, "王小明" + n + "号 & <前台>", "7310" + n + "ä"});
+    }
+    const auto path = folder / "long.xlsx";
+    ASSERT_EQ(writeXlsx(path.string(), table), "");
+    const XlsxSheet sheet = readFirstSheet(bytesOf(path));
+    ASSERT_EQ(sheet.fault, XlsxFault::None);
+    Rows expected{table.titles};
+    expected.insert(expected.end(), table.rows.begin(), table.rows.end());
+    EXPECT_TRUE(sheet.rows == expected);
+}
+
 TEST_F(Xlsx, WritingToAFolderThatIsMissingSaysWhy) {
     EXPECT_NE(writeXlsx((folder / "no" / "out.xlsx").string(), {"s", {"a"}, {}}), "");
 }

@@ -119,4 +119,30 @@ TEST(GbkTables, EncodeEveryCodeUnitLikeIconv) {
     EXPECT_EQ(utf16ToGbk(u"\U0001F600"), "?");
 }
 
+// UTF-8 text that is well-formed goes through the tables; it must come out
+// as iconv makes it, for every code point of the BMP and beyond it.
+TEST(GbkTables, EncodeEveryUtf8CodePointLikeIconv) {
+    std::string samples;
+    for (char32_t code = 0; code <= 0x10FFFF; code += code < 0x10000 ? 1 : 0x1001) {
+        if (code >= 0xD800 && code <= 0xDFFF) continue;
+        if (code < 0x80) {
+            samples += static_cast<char>(code);
+        } else if (code < 0x800) {
+            samples += static_cast<char>(0xC0 | code >> 6);
+            samples += static_cast<char>(0x80 | (code & 0x3F));
+        } else if (code < 0x10000) {
+            samples += static_cast<char>(0xE0 | code >> 12);
+            samples += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            samples += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            samples += static_cast<char>(0xF0 | code >> 18);
+            samples += static_cast<char>(0x80 | (code >> 12 & 0x3F));
+            samples += static_cast<char>(0x80 | (code >> 6 & 0x3F));
+            samples += static_cast<char>(0x80 | (code & 0x3F));
+        }
+        samples += '\n';
+    }
+    EXPECT_TRUE(utf8ToGbk(samples) == convertBytes(samples, "UTF-8", "GBK"));
+}
+
 }  // namespace
