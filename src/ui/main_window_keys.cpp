@@ -29,20 +29,19 @@ void MainWindow::prepareForEveryUser() {
 
     // Icons first, then the controls of whichever page is shown (Tab skips
     // hidden ones), the window buttons last.
-    const QWidget* order[] = {title.batchIcon,     title.singleIcon,   title.watchIcon,
-                              title.aboutIcon,     title.updateIcon,   importButton_,
-                              batchRunButton_,     clearButton_,       batchList_,
-                              waybillEdit_,        singleQueryButton_, indicatorLabel_,
-                              trackingButton_,     unwatchButton_,     watchList_,
-                              channelButtons_[0],  channelButtons_[1], channelButtons_[2],
-                              title.minimiseButton, title.closeButton};
+    const QWidget* order[] = {
+        title.batchIcon,    title.singleIcon,   title.watchIcon,      title.aboutIcon,
+        title.updateIcon,   importButton_,      batchRunButton_,      clearButton_,
+        batchList_,         waybillEdit_,       singleQueryButton_,   indicatorLabel_,
+        trackingButton_,    unwatchButton_,     watchList_,           channelButtons_[0],
+        channelButtons_[1], channelButtons_[2], title.minimiseButton, title.closeButton};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
 
-    attachPageKeys(this, pages_,
-                   {{title.batchIcon, title.singleIcon, title.watchIcon, title.aboutIcon,
-                     title.updateIcon},
-                    {0, 1, 2, 4, 3}});
+    attachPageKeys(
+        this, pages_,
+        {{title.batchIcon, title.singleIcon, title.watchIcon, title.aboutIcon, title.updateIcon},
+         {0, 1, 2, 4, 3}});
     onEnterKey(batchList_, [this] { showBatchDetail(); });
     onEnterKey(watchList_, [this] { showWatchDetail(); });
     growLabelsToText(this);

@@ -5,7 +5,8 @@
 int iconBeside(const PageIconKeys& keys, int page, int step) {
     const int count = static_cast<int>(keys.icons.size());
     for (int i = 0; i < count; ++i)
-        if (keys.pages[static_cast<std::size_t>(i)] == page) return ((i + step) % count + count) % count;
+        if (keys.pages[static_cast<std::size_t>(i)] == page)
+            return ((i + step) % count + count) % count;
     return 0;
 }
 
@@ -23,8 +24,9 @@ void attachPageKeys(QWidget* window, QStackedWidget* pages, const PageIconKeys& 
                  {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab), -1}};
     for (const auto& turn : turns) {
         auto* key = new QShortcut(turn.key, window);
-        QObject::connect(key, &QShortcut::activated, window, [press, pages, keys, step = turn.step] {
-            press(iconBeside(keys, pages->currentIndex(), step));
-        });
+        QObject::connect(key, &QShortcut::activated, window,
+                         [press, pages, keys, step = turn.step] {
+                             press(iconBeside(keys, pages->currentIndex(), step));
+                         });
     }
 }

@@ -111,8 +111,7 @@ bool compositorRunning(const QWidget* target) {
     return x11CompositorRunning(x11->connection(), static_cast<xcb_window_t>(target->winId()));
 }
 
-ShadowWindow::ShadowWindow(QWidget* owner, QColor colour, int size)
-    : colour_(colour), size_(size) {
+ShadowWindow::ShadowWindow(QWidget* owner, QColor colour, int size) : colour_(colour), size_(size) {
     static_cast<QObject*>(this)->setParent(owner);
     setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
              Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
