@@ -15,7 +15,8 @@ class PictureBoxAccessible : public QAccessibleWidget {
 
     QAccessible::Role role() const override {
         const QAccessible::Role acting = box()->actingRole();
-        return acting == QAccessible::NoRole ? QAccessible::StaticText : acting;
+        if (acting != QAccessible::NoRole) return acting;
+        return box()->pixmap().isNull() ? QAccessible::StaticText : QAccessible::Graphic;
     }
 
     QString text(QAccessible::Text t) const override {

@@ -157,6 +157,11 @@ class Person:
     def key(self, *keys):
         self._xdotool("key", *keys)
 
+    def focus_window(self, title):
+        """Gives the keyboard to the window of that title, as a window
+        manager does with a new window (the test display has none)."""
+        self._xdotool("search", "--limit", "1", "--name", f"^{title}$", "windowfocus", "--sync")
+
     def move_away(self):
         """Parks the pointer in a corner, so no hover look lands in a
         screenshot."""

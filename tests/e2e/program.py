@@ -13,7 +13,7 @@ MAIN_TITLE = "Morvane快递"
 
 
 class Program:
-    def __init__(self, work, name, with_database=True):
+    def __init__(self, work, name, with_database=True, environment=None):
         self.folder = os.path.join(work, "apps", name)
         if not os.path.isdir(self.folder):
             os.makedirs(self.folder)
@@ -30,6 +30,7 @@ class Program:
         while os.path.exists(os.path.join(work, "logs", f"{name}-{start}.log")):
             start += 1
         self.log_path = os.path.join(work, "logs", f"{name}-{start}.log")
+        self.environment = environment or {}
         self.process = None
         self.app = None
         self.window = None
@@ -39,6 +40,7 @@ class Program:
         window, or a message box the start-up shows first)."""
         environment = dict(os.environ)
         environment["QT_LINUX_ACCESSIBILITY_ALWAYS_ON"] = "1"
+        environment.update(self.environment)
         with open(self.log_path, "w", encoding="utf-8") as log:
             self.process = subprocess.Popen(
                 ["./morvane-tracker"], cwd=self.folder, env=environment, stdout=log, stderr=log

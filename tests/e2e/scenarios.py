@@ -21,6 +21,7 @@ import desktop
 import ns_guard
 from desktop import Failure, check, check_equal, find, wait_until
 from fake_services import FakeServices
+from every_user import droid_only, keyboard_only, names_and_roles
 from program import Program
 from windows import BATCH_PAGE, CHANNEL_PAGE, SINGLE_PAGE, WATCH_PAGE, Windows
 
@@ -96,9 +97,10 @@ class Run:
         self.fake = None
         self.programs = []
 
-    def start(self, name, with_database=True):
-        """Starts the program from a new folder; returns its Windows."""
-        program = Program(self.work, name, with_database)
+    def start(self, name, with_database=True, environment=None):
+        """Starts the program from a new folder (with more environment
+        variables when given); returns its Windows."""
+        program = Program(self.work, name, with_database, environment)
         self.programs.append(program)
         program.start()
         return Windows(program, self.person)
@@ -613,6 +615,9 @@ SCENARIOS = [
     untrusted_certificate,
     pass_while_locked,
     second_start,
+    names_and_roles,
+    keyboard_only,
+    droid_only,
 ]
 
 
