@@ -38,6 +38,8 @@ void prepareUserInterface() {
 
 QFont uiFont(int pixelHeight, bool bold) {
     QFont font(familyInUse());
+    // Where the CJK font has no Latin letters, they come from a sans font.
+    font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
     return font;

@@ -8,7 +8,7 @@ import time
 
 import desktop
 from desktop import Failure, check, check_equal, find, find_all, wait_until
-from windows import BATCH_PAGE, CHANNEL_PAGE, SINGLE_PAGE, WATCH_PAGE
+from windows import BATCH_PAGE, CHANNEL_PAGE, SINGLE_PAGE, WATCH_PAGE, find_carrier
 
 STEPS = [
     ("2026-12-12 18:40:12", "【杭州市】快件已签收，签收人：本人，感谢使用中通快递"),
@@ -227,6 +227,7 @@ def droid_only(run):
     with open(fonts, "w", encoding="utf-8") as f:
         f.write(
             '<?xml version="1.0"?>\n<!DOCTYPE fontconfig SYSTEM "fonts.dtd">\n<fontconfig>\n'
+            '  <include ignore_missing="yes">/etc/fonts/conf.d</include>\n'
             "  <dir>/usr/share/fonts/truetype/droid</dir>\n"
             "  <dir>/usr/share/fonts/truetype/dejavu</dir>\n"
             f"  <cachedir>{run.work}/font-cache</cachedir>\n</fontconfig>\n"
@@ -241,5 +242,10 @@ def droid_only(run):
     run.fake.set_steps(number, STEPS)
     windows.query(number, "中通")
     run.shot("droid-single-query", windows)
+    check_equal(windows.main_timeline(), STEPS, "timeline with Droid Sans Fallback")
+    for label in find_all(find_carrier(windows.page()), "label"):
+        if label.name.startswith("2026"):
+            _, _, width, _ = desktop.extents(label)
+            check(width >= 189, f"the time {label.name!r} sits in {width} px, under its 189")
     windows.open_page(CHANNEL_PAGE)
     run.shot("droid-channel-page", windows)
