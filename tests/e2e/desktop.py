@@ -13,6 +13,10 @@ class Failure(AssertionError):
     pass
 
 
+class Skipped(Exception):
+    """A scenario that cannot run on this machine; the reason is told."""
+
+
 def wait_until(what, probe, timeout=10.0):
     """Returns the first true value of probe(), asked every 0.1 s; raises
     Failure naming `what` when none came within `timeout` seconds."""

@@ -61,6 +61,11 @@ class Windows:
         if tooltip in PAGE_MARK:
             wait_until(f"the page {tooltip}", lambda: self.page_shown(tooltip))
 
+    def open_page_by_action(self, tooltip):
+        """Presses a page icon through its accessible action."""
+        find(self._part(0), "push button", tooltip).queryAction().doAction(0)
+        wait_until(f"the page {tooltip}", lambda: self.page_shown(tooltip))
+
     def page_shown(self, tooltip):
         role, name = PAGE_MARK[tooltip]
         return bool(find_all(self.page(), role, name))
