@@ -1,8 +1,10 @@
 #include "ui/keyboard_navigation.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -106,4 +108,11 @@ class EnterKeyFilter : public QObject {
 
 void onEnterKey(QWidget* widget, std::function<void()> handler) {
     new EnterKeyFilter(widget, std::move(handler));
+}
+
+void selectCurrentRow(QAbstractItemView* list) {
+    const QModelIndex current = list->currentIndex();
+    QItemSelectionModel* selection = list->selectionModel();
+    if (!current.isValid() || !selection || selection->isRowSelected(current.row(), {})) return;
+    selection->select(current, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

@@ -36,3 +36,10 @@ class KeyboardNavigation : public QObject {
 // Calls `handler` when Enter is pressed while `widget` has the focus; the
 // key goes no further.
 void onEnterKey(QWidget* widget, std::function<void()> handler);
+
+class QAbstractItemView;
+
+// Selects the list's current row when the keyboard left it unselected (a
+// list that gets the focus has a current row before any is selected), so
+// Enter acts on the row the focus mark is on.
+void selectCurrentRow(QAbstractItemView* list);

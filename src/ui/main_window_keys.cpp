@@ -42,7 +42,13 @@ void MainWindow::prepareForEveryUser() {
         this, pages_,
         {{title.batchIcon, title.singleIcon, title.watchIcon, title.aboutIcon, title.updateIcon},
          {0, 1, 2, 4, 3}});
-    onEnterKey(batchList_, [this] { showBatchDetail(); });
-    onEnterKey(watchList_, [this] { showWatchDetail(); });
+    onEnterKey(batchList_, [this] {
+        selectCurrentRow(batchList_);
+        showBatchDetail();
+    });
+    onEnterKey(watchList_, [this] {
+        selectCurrentRow(watchList_);
+        showWatchDetail();
+    });
     growLabelsToText(this);
 }

@@ -101,3 +101,106 @@ def wayland_windows(run):
         run.stop_programs()
         weston.terminate()
         weston.wait(10)
+
+
+def start_x_server(screen):
+    """Starts an Xvfb of that screen size; returns (process, display)."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", screen, "-nolisten", "tcp"],
+        pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+    )  # fmt: skip
+    os.close(write_end)
+    with os.fdopen(read_end) as display:
+        number = display.readline().strip()
+    check(number, f"Xvfb {screen} did not start")
+    return server, ":" + number
+
+
+def window_box(title):
+    """Returns the window's (x, y, width, height) in screen pixels."""
+    found = subprocess.run(
+        ["xdotool", "search", "--limit", "1", "--name", f"^{title}$", "getwindowgeometry",
+         "--shell"], capture_output=True, text=True, check=True,
+    ).stdout  # fmt: skip
+    values = dict(line.split("=", 1) for line in found.split())
+    return tuple(int(values[k]) for k in ("X", "Y", "WIDTH", "HEIGHT"))
+
+
+def check_on_screen(title, screen_size):
+    x, y, width, height = window_box(title)
+    screen_width, screen_height = screen_size
+    check(
+        x >= 0 and y >= 0 and x + width <= screen_width and y + height <= screen_height,
+        f"{title} at {(x, y, width, height)} runs off the {screen_width}x{screen_height} screen",
+    )
+    return x, y, width, height
+
+
+def small_and_dense_screens(run):
+    """On a 1366x768 screen and on a 2560x1600 screen at scale 2 the main
+    window lies wholly on the screen and the detail window fits it, its
+    steps scrolling; both are driven by keys, as a person may need to."""
+    from every_user import focused, key_page, tab_to  # the keyboard helpers
+
+    outer = os.environ["DISPLAY"]
+    for name, screen, size, scale in (
+        ("1366x768", "1366x768x24", (1366, 768), None),
+        ("scale-2", "2560x1600x24", (2560, 1600), "2"),
+    ):
+        server, display = start_x_server(screen)
+        os.environ["DISPLAY"] = display
+        try:
+            environment = {"QT_SCALE_FACTOR": scale} if scale else {}
+            windows = run.start(f"screen-{name}", environment=environment)
+            run.main_shown(windows)
+            main_box = check_on_screen("Morvane快递", size)
+            if scale:
+                check_equal(main_box[2:], (2000, 1250), "main window at scale 2, in pixels")
+            person = windows.person
+            person.focus_window("Morvane快递")
+            number = f"7310000000400{len(name)}"
+            run.fake.set_steps(number, STEPS)
+            key_page(windows, 2, "运单详情")
+            tab_to(windows, windows.main, "text", "运单号")
+            person.type(number)
+            person.key("Return")
+            wait_until("the query's caption", lambda: number in windows.summary(), 15)
+            tab_to(windows, windows.main, "push button", "特别关注")
+            person.key("space")
+            wait_until("the box 增加关注", windows.message_box, 10)
+            person.key("Return")
+            wait_until("the box to close", lambda: windows.message_box() is None, 5)
+            person.focus_window("Morvane快递")
+            key_page(windows, 3, WATCH_PAGE)
+            tab_to(windows, windows.main, "tree", "特别关注列表")
+            person.key("Down")
+            person.key("Return")
+            try:
+                detail = wait_until(
+                    "the detail", lambda: windows.program.find_window("运单详情"), 10
+                )
+            except Exception:
+                person.screenshot_screen(f"failed-{name}")
+                print("rows", windows.list_rows(), focused(windows.main), flush=True)
+                raise
+            time.sleep(0.5)
+            _, _, _, height = check_on_screen("运单详情", size)
+            if not scale:
+                check(height < 772, f"the detail window is {height} px tall on a 768 px screen")
+            bar = find(detail, "scroll bar", "运单历史")
+            check("enabled" in desktop.state_names(bar), "the detail's steps do not scroll")
+            person.move_away()
+            person.screenshot_screen(f"{name}-main-and-detail")
+            person.key("Escape")
+            wait_until("Esc to close the detail", lambda: not windows.program.find_window("运单详情"))
+            person.focus_window("Morvane快递")
+            key_page(windows, 2, "运单详情")
+            person.move_away()
+            person.screenshot_screen(f"{name}-main")
+            check(focused(windows.main) is not None, "nothing has the focus")
+        finally:
+            run.stop_programs()
+            os.environ["DISPLAY"] = outer
+            server.terminate()
+            server.wait(10)

@@ -22,7 +22,7 @@ import ns_guard
 from desktop import Failure, Skipped, check, check_equal, find, wait_until
 from fake_services import FakeServices
 from every_user import droid_only, keyboard_only, names_and_roles
-from other_screens import wayland_windows
+from other_screens import small_and_dense_screens, wayland_windows
 from program import Program
 from windows import BATCH_PAGE, CHANNEL_PAGE, SINGLE_PAGE, WATCH_PAGE, Windows
 
@@ -620,6 +620,7 @@ SCENARIOS = [
     keyboard_only,
     droid_only,
     wayland_windows,
+    small_and_dense_screens,
 ]
 
 

@@ -267,3 +267,28 @@ TEST(CaptionsFit, ALabelGrowsAboutItsTextOnlyWhenCut) {
 }
 
 }  // namespace
+
+namespace {
+
+// Enter on a list opens the detail of the row the keyboard is on, also
+// before any row was selected.
+TEST_F(EveryUserFixture, EnterOnTheWatchListOpensItsCurrentRow) {
+    control<QLineEdit>("编辑框_运单号")->setText(QStringLiteral("7300"));
+    control<QPushButton>("超级按钮_单个查询")->click();
+    ASSERT_TRUE(waitFor([this] { return !window->queryRunning(); }));
+    control<PictureBox>("标签_特别关注")->press();
+    key(window.get(), Qt::Key_3, Qt::ControlModifier);
+    auto* list = control<QTreeWidget>("超级列表框_关注列表");
+    ASSERT_EQ(list->topLevelItemCount(), 1);
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentIndex(list->model()->index(0, 0));
+    list->selectionModel()->clearSelection();
+    presenter.takeAll();
+    key(list, Qt::Key_Return);
+    EXPECT_TRUE(presenter.takeAll().empty());  // no "please double-click" box
+    auto* detail = window->findChild<QWidget*>(QStringLiteral("运单详情"));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_TRUE(detail->isVisible());
+}
+
+}  // namespace
