@@ -11,12 +11,18 @@ void MainWindow::prepareForEveryUser() {
     const TitleArea& title = *titleArea_;
     title.closeButton->setAccessibleName(QStringLiteral("关闭"));
     title.minimiseButton->setAccessibleName(QStringLiteral("最小化"));
-    // Named as their tooltips read (setUpMainWindow).
-    title.batchIcon->makeActing(QAccessible::PushButton, QStringLiteral("批量查询"));
-    title.singleIcon->makeActing(QAccessible::PushButton, QStringLiteral("运单详情"));
-    title.watchIcon->makeActing(QAccessible::PushButton, QStringLiteral("特别关注"));
-    title.aboutIcon->makeActing(QAccessible::PushButton, QStringLiteral("关于我们"));
-    title.updateIcon->makeActing(QAccessible::PushButton, QStringLiteral("更新信息"));
+    // Out of the Tab order, as before: Space on a focused 关闭 would end the
+    // program. The window manager's keys close and minimise the window.
+    title.closeButton->setFocusPolicy(Qt::NoFocus);
+    title.minimiseButton->setFocusPolicy(Qt::NoFocus);
+    // Named as their tooltips read (setUpMainWindow). Ctrl+1 to Ctrl+5
+    // press them, so they stay out of the Tab order, which starts on the
+    // page as before.
+    title.batchIcon->makeActing(QAccessible::PushButton, QStringLiteral("批量查询"), false);
+    title.singleIcon->makeActing(QAccessible::PushButton, QStringLiteral("运单详情"), false);
+    title.watchIcon->makeActing(QAccessible::PushButton, QStringLiteral("特别关注"), false);
+    title.aboutIcon->makeActing(QAccessible::PushButton, QStringLiteral("关于我们"), false);
+    title.updateIcon->makeActing(QAccessible::PushButton, QStringLiteral("更新信息"), false);
     if (auto* logo = title.findChild<QLabel*>(QStringLiteral("图片框1")))
         logo->setAccessibleName(QStringLiteral("Morvane快递"));
     waybillEdit_->setAccessibleName(QStringLiteral("运单号"));
@@ -27,14 +33,11 @@ void MainWindow::prepareForEveryUser() {
     for (int i = 0; i < 3; ++i)
         channelButtons_[i]->setAccessibleName(QStringLiteral("查询通道 %1").arg(i + 1));
 
-    // Icons first, then the controls of whichever page is shown (Tab skips
-    // hidden ones), the window buttons last.
+    // The controls of whichever page is shown; Tab skips hidden ones.
     const QWidget* order[] = {
-        title.batchIcon,    title.singleIcon,   title.watchIcon,      title.aboutIcon,
-        title.updateIcon,   importButton_,      batchRunButton_,      clearButton_,
-        batchList_,         waybillEdit_,       singleQueryButton_,   indicatorLabel_,
-        trackingButton_,    unwatchButton_,     watchList_,           channelButtons_[0],
-        channelButtons_[1], channelButtons_[2], title.minimiseButton, title.closeButton};
+        importButton_,      batchRunButton_,    clearButton_,      batchList_,     waybillEdit_,
+        singleQueryButton_, indicatorLabel_,    trackingButton_,   unwatchButton_, watchList_,
+        channelButtons_[0], channelButtons_[1], channelButtons_[2]};
     for (std::size_t i = 1; i < std::size(order); ++i)
         QWidget::setTabOrder(const_cast<QWidget*>(order[i - 1]), const_cast<QWidget*>(order[i]));
 

@@ -2,12 +2,14 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QStyle>
 
 #include "ui/keyboard_keys.h"
 
-void PictureBox::makeActing(QAccessible::Role role, const QString& name) {
+void PictureBox::makeActing(QAccessible::Role role, const QString& name, bool tabStop) {
     role_ = role;
-    setFocusPolicy(Qt::TabFocus);
+    if (tabStop) setFocusPolicy(Qt::TabFocus);
     setAccessibleName(name);
 }
 
@@ -41,4 +43,13 @@ void PictureBox::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QLabel::keyPressEvent(event);
+}
+
+// A toggle draws its caption as a plain label does; QLabel itself lays a
+// label that can take the focus out a pixel lower.
+void PictureBox::paintEvent(QPaintEvent* event) {
+    if (!toggle_ || !pixmap().isNull()) return QLabel::paintEvent(event);
+    QPainter painter(this);
+    style()->drawItemText(&painter, contentsRect(), int(alignment()), palette(), isEnabled(),
+                          text(), foregroundRole());
 }

@@ -15,10 +15,10 @@ class PictureBox : public QLabel {
     explicit PictureBox(QWidget* parent = nullptr) : QLabel(parent) {}
     PictureBox(const QString& text, QWidget* parent) : QLabel(parent) { setText(text); }
 
-    // Lets the box take the focus by Tab (a click leaves the focus where it
-    // is, as before) and report itself as
-    // `role` (a push button, a toggle button) under `name`.
-    void makeActing(QAccessible::Role role, const QString& name);
+    // Makes the box report itself as `role` (a button) under `name`; with
+    // `tabStop` it also takes the focus by Tab (a click leaves the focus
+    // where it is, as before).
+    void makeActing(QAccessible::Role role, const QString& name, bool tabStop = true);
     // Returns the role given by makeActing; NoRole for a plain label.
     QAccessible::Role actingRole() const { return role_; }
 
@@ -38,6 +38,11 @@ class PictureBox : public QLabel {
   protected:
     void mousePressEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // A QLabel that takes the focus lays its text out anew, a pixel off:
+    // the box keeps drawing as before.
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override { QWidget::focusInEvent(event); }
+    void focusOutEvent(QFocusEvent* event) override { QWidget::focusOutEvent(event); }
 
   private:
     QAccessible::Role role_ = QAccessible::NoRole;

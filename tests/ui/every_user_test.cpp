@@ -187,11 +187,13 @@ TEST_F(EveryUserFixture, ChannelChoicesTakeTheFocusAndActOnSpaceAndEnter) {
     control<QAbstractButton>("查询通道_1")->click();
 }
 
-TEST_F(EveryUserFixture, TabGoesFromTheIconsThroughThePageToTheWindowButtons) {
+// The focus starts on the batch page as before (never on 关闭, where a
+// Space would end the program) and Tab goes round the page shown.
+TEST_F(EveryUserFixture, TabGoesRoundThePageShown) {
+    EXPECT_EQ(QApplication::focusWidget(), control("超级按钮_导入"));
     key(window.get(), Qt::Key_2, Qt::ControlModifier);
-    control("图片框_更新信息")->setFocus(Qt::TabFocusReason);
-    const char* expected[] = {"编辑框_运单号", "超级按钮_单个查询", "标签_特别关注", "最小化",
-                              "关闭",          "图片框_批量查询"};
+    EXPECT_EQ(QApplication::focusWidget(), control("编辑框_运单号"));
+    const char* expected[] = {"超级按钮_单个查询", "标签_特别关注", "编辑框_运单号"};
     for (const char* name : expected) {
         key(QApplication::focusWidget(), Qt::Key_Tab);
         ASSERT_NE(QApplication::focusWidget(), nullptr);
