@@ -1,5 +1,7 @@
 // Draws every picture the windows show and writes them as PNG files into the
-// folder given as the only argument. The PNGs are committed; run this again
+// folder given as the only argument: each at its size (name.png) and, for
+// screens of twice the density, drawn again at twice the size
+// (name@2x.png), which Qt picks on such screens. The PNGs are committed; run this again
 // only to change a picture:
 //   cmake --build <build> --target make-pictures
 //   QT_QPA_PLATFORM=offscreen <build>/src/ui/make-pictures resources/pictures
@@ -39,8 +41,11 @@ constexpr int kShadowCorner[12][12] = {
     {15, 31, 53, 79, 111, 0, 0, 0, 0, 0, 0, 0},
 };
 
+// How many pixels each picture has per point: 1, or 2 for the @2x set.
+int gScale = 1;
+
 QImage blank(int w, int h) {
-    QImage image(w, h, QImage::Format_ARGB32);
+    QImage image(w * gScale, h * gScale, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     return image;
 }
@@ -65,6 +70,7 @@ QImage shadowImage() {
 
 QPainter* begin(QPainter& p, QImage& image) {
     p.begin(&image);
+    p.scale(gScale, gScale);
     p.setRenderHint(QPainter::Antialiasing);
     return &p;
 }
@@ -274,32 +280,41 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    const struct {
-        const char* name;
-        QImage image;
-    } pictures[] = {
-        {"logo.png", logo()},
-        {"page_batch.png", batchIcon(30)},
-        {"page_single.png", searchIcon(28)},
-        {"page_watch.png", heartIcon(40)},
-        {"page_about.png", channelIcon(25)},
-        {"page_update.png", updateIcon(28)},
-        {"close.png", titleButton(true, false)},
-        {"close_pressed.png", titleButton(true, true)},
-        {"minimise.png", titleButton(false, false)},
-        {"minimise_pressed.png", titleButton(false, true)},
-        {"channel.png", channelButton(false, false)},
-        {"channel_pressed.png", channelButton(true, false)},
-        {"channel_checked.png", channelButton(false, true)},
-        {"about_parcel.png", parcelCard()},
-        {"about_route.png", routeCard()},
-        {"shadow_a.png", shadowImage()},
-    };
-    for (const auto& picture : pictures) {
-        if (!picture.image.save(out.filePath(QString::fromLatin1(picture.name)), "PNG")) {
-            std::fprintf(stderr, "cannot write %s\n", picture.name);
-            return 1;
+    for (int scale : {1, 2}) {
+        gScale = scale;
+        const QString suffix = scale == 1 ? QStringLiteral(".png") : QStringLiteral("@2x.png");
+        const struct {
+            const char* name;
+            QImage image;
+        } pictures[] = {
+            {"logo", logo()},
+            {"page_batch", batchIcon(30)},
+            {"page_single", searchIcon(28)},
+            {"page_watch", heartIcon(40)},
+            {"page_about", channelIcon(25)},
+            {"page_update", updateIcon(28)},
+            {"close", titleButton(true, false)},
+            {"close_pressed", titleButton(true, true)},
+            {"minimise", titleButton(false, false)},
+            {"minimise_pressed", titleButton(false, true)},
+            {"channel", channelButton(false, false)},
+            {"channel_pressed", channelButton(true, false)},
+            {"channel_checked", channelButton(false, true)},
+            {"about_parcel", parcelCard()},
+            {"about_route", routeCard()},
+        };
+        for (const auto& picture : pictures) {
+            const QString name = QString::fromLatin1(picture.name) + suffix;
+            if (!picture.image.save(out.filePath(name), "PNG")) {
+                std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
+                return 1;
+            }
         }
+    }
+    // The shadow image is an alpha profile read pixel by pixel: one size.
+    if (!shadowImage().save(out.filePath(QStringLiteral("shadow_a.png")), "PNG")) {
+        std::fprintf(stderr, "cannot write shadow_a.png\n");
+        return 1;
     }
     return 0;
 }

@@ -14,6 +14,7 @@
 #include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/message_box_presenter.h"
+#include "ui/screen_fit.h"
 #include "ui/single_instance.h"
 #include "ui/timeline_list.h"
 #include "ui/window_shadow.h"
@@ -43,8 +44,10 @@ int main(int argc, char* argv[]) {
     context.notifier = &notifier;
     MainWindow window(std::move(context));
     presenter.setParentWindow(&window);
+    // Wholly on the screen, or its title area at the top-left where the
+    // screen is smaller than the window.
     if (const QScreen* screen = QGuiApplication::primaryScreen())
-        window.move(screen->availableGeometry().center() - window.rect().center());
+        window.move(centredIn(screen->availableGeometry(), window.size()));
     window.show();
     QObject::connect(&instance, &SingleInstance::showRequested, &window, [&window] {
         window.showNormal();

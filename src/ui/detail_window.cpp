@@ -1,12 +1,16 @@
 #include "ui/detail_window.h"
 
 #include <QEvent>
+#include <QGuiApplication>
 #include <QScreen>
+#include <QShortcut>
 #include <algorithm>
 
 #include "ui/fonts.h"
 #include "ui/form_parts.h"
 #include "ui/gbk_qstring.h"
+#include "ui/screen_fit.h"
+#include "ui/text_fit.h"
 #include "ui/timeline_list.h"
 #include "ui/window_shadow.h"
 
@@ -24,29 +28,35 @@ QStringList fromGbkList(const std::vector<std::string>& texts) {
     return list;
 }
 
-// Returns the top-left corner that centres a window of `size` over `owner`,
-// kept inside the owner's screen.
-QPoint placeOver(const QWidget* owner, QSize size) {
-    const QRect around = owner->frameGeometry();
-    QPoint at = around.center() - QPoint(size.width() / 2, size.height() / 2);
-    if (const QScreen* screen = owner->screen()) {
-        const QRect room = screen->availableGeometry();
-        at.setX(std::clamp(at.x(), room.left(),
-                           std::max(room.left(), room.right() + 1 - size.width())));
-        at.setY(std::clamp(at.y(), room.top(),
-                           std::max(room.top(), room.bottom() + 1 - size.height())));
-    }
-    return at;
-}
+// The list's canvas runs this far past the window's lower edge.
+constexpr int kCanvasOverhang = 4;
+constexpr int kListTop = 64;
 
 }  // namespace
 
 DetailWindow::DetailWindow(TimelineList* timeline, WindowShadow* shadow, QWidget* owner)
     : QWidget(owner, Qt::Window | Qt::FramelessWindowHint), timeline_(timeline) {
     buildForm();
-    setFixedSize(kWidth, kHeight);
-    if (owner) move(placeOver(owner, size()));
+    growLabelsToText(this);
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    fitInto(screen ? screen->availableGeometry() : QRect(),
+            owner ? owner->frameGeometry() : QRect());
+    auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(escape, &QShortcut::activated, this, &DetailWindow::closeDetail);
     if (shadow) shadow->attachShadow(this, Qt::black, kShadowSize);
+}
+
+// Only the list's height gives way: the canvas keeps its overhang and the
+// scroll bar reaches the lower edge, so the list scrolls as at full size.
+void DetailWindow::fitInto(const QRect& available, const QRect& owner) {
+    const QSize size = fittedSize({kWidth, kHeight}, available);
+    setFixedSize(size);
+    const int listHeight = size.height() - kListTop;
+    canvas_->resize(canvas_->width(), listHeight + kCanvasOverhang);
+    if (!timeline_ || timeline_->rowCount() == 0)
+        carrier_->resize(carrier_->width(), listHeight + kCanvasOverhang);
+    scrollBar_->resize(scrollBar_->width(), listHeight);
+    if (!owner.isEmpty()) move(centredOver(owner, size, available));
 }
 
 void DetailWindow::buildForm() {
@@ -65,6 +75,7 @@ void DetailWindow::buildForm() {
     closeButton->setToolTip(QStringLiteral("关闭"));
     closeButton->setFlat(true);
     closeButton->setFont(uiFont(16));
+    closeButton->setAccessibleName(QStringLiteral("关闭"));
     connect(closeButton, &QPushButton::clicked, this, &DetailWindow::closeDetail);
 
     auto* title = makeLabel(strip, QStringLiteral("标签1"), QStringLiteral("详细信息"),
@@ -83,11 +94,11 @@ void DetailWindow::buildForm() {
 
     // The canvas runs 4 px past the window's lower edge, as the list's
     // geometry expects; a child widget clips what lies outside it.
-    auto* canvas = new QWidget(this);
-    canvas->setObjectName(QStringLiteral("画板1"));
-    canvas->setGeometry(0, 64, 592, 712);
+    canvas_ = new QWidget(this);
+    canvas_->setObjectName(QStringLiteral("画板1"));
+    canvas_->setGeometry(0, 64, 592, 712);
 
-    carrier_ = new QWidget(canvas);
+    carrier_ = new QWidget(canvas_);
     carrier_->setObjectName(QStringLiteral("图片框列表载体"));
     carrier_->setGeometry(0, 0, 592, 712);
     paint(carrier_, QColor(249, 249, 249));
@@ -119,6 +130,7 @@ void DetailWindow::buildForm() {
     scrollBar_ = new QScrollBar(Qt::Vertical, this);
     scrollBar_->setObjectName(QStringLiteral("纵向滚动条1"));
     scrollBar_->setGeometry(576, 64, 16, 708);
+    scrollBar_->setAccessibleName(QStringLiteral("运单历史"));
     connect(scrollBar_, &QScrollBar::valueChanged, this, [this] {
         if (timeline_) timeline_->onScrollBarMoved();
     });

@@ -1,4 +1,5 @@
-// The detail window 运单详情: a frameless 592x772 window, not modal, with a
+// The detail window 运单详情: a frameless 592x772 window (shorter on a screen
+// with less room; its list scrolls), not modal, closed by Esc too, with a
 // summary line and one history as a scrollable timeline that can be shown
 // newest or oldest first. The main window creates it on the first request
 // and afterwards only hides and shows it.
@@ -47,6 +48,12 @@ class DetailWindow : public QWidget {
 
     bool ready() const { return ready_; }
 
+    // Makes the window no larger than the available area of its screen
+    // (its list shorter, scrolling as before) and centres it over the owner's
+    // rectangle when one is given. Called on creation, before the list is
+    // set up; the tests call it with a small screen.
+    void fitInto(const QRect& available, const QRect& owner);
+
   protected:
     bool event(QEvent* event) override;
 
@@ -60,6 +67,7 @@ class DetailWindow : public QWidget {
     bool ready_ = false;  // detailReady
 
     QLabel* summaryLabel_ = nullptr;   // 标签_简要
+    QWidget* canvas_ = nullptr;        // 画板1
     QWidget* carrier_ = nullptr;       // 图片框列表载体
     QLabel* timeTemplate_ = nullptr;   // 标签列表时间
     QLabel* textTemplate_ = nullptr;   // 标签列表状态

@@ -2,14 +2,26 @@
 #pragma once
 
 #include <QFont>
+#include <QString>
+#include <QStringList>
 
 // The family every window uses; mapped to an installed CJK family when the
 // machine lacks it.
 inline constexpr char16_t kUiFontFamily[] = u"微软雅黑";
 
-// Registers the compiled-in pictures and maps 微软雅黑 ("Microsoft YaHei")
-// to WenQuanYi Micro Hei. Call once after the application object exists.
+// Returns the installed stand-ins for 微软雅黑, the first found wins:
+// WenQuanYi Micro Hei, Noto Sans CJK SC, Droid Sans Fallback.
+QStringList uiFontStandIns();
+
+// Registers the compiled-in pictures, maps 微软雅黑 ("Microsoft YaHei") to
+// the first installed stand-in, loads Qt's own texts in Chinese, and sets
+// up screen-reader roles and keyboard use. Call once after the
+// application object exists.
 void prepareUserInterface();
 
 // Returns the window font at a character height in pixels.
 QFont uiFont(int pixelHeight, bool bold = false);
+
+// Makes uiFont use `family` instead of 微软雅黑 (empty: 微软雅黑 again);
+// for trying the forms with each CJK font.
+void setUiFontFamily(const QString& family);

@@ -5,6 +5,7 @@
 
 #include "text/charset.h"
 #include "ui/fonts.h"
+#include "ui/text_fit.h"
 
 ImportWindow::ImportWindow(QWidget* parent, MessagePresenter& presenter)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog), presenter_(presenter) {
@@ -32,6 +33,7 @@ ImportWindow::ImportWindow(QWidget* parent, MessagePresenter& presenter)
     closeButton->setToolTip(QStringLiteral("关闭"));
     closeButton->setFlat(true);
     closeButton->setFont(uiFont(16));
+    closeButton->setAccessibleName(QStringLiteral("关闭"));
 
     auto* title = new QLabel(QStringLiteral("导入运单"), strip);
     title->setObjectName(QStringLiteral("标签1"));
@@ -51,6 +53,9 @@ ImportWindow::ImportWindow(QWidget* parent, MessagePresenter& presenter)
     numbersEdit->setGeometry(8, 6, 357, 341);
     numbersEdit->setFrameShape(QFrame::NoFrame);
     numbersEdit->setStyleSheet(QStringLiteral("QPlainTextEdit { border: none; }"));
+    numbersEdit->setAccessibleName(QStringLiteral("运单号"));
+    // Numbers hold no tabs: Tab goes on to 导 入, as in any other box.
+    numbersEdit->setTabChangesFocus(true);
 
     auto* hint = new QLabel(QStringLiteral("一行表示一个运单号"), this);
     hint->setObjectName(QStringLiteral("标签2"));
@@ -59,6 +64,12 @@ ImportWindow::ImportWindow(QWidget* parent, MessagePresenter& presenter)
     importButton = new QPushButton(QStringLiteral("导 入"), this);
     importButton->setObjectName(QStringLiteral("导入信息_导入"));
     importButton->setGeometry(289, 400, 88, 27);
+
+    // Typing can start at once; Esc closes the window as 关闭 does.
+    setTabOrder(numbersEdit, importButton);
+    setTabOrder(importButton, closeButton);
+    numbersEdit->setFocus();
+    growLabelsToText(this);
 
     connect(importButton, &QPushButton::clicked, this, &ImportWindow::confirmImport);
     connect(closeButton, &QPushButton::clicked, this, &ImportWindow::cancelImport);

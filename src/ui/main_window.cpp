@@ -49,6 +49,7 @@ MainWindow::MainWindow(MainWindowContext context)
       context_(std::move(context)),
       handOff_(std::make_shared<UiHandOff>(this)) {
     buildForm();
+    prepareForEveryUser();
     connectHandlers();
     startUp();
 }
@@ -178,6 +179,7 @@ void MainWindow::setWatchIndicator(const WatchIndicator& indicator) {
     indicatorBox_->setPalette(look);
     indicatorBox_->setAutoFillBackground(true);
     indicatorLabel_->setText(fromGbk(indicator.caption));
+    indicatorLabel_->setPressedState(indicator.colour != kNotWatchedColour);
 }
 
 std::uint32_t MainWindow::indicatorColour() const {

@@ -136,6 +136,8 @@ class MainWindow : public QWidget {
 
   private:
     void buildForm();
+    // Names, Tab order, keys and caption sizes (main_window_keys.cpp).
+    void prepareForEveryUser();
     void buildBatchPage(QWidget* page);
     void buildSinglePage(QWidget* page);
     void buildWatchPage(QWidget* page);

@@ -126,8 +126,7 @@ void MainWindow::buildSinglePage(QWidget* page) {
     indicatorBox_ = new PictureBox(carrier_);
     indicatorBox_->setObjectName(QStringLiteral("图片框3"));
     indicatorBox_->setGeometry(727, 12, 32, 32);
-    indicatorBox_->setPixmap(picture(QStringLiteral(":/pictures/page_watch.png"))
-                                 .scaled(24, 24, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    indicatorBox_->setPixmap(picture(QStringLiteral(":/pictures/page_watch.png"), QSize(24, 24)));
     indicatorBox_->setAlignment(Qt::AlignCenter);
     indicatorBox_->setCursor(Qt::PointingHandCursor);
 

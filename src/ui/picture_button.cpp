@@ -11,10 +11,10 @@ PictureButton::PictureButton(const QString& normal, const QString& pressed, cons
       pressed_(picture(pressed)),
       checked_(picture(checked)) {
     setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
 }
 
-QSize PictureButton::sizeHint() const { return normal_.size(); }
+QSize PictureButton::sizeHint() const { return normal_.deviceIndependentSize().toSize(); }
 
 void PictureButton::paintEvent(QPaintEvent*) {
     const QPixmap* look = &normal_;

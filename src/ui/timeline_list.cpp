@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "ui/gbk_qstring.h"
+#include "ui/text_fit.h"
 
 void TimelineList::attachCarrier(QWidget* carrier, bool keepTemplateVisibility) {
     if (carrier_ || !carrier) return;
@@ -117,7 +118,17 @@ void TimelineList::setColumnTexts(const QLabel* templateLabel, int firstRow,
     for (int i = 1; i <= texts.size(); ++i) {
         const int row = firstRow + i;
         if (row > static_cast<int>(t->copies.size())) return;
-        t->copies[row - 1]->setText(texts[i - 1]);
+        QLabel* copy = t->copies[row - 1];
+        // Back to its template's size, then as wide as a font that runs
+        // wider than the form's needs for this text (ui/text_fit.h); its
+        // left edge stays in line with the row's other labels.
+        const int line = (row - 1) / columns_, column = (row - 1) % columns_;
+        const QPoint home(t->left + column * (rowWidth_ + horizontalGap_),
+                          t->top + line * (rowHeight_ + verticalGap_));
+        copy->setGeometry(QRect(home, QSize(t->width, t->height)));
+        copy->setText(texts[i - 1]);
+        growLabelsToText(copy);
+        copy->move(home.x(), copy->y());
     }
 }
 

@@ -105,23 +105,21 @@ bool x11CompositorRunning(xcb_connection_t* connection, xcb_window_t window) {
 
 bool compositorRunning(const QWidget* target) {
     const QString platform = QGuiApplication::platformName();
-    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
-        return false;
-    if (platform != QLatin1String("xcb")) return true;
+    if (platform != QLatin1String("xcb")) return false;
     const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !target) return false;
     return x11CompositorRunning(x11->connection(), static_cast<xcb_window_t>(target->winId()));
 }
 
-ShadowWindow::ShadowWindow(QWidget* owner, QColor colour, int size)
-    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
-                         Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint),
-      colour_(colour),
-      size_(size) {
-    setAttribute(Qt::WA_TranslucentBackground);
-    setAttribute(Qt::WA_ShowWithoutActivating);
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-    setFocusPolicy(Qt::NoFocus);
+ShadowWindow::ShadowWindow(QWidget* owner, QColor colour, int size) : colour_(colour), size_(size) {
+    static_cast<QObject*>(this)->setParent(owner);
+    setFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowTransparentForInput |
+             Qt::WindowDoesNotAcceptFocus | Qt::NoDropShadowWindowHint);
+    QSurfaceFormat translucent = format();
+    translucent.setAlphaBufferSize(8);
+    setFormat(translucent);
+    // What QWidget's WA_ShowWithoutActivating sets on its window.
+    setProperty("_q_showWithoutActivating", true);
 }
 
 void ShadowWindow::setLook(QColor colour, int size) {
@@ -142,7 +140,7 @@ void ShadowWindow::setPicture(QImage picture) {
 void ShadowWindow::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.fillRect(rect(), Qt::transparent);
+    p.fillRect(QRect(QPoint(), size()), Qt::transparent);
     p.drawImage(0, 0, picture_);
 }
 
@@ -172,6 +170,8 @@ void WindowShadow::updateShadow(QWidget* target, bool shown, bool useShown) {
         shadow->hide();
         return;
     }
+    // Stacked above its target, as a window owned by it.
+    if (QWindow* handle = target->windowHandle()) shadow->setTransientParent(handle);
     const QRect outer = target->frameGeometry();
     if (outer.width() == 0 || outer.height() == 0) return;
     const int s = shadow->shadowSize();
@@ -182,7 +182,7 @@ void WindowShadow::updateShadow(QWidget* target, bool shown, bool useShown) {
         return;
     }
     shadow->setPicture(paintShadow(shadow->colour(), s, shadow->width(), shadow->height()));
-    if (shadow->isHidden()) shadow->show();
+    if (!shadow->isVisible()) shadow->show();
 }
 
 QImage WindowShadow::paintShadow(QColor colour, int size, int width, int height) {

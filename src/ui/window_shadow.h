@@ -5,6 +5,11 @@
 // that is maximised or minimised has no shadow, and neither has any target
 // while no compositor blends translucent windows: without one the shadow's
 // pixels would be shown opaque, as a hard black frame.
+//
+// A shadow is a bare QWindow, not a widget: it has no accessible object, so
+// screen readers never meet it. On Wayland no shadow is shown at all: a
+// client cannot place a window of its own, so a separate shadow would land
+// wherever the compositor puts it.
 #pragma once
 
 #include <QColor>
@@ -12,25 +17,29 @@
 #include <QImage>
 #include <QObject>
 #include <QPointer>
+#include <QRasterWindow>
 #include <QWidget>
 #include <functional>
 
-// Returns true when translucent windows on the target's screen are blended
-// with what lies below them: on X11 while a compositing manager owns the
-// _NET_WM_CM_S<screen> selection; always on platforms that composite
-// themselves; never on the offscreen and minimal platforms, which show no
-// windows at all.
+// Returns true when a shadow window can be shown beside the target: on X11
+// while a compositing manager owns the _NET_WM_CM_S<screen> selection, so
+// translucent windows are blended with what lies below them; never on any
+// other platform (Wayland places every window itself; offscreen and minimal
+// show none).
 bool compositorRunning(const QWidget* target);
 
-class ShadowWindow : public QWidget {
+class ShadowWindow : public QRasterWindow {
     Q_OBJECT
   public:
+    // The shadow is deleted with its owner.
     ShadowWindow(QWidget* owner, QColor colour, int size);
 
     QColor colour() const { return colour_; }
     int shadowSize() const { return size_; }
     void setLook(QColor colour, int size);
     void setPicture(QImage picture);
+    // Returns what the window shows.
+    const QImage& picture() const { return picture_; }
 
   protected:
     void paintEvent(QPaintEvent* event) override;

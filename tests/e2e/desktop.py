@@ -15,6 +15,10 @@ class Failure(AssertionError):
     pass
 
 
+class Skipped(Exception):
+    """A scenario that cannot run on this machine; the reason is told."""
+
+
 def wait_until(what, probe, timeout=10.0):
     """Returns the first true value of probe(), asked every 0.1 s; raises
     Failure naming `what` when none came within `timeout` seconds."""
@@ -194,6 +198,11 @@ class Person:
 
     def key(self, *keys):
         self._xdotool("key", *keys)
+
+    def focus_window(self, title):
+        """Gives the keyboard to the window of that title, as a window
+        manager does with a new window (the test display has none)."""
+        self._xdotool("search", "--limit", "1", "--name", f"^{title}$", "windowfocus", "--sync")
 
     def move_away(self):
         """Parks the pointer in a corner, so no hover look lands in a

@@ -20,8 +20,10 @@ import traceback
 
 import desktop
 import ns_guard
-from desktop import Failure, check, check_equal, find, wait_until
+from desktop import Failure, Skipped, check, check_equal, find, wait_until
 from fake_services import FakeServices
+from every_user import droid_only, keyboard_only, names_and_roles
+from other_screens import small_and_dense_screens, wayland_windows
 from program import Program
 from windows import BATCH_PAGE, CHANNEL_PAGE, SINGLE_PAGE, WATCH_PAGE, Windows
 
@@ -98,7 +100,8 @@ class Run:
         self.programs = []
 
     def start(self, name, with_database=True, environment=None):
-        """Starts the program from a new folder; returns its Windows."""
+        """Starts the program from a new folder (with more environment
+        variables when given); returns its Windows."""
         program = Program(self.work, name, with_database, environment)
         self.programs.append(program)
         program.start()
@@ -802,6 +805,11 @@ SCENARIOS = [
     pass_while_locked,
     second_start,
     timed_pass_notifies,
+    names_and_roles,
+    keyboard_only,
+    droid_only,
+    wayland_windows,
+    small_and_dense_screens,
 ]
 
 
@@ -823,12 +831,16 @@ def main():
     chosen = os.environ.get("E2E_ONLY", "").split()
     scenarios = [s for s in SCENARIOS if not chosen or s.__name__ in chosen]
     failed = []
+    skipped = 0
     for scenario in scenarios:
         name = scenario.__name__.replace("_", " ")
         started = time.monotonic()
         try:
             scenario(run)
             print(f"e2e: {name}: passed ({time.monotonic() - started:.1f} s)", flush=True)
+        except Skipped as reason:
+            skipped += 1
+            print(f"e2e: {name}: skipped: {reason}", flush=True)
         except Exception as error:  # every failure is reported, then the next scenario runs
             failed.append(name)
             print(f"e2e: {name}: FAILED: {error}", flush=True)
@@ -843,7 +855,8 @@ def main():
         finally:
             run.stop_programs()
     run.fake.stop()
-    print(f"e2e: {len(scenarios) - len(failed)} passed, {len(failed)} failed", flush=True)
+    passed = len(scenarios) - len(failed) - skipped
+    print(f"e2e: {passed} passed, {len(failed)} failed, {skipped} skipped", flush=True)
     sys.exit(1 if failed else 0)
 
 

@@ -23,6 +23,8 @@ PAGE_MARK = {
     CHANNEL_PAGE: ("label", "通道1"),
 }
 WATCH_CAPTIONS = ("特别关注", "已关注")
+# How the watch toggle is read: a button that is pressed or not.
+TOGGLE_ROLES = ("toggle button", "push button")
 
 
 class Windows:
@@ -55,9 +57,14 @@ class Windows:
     # Pages and channels ------------------------------------------------
 
     def open_page(self, tooltip):
-        self.person.click(find(self._part(0), "image", description=tooltip))
+        self.person.click(find(self._part(0), "push button", tooltip))
         if tooltip in PAGE_MARK:
             wait_until(f"the page {tooltip}", lambda: self.page_shown(tooltip))
+
+    def open_page_by_action(self, tooltip):
+        """Presses a page icon through its accessible action."""
+        find(self._part(0), "push button", tooltip).queryAction().doAction(0)
+        wait_until(f"the page {tooltip}", lambda: self.page_shown(tooltip))
 
     def page_shown(self, tooltip):
         role, name = PAGE_MARK[tooltip]
@@ -107,13 +114,21 @@ class Windows:
         wait_until(f"the caption {expected!r}", lambda: self.summary() == expected, 15)
         return self.main_timeline()
 
+    def watch_toggle(self):
+        """Returns the watch toggle 特别关注 beside the timeline."""
+        toggles = [
+            n for n in find_all(self.page(), name="特别关注") if n.getRoleName() in TOGGLE_ROLES
+        ]
+        check(len(toggles) == 1, f"the page shows {len(toggles)} watch toggles")
+        return toggles[0]
+
     def watch_caption(self):
-        labels = [n.name for n in find_all(self.page(), "label") if n.name in WATCH_CAPTIONS]
-        check(len(labels) == 1, f"the watch toggle shows {labels}")
-        return labels[0]
+        """Returns the toggle's caption as its pressed state tells it."""
+        pressed = "checked" in desktop.state_names(self.watch_toggle())
+        return WATCH_CAPTIONS[1] if pressed else WATCH_CAPTIONS[0]
 
     def click_watch_toggle(self):
-        self.person.click(find(self.page(), "label", self.watch_caption()))
+        self.person.click(self.watch_toggle())
 
     # Timelines ---------------------------------------------------------
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "form_place.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -216,7 +218,7 @@ TEST_F(DetailWindowFixture, OpensFromTheWatchListWithItsFormAndShadow) {
         // Row copies carry their template's name; the template comes first.
         const QList<QWidget*> found = w->findChildren<QWidget*>(QString::fromUtf8(c.name));
         ASSERT_FALSE(found.isEmpty());
-        EXPECT_EQ(found[0]->geometry(), c.place);
+        expectPlaced(found[0], c.place);
     }
 
     const struct {
@@ -385,7 +387,7 @@ TEST_F(DetailWindowFixture, ClosingHidesTheWindowAndTheNextRequestRefillsIt) {
 
     QTest::mouseClick(inDetail(QStringLiteral("关闭")), Qt::LeftButton);
     EXPECT_FALSE(detail()->isVisible());
-    EXPECT_TRUE(shadow.shadowOf(detail())->isHidden());
+    EXPECT_TRUE(!shadow.shadowOf(detail())->isVisible());
     EXPECT_EQ(shownTimes(), reversedTimes);  // kept while hidden
 
     DetailWindow* first = detail();

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "form_place.h"
+
 #include <QLabel>
 
 #include "qt_printers.h"
@@ -31,7 +33,7 @@ TEST(ImportWindowLayout, ControlsSitAtTheirPlaces) {
         SCOPED_TRACE(c.name);
         const QList<QWidget*> found = window.findChildren<QWidget*>(QString::fromUtf8(c.name));
         ASSERT_EQ(found.size(), 1);
-        EXPECT_EQ(found[0]->geometry(), c.place);
+        expectPlaced(found[0], c.place);
         if (!c.text) continue;
         QString text;
         if (auto* label = qobject_cast<QLabel*>(found[0])) text = label->text();

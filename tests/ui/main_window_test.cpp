@@ -20,6 +20,7 @@
 
 #include "core/query_state.h"
 #include "fake_tracking_services.h"
+#include "form_place.h"
 #include "painted_text.h"
 #include "qt_printers.h"
 #include "recording_presenter.h"
@@ -196,7 +197,7 @@ TEST_F(MainWindowFixture, StartsOnTheBatchPageWithTheFormLayout) {
         SCOPED_TRACE(c.name);
         const QList<QWidget*> found = window->findChildren<QWidget*>(name);
         ASSERT_EQ(found.size(), 1);
-        EXPECT_EQ(found[0]->geometry(), c.place);
+        expectPlaced(found[0], c.place);
     }
 
     const struct {
@@ -271,7 +272,7 @@ TEST_F(MainWindowFixture, DraggingTheTitleMovesTheWindowAndItsShadow) {
     QTest::mouseMove(title, QPoint(70, 50));
     QTest::mouseRelease(title, Qt::LeftButton, {}, QPoint(70, 50));
     EXPECT_EQ(window->pos(), start + QPoint(60, 40));
-    EXPECT_EQ(shadow.shadowOf(window.get())->pos(), window->pos() - QPoint(5, 5));
+    EXPECT_EQ(shadow.shadowOf(window.get())->position(), window->pos() - QPoint(5, 5));
 }
 
 TEST_F(MainWindowFixture, CloseButtonEndsTheEventLoop) {
@@ -284,10 +285,10 @@ TEST_F(MainWindowFixture, CloseButtonEndsTheEventLoop) {
 }
 
 TEST_F(MainWindowFixture, MinimiseButtonMinimisesAndHidesTheShadow) {
-    ASSERT_FALSE(shadow.shadowOf(window.get())->isHidden());
+    ASSERT_TRUE(shadow.shadowOf(window.get())->isVisible());
     click(QStringLiteral("最小化"));
     EXPECT_TRUE(window->windowState() & Qt::WindowMinimized);
-    EXPECT_TRUE(shadow.shadowOf(window.get())->isHidden());
+    EXPECT_FALSE(shadow.shadowOf(window.get())->isVisible());
 }
 
 TEST_F(MainWindowFixture, WatchIconReloadsTheList) {

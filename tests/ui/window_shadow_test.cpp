@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
 #include <memory>
 
@@ -46,9 +47,9 @@ struct ShadowFixture : ::testing::Test {
 };
 
 TEST_F(ShadowFixture, FollowsTheTargetAroundByFivePixels) {
-    EXPECT_TRUE(shadow->isHidden());
+    EXPECT_FALSE(shadow->isVisible());
     target->show();
-    EXPECT_FALSE(shadow->isHidden());
+    EXPECT_TRUE(shadow->isVisible());
     EXPECT_EQ(shadow->geometry(), QRect(95, 75, 1010, 635));
 
     target->move(300, 200);
@@ -57,9 +58,9 @@ TEST_F(ShadowFixture, FollowsTheTargetAroundByFivePixels) {
     EXPECT_EQ(shadow->geometry(), QRect(295, 195, 394, 445));
 
     target->hide();
-    EXPECT_TRUE(shadow->isHidden());
+    EXPECT_FALSE(shadow->isVisible());
     target->show();
-    EXPECT_FALSE(shadow->isHidden());
+    EXPECT_TRUE(shadow->isVisible());
     EXPECT_EQ(shadow->geometry(), QRect(295, 195, 394, 445));
 }
 
@@ -67,29 +68,43 @@ TEST_F(ShadowFixture, HiddenWhileTheTargetIsMaximisedOrMinimised) {
     target->show();
     for (Qt::WindowState state : {Qt::WindowMaximized, Qt::WindowMinimized}) {
         target->setWindowState(state);
-        EXPECT_TRUE(shadow->isHidden()) << state;
+        EXPECT_FALSE(shadow->isVisible()) << state;
         target->setWindowState(Qt::WindowNoState);
         target->show();
-        EXPECT_FALSE(shadow->isHidden()) << state;
+        EXPECT_TRUE(shadow->isVisible()) << state;
     }
 }
 
 TEST_F(ShadowFixture, NeverTakesInputOrFocus) {
-    const Qt::WindowFlags flags = shadow->windowFlags();
-    EXPECT_TRUE(shadow->isWindow());
+    const Qt::WindowFlags flags = shadow->flags();
     EXPECT_TRUE(flags & Qt::WindowTransparentForInput);
     EXPECT_TRUE(flags & Qt::WindowDoesNotAcceptFocus);
     EXPECT_TRUE(flags & Qt::FramelessWindowHint);
-    EXPECT_TRUE(shadow->testAttribute(Qt::WA_ShowWithoutActivating));
-    EXPECT_TRUE(shadow->testAttribute(Qt::WA_TranslucentBackground));
+    EXPECT_TRUE(shadow->property("_q_showWithoutActivating").toBool());
+    EXPECT_EQ(shadow->format().alphaBufferSize(), 8);
     target->show();
     target->activateWindow();
-    EXPECT_NE(QApplication::activeWindow(), shadow);
+    EXPECT_NE(QGuiApplication::focusWindow(), shadow);
+    EXPECT_EQ(shadow->transientParent(), target->windowHandle());
+}
+
+// Screen readers list the program's windows: a shadow is none of them.
+TEST_F(ShadowFixture, HasNoAccessibleObject) {
+    target->show();
+    ASSERT_TRUE(shadow->isVisible());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(shadow), nullptr);
+    QAccessibleInterface* application = QAccessible::queryAccessibleInterface(qApp);
+    ASSERT_NE(application, nullptr);
+    for (int i = 0; i < application->childCount(); ++i) {
+        QAccessibleInterface* window = application->child(i);
+        ASSERT_NE(window, nullptr);
+        EXPECT_NE(window->object(), shadow) << i;
+    }
 }
 
 TEST_F(ShadowFixture, PaintsTheEdgeProfileAndNothingOverTheTarget) {
     target->show();
-    const QImage image = shadow->grab().toImage();
+    const QImage image = shadow->picture();
     ASSERT_EQ(image.size(), QSize(1010, 635));
     const int w = image.width(), h = image.height();
     for (int d = 0; d < 5; ++d) {
@@ -114,7 +129,7 @@ TEST_F(ShadowFixture, PaintsTheEdgeProfileAndNothingOverTheTarget) {
 
 TEST_F(ShadowFixture, CornersFadeOutAsTheCornerTableInAllFourCorners) {
     target->show();
-    const QImage image = shadow->grab().toImage();
+    const QImage image = shadow->picture();
     const int w = image.width(), h = image.height();
     for (int row = 0; row < 12; ++row) {
         for (int column = 0; column < 12; ++column) {
@@ -134,7 +149,7 @@ TEST_F(ShadowFixture, AttachingTwiceKeepsOneShadow) {
     EXPECT_EQ(target->findChildren<ShadowWindow*>().size(), 1);
     target->show();
     target->move(10, 10);
-    EXPECT_EQ(shadow->pos(), QPoint(5, 5));
+    EXPECT_EQ(shadow->position(), QPoint(5, 5));
 }
 
 TEST_F(ShadowFixture, SizeZeroDetaches) {
@@ -156,9 +171,9 @@ TEST(ShadowWithoutCompositor, NoShadowIsShownWhereNothingBlendsIt) {
     target.show();
     ShadowWindow* shadow = shadows.shadowOf(&target);
     EXPECT_FALSE(compositorRunning(&target));
-    EXPECT_TRUE(shadow->isHidden());
+    EXPECT_FALSE(shadow->isVisible());
     target.move(300, 200);
-    EXPECT_TRUE(shadow->isHidden());
+    EXPECT_FALSE(shadow->isVisible());
     EXPECT_EQ(shadow->geometry(), QRect(295, 195, 1010, 635));
 }
 
@@ -170,16 +185,16 @@ TEST(ShadowWithoutCompositor, ShadowComesAndGoesWithTheCompositor) {
     shadows.attachShadow(&target, Qt::black, 5);
     target.show();
     ShadowWindow* shadow = shadows.shadowOf(&target);
-    EXPECT_TRUE(shadow->isHidden());
+    EXPECT_FALSE(shadow->isVisible());
 
     compositor = true;
     target.move(120, 90);
-    EXPECT_FALSE(shadow->isHidden());
-    EXPECT_EQ(qAlpha(shadow->grab().toImage().pixel(500, 4)), kEdge[4]);
+    EXPECT_TRUE(shadow->isVisible());
+    EXPECT_EQ(qAlpha(shadow->picture().pixel(500, 4)), kEdge[4]);
 
     compositor = false;
     target.move(140, 100);
-    EXPECT_TRUE(shadow->isHidden());
+    EXPECT_FALSE(shadow->isVisible());
     EXPECT_EQ(shadow->geometry(), QRect(135, 95, 1010, 635));
 }
 

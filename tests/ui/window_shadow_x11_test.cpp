@@ -111,7 +111,7 @@ struct X11Shadow : ::testing::Test {
 // window's white, at the edges and at the corners.
 TEST_F(X11Shadow, WithoutACompositorTheScreenShowsNoFrame) {
     EXPECT_FALSE(compositorRunning(target.get()));
-    EXPECT_TRUE(shadows.shadowOf(target.get())->isHidden());
+    EXPECT_FALSE(shadows.shadowOf(target.get())->isVisible());
     const QRect band = target->frameGeometry().adjusted(-5, -5, 5, 5);
     for (QPoint at :
          {QPoint(500, band.top()), QPoint(500, band.top() + 4), QPoint(band.left() + 2, 300),
@@ -126,13 +126,13 @@ TEST_F(X11Shadow, ShownWhileACompositorRunsAndHiddenWhenItEnds) {
     const xcb_window_t compositor = announceCompositor();
     EXPECT_TRUE(compositorRunning(target.get()));
     target->move(220, 110);
-    EXPECT_FALSE(shadow->isHidden());
+    EXPECT_TRUE(shadow->isVisible());
     EXPECT_EQ(shadow->geometry(), QRect(215, 105, 610, 410));
 
     endCompositor(compositor);
     EXPECT_FALSE(compositorRunning(target.get()));
     target->move(240, 120);
-    EXPECT_TRUE(shadow->isHidden());
+    EXPECT_FALSE(shadow->isVisible());
 }
 
 }  // namespace
