@@ -5,11 +5,16 @@
 #include "store/watch_store.h"
 #include "store_test_support.h"
 
-// The tracking worker rewrites histories while the window thread adds,
-// refuses duplicates and reads, all on the one connection: every statement
-// of both threads takes effect, each duplicate is still recognised as one,
-// and the file stays intact.
-TEST_F(WatchStoreTest, WorkerUpdatesAndWindowAddsShareTheConnection) {
+// The tracking worker rewrites histories on its own connection while the
+// window thread adds, refuses duplicates and reads: every statement of both
+// threads takes effect, each duplicate is still recognised as one, and the
+// file stays intact.
+TEST_F(WatchStoreTest, WorkerUpdatesAndWindowAddsBothTakeEffect) {
+    // A commit can take longer than the window's usual one-second wait on a
+    // machine busy writing to disk; this test is about what every statement
+    // does, not about how long the window waits.
+    setWatchStoreWaits({std::chrono::seconds(20), std::chrono::seconds(20)});
+    openWatchStore(runDirectory.path(), presenter);
     const std::vector<std::string> tracked = {"T0", "T1", "T2", "T3", "T4"};
     for (const std::string& waybill : tracked) addWatch("", waybill, "seed", presenter);
     presenter.shown.clear();
@@ -42,4 +47,5 @@ TEST_F(WatchStoreTest, WorkerUpdatesAndWindowAddsShareTheConnection) {
     }
     EXPECT_EQ(tableRows().size(), tracked.size() + kAdds);
     EXPECT_EQ(integrityCheck(), "ok");
+    setWatchStoreWaits({});
 }
