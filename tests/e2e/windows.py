@@ -279,9 +279,11 @@ def shown_labels(node):
 
 
 def find_carrier(page):
-    """Returns the panel that carries a timeline's labels."""
+    """Returns the panel that carries a timeline's labels (and, on the
+    single-query page, the watch toggle, which is there without rows)."""
     for panel in find_all(page, "filler"):
-        if shown_labels(panel):
+        shown = [c for c in desktop.children(panel) if c is not None and desktop.is_showing(c)]
+        if shown_labels(panel) or any(c.name in WATCH_CAPTIONS for c in shown):
             return panel
     raise Failure("the window shows no timeline")
 
