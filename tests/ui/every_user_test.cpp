@@ -236,7 +236,7 @@ TEST(CaptionsFit, NoLabelCutsItsTextInAnyInstalledCjkFont) {
         for (QLabel* label : window.findChildren<QLabel*>()) {
             if (label->parentWidget() &&
                 label->parentWidget()->objectName().startsWith(QStringLiteral("状态条1")))
-                continue;  // panes take texts of runs; their widths are the Part's
+                continue;  // panes take texts of runs; their widths are fixed
             EXPECT_TRUE(missingRoom(label).isNull())
                 << label->objectName().toStdString() << " " << label->text().toStdString();
         }
