@@ -755,8 +755,10 @@ def timed_pass_notifies(run):
             run.fake.set_steps(number, SIGNED)
         wait_until("two notices", lambda: len(notices.notices) >= 2, 30)
         time.sleep(1)
+        # A pass may be half through the numbers when their steps change, so
+        # the two notices can come from two passes, in either order.
         check_equal(
-            [(n["title"], n["text"], n["icon"]) for n in notices.notices],
+            sorted((n["title"], n["text"], n["icon"]) for n in notices.notices),
             [
                 (f"{CHANNEL_COMPANY[1]} 73100000002201", latest_step(SIGNED), "morvane-tracker"),
                 (
@@ -765,9 +767,10 @@ def timed_pass_notifies(run):
                     "morvane-tracker",
                 ),
             ],
-            "notices of the timed pass",
+            "notices of the timed passes",
         )
-        notices.invoke(notices.notices[1]["id"])
+        named = next(n for n in notices.notices if "73100000002202" in n["title"])
+        notices.invoke(named["id"])
         detail = wait_until(
             "the detail window", lambda: windows.program.find_window("运单详情"), 10
         )
