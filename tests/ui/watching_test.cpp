@@ -127,18 +127,20 @@ TEST_F(WatchingTest, ManualPassesTellOnlyWhenAskedAndTheLastPassIsKept) {
 }
 
 // A timed pass that falls due while a batch run goes waits for the run's
-// end and then starts by itself.
+// end and then starts by itself. A manual pass just before the run sets
+// when the next one is due, however long the window took to start.
 TEST_F(WatchingTest, ATimedPassWaitsForARunningBatch) {
     window.reset();
     {
         QSettings file(runDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
         file.setValue(QStringLiteral("autoTracking/intervalSeconds"), 4);
-        file.setValue(QStringLiteral("autoTracking/lastPass"),
-                      QDateTime::currentDateTimeUtc().toString(Qt::ISODate));
+        file.setValue(QStringLiteral("autoTracking/notifyManualPasses"), false);
     }
     BatchWindowTest::SetUp();
     watchMoving({"T1"});
     importTyped("B1\nB2\nB3");
+    runPassToEnd();
+    services.setStepsForNumber("T1", stepsNaming("T1", "派件中"));
     services.setAnswerDelay(std::chrono::milliseconds(1500));
     click("超级按钮_批量查询");
     bool passDuringRun = false;
@@ -151,6 +153,7 @@ TEST_F(WatchingTest, ATimedPassWaitsForARunningBatch) {
     services.setAnswerDelay(std::chrono::milliseconds(0));
     ASSERT_TRUE(waitForNotices(1));
     EXPECT_EQ(service.notices()[0].title, QStringLiteral("圆通 T1"));
+    EXPECT_EQ(service.notices()[0].text, fromGbk(gbk("2024-03-04 18:20:00 派件中 T1")));
     EXPECT_TRUE(control("超级按钮_一键追踪")->toolTip().endsWith(QStringLiteral("（自动）")));
 }
 
