@@ -38,10 +38,3 @@ void SqliteDatabase::close() {
     sqlite3_close_v2(connection_);
     connection_ = nullptr;
 }
-
-SqliteDatabase::ExclusiveUse::ExclusiveUse(const SqliteDatabase& database)
-    : mutex_(database.connection_ ? sqlite3_db_mutex(database.connection_) : nullptr) {
-    sqlite3_mutex_enter(mutex_);
-}
-
-SqliteDatabase::ExclusiveUse::~ExclusiveUse() { sqlite3_mutex_leave(mutex_); }

@@ -10,7 +10,6 @@
 #include "store/sqlite_statement.h"
 
 struct sqlite3;
-struct sqlite3_mutex;
 
 // Read-write without create: a missing file is never made.
 inline constexpr int kOpenReadWrite = 2;
@@ -53,20 +52,6 @@ class SqliteDatabase {
 
     // Closes the connection; every later prepare fails.
     void close();
-
-    // Holds the connection's own mutex: another thread's calls on the
-    // connection wait, so a step, its finalize and the error message read
-    // after them belong together. Does nothing while nothing is open.
-    class ExclusiveUse {
-      public:
-        explicit ExclusiveUse(const SqliteDatabase& database);
-        ~ExclusiveUse();
-        ExclusiveUse(const ExclusiveUse&) = delete;
-        ExclusiveUse& operator=(const ExclusiveUse&) = delete;
-
-      private:
-        sqlite3_mutex* mutex_;
-    };
 
   private:
     sqlite3* connection_ = nullptr;

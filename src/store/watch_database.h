@@ -6,10 +6,9 @@
 //    it then fails to prepare, so each watch-store operation does nothing.
 // 2. It is the window thread's connection (every watch-store operation but
 //    updateStoredHistory, whose callers each open their own, so a worker
-//    waiting for a lock never holds this connection's mutex). SQLite runs it
-//    in serialized mode all the same; a sequence of calls that must not
-//    interleave (a failed step and the error message read after it) takes
-//    SqliteDatabase::ExclusiveUse.
+//    waiting for a lock never holds this connection's mutex). Each connection
+//    is used by one thread only, so an error message read after a failed
+//    step is always that step's.
 // 3. No statement outlives the operation that prepared it.
 #pragma once
 

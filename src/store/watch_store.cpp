@@ -133,7 +133,6 @@ std::optional<std::vector<WatchListRow>> readWatchList(std::string* failure) {
         rows.push_back(std::move(row));
     }
     if (rc != kStepDone) {
-        const SqliteDatabase::ExclusiveUse exclusive(watchDatabase);
         statement.finalize();
         if (failure) *failure = databaseReason(watchDatabase);
         return std::nullopt;

@@ -15,7 +15,6 @@ int execute(SqliteDatabase& database, const char* sql) {
 }  // namespace
 
 WriteOutcome stepInWriteTransaction(SqliteDatabase& database, SqliteStatement& statement) {
-    const SqliteDatabase::ExclusiveUse exclusive(database);
     WriteOutcome outcome;
     outcome.rc = execute(database, "BEGIN IMMEDIATE");
     if (outcome.rc != kStepDone) {
