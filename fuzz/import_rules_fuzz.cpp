@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "batch/import_file.h"
 #include "batch/import_rules.h"
 #include "fuzz_support.h"
 #include "sheets/text_encoding.h"

@@ -2,8 +2,11 @@
 // detection and decoding, the delimited-text reader, the .xlsx reader and
 // the table rules on top. Beyond not crashing:
 // - a decoded text holds no zero byte;
-// - the records of a text without quotation marks rebuild its lines;
-// - every row the rules give is non-empty and holds no line break;
+// - records are sparse: cells non-empty, in rising column order, and no
+//   record but the first is empty;
+// - every row the rules give is non-empty, holds no line break and is at
+//   most kLongestWaybill characters;
+// - a sheet keeps within its bounds of rows, cells and text;
 // - a stored number written out has no exponent.
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +14,7 @@
 #include <string_view>
 
 #include "batch/import_rules.h"
+#include "batch/waybill_cells.h"
 #include "batch/waybill_table.h"
 #include "fuzz_support.h"
 #include "sheets/csv_reader.h"
@@ -23,32 +27,51 @@ void checkRows(const std::vector<std::string>& rows) {
     for (const std::string& row : rows) {
         require(!row.empty(), "no empty row");
         require(row.find('\n') == std::string::npos, "no line feed in a row");
+        require(shortEnoughForAWaybill(row), "no row over the longest waybill");
     }
+}
+
+// Returns the number of cells, after checking the records' sparse form.
+std::size_t checkSparse(const std::vector<SheetRow>& records) {
+    std::size_t cells = 0;
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        require(r == 0 || !records[r].empty(), "only a first record may be empty");
+        for (std::size_t c = 0; c < records[r].size(); ++c) {
+            require(!records[r][c].text.empty(), "no empty cell is kept");
+            require(c == 0 || records[r][c - 1].column < records[r][c].column,
+                    "cells in rising column order");
+        }
+        cells += records[r].size();
+    }
+    return cells;
 }
 
 void readText(std::string_view bytes) {
     const std::string text = decodeToGbk(bytes);
     require(text.find('\0') == std::string::npos, "a decoded text holds no zero");
     for (const char delimiter : {',', '\t', '\0'}) {
-        const std::vector<Record> records = readDelimited(text, delimiter);
-        if (delimiter == '\0' || text.find('"') == std::string::npos) {
-            std::size_t fields = 0;
-            for (const Record& record : records) fields += record.size();
-            require(fields >= records.size(), "every record has a field");
-        }
+        checkSparse(readDelimited(text, delimiter));
     }
     checkRows(importTextRows(text));
 }
 
 void readSheet(std::string_view bytes) {
     const XlsxSheet sheet = readFirstSheet(bytes);
-    if (sheet.fault != XlsxFault::None) return;
+    if (sheet.fault != XlsxFault::None) {
+        require(sheet.rows.empty(), "a refused sheet gives no rows");
+        return;
+    }
+    require(sheet.rows.size() <= kMostXlsxRows, "rows within bounds");
+    require(checkSparse(sheet.rows) <= kMostXlsxCells, "cells within bounds");
+    std::size_t text = 0;
     for (const auto& row : sheet.rows)
-        for (const std::string& cell : row) {
-            const std::string digits = exactDigits(cell);
-            if (digits != cell)
+        for (const SheetCell& cell : row) {
+            text += cell.text.size();
+            const std::string digits = exactDigits(cell.text);
+            if (digits != cell.text)
                 require(digits.find_first_of("eE") == std::string::npos, "no exponent");
         }
+    require(text <= kMostXlsxText, "text within bounds");
 }
 
 }  // namespace

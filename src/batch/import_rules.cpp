@@ -1,22 +1,14 @@
 #include "batch/import_rules.h"
 
 #include <algorithm>
-#include <fstream>
-#include <optional>
 
 #include "batch/waybill_table.h"
 #include "sheets/csv_reader.h"
-#include "sheets/file_kind.h"
-#include "sheets/text_encoding.h"
-#include "sheets/xlsx_reader.h"
-#include "text/charset.h"
 
 namespace {
 
 constexpr char kCr = '\r';
 constexpr char kLf = '\n';
-// A dropped file is read in pieces of this many bytes.
-constexpr std::size_t kReadChunk = 1 << 16;
 
 // Returns the byte length of the character at `i`: 2 for a lead byte with a
 // byte after it, otherwise 1.
@@ -89,53 +81,8 @@ std::vector<std::string> splitIntoPieces(std::string_view text, LineBreaks break
     return pieces;
 }
 
-namespace {
-
-// Returns the file's bytes; nothing when it cannot be read or is larger
-// than kLargestDroppedFile.
-std::optional<std::string> fileBytes(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return std::nullopt;
-    std::string bytes;
-    std::string chunk(kReadChunk, '\0');
-    while (file.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) ||
-           file.gcount() > 0) {
-        bytes.append(chunk.data(), static_cast<std::size_t>(file.gcount()));
-        if (bytes.size() > kLargestDroppedFile) return std::nullopt;
-    }
-    if (file.bad()) return std::nullopt;
-    return bytes;
-}
-
-}  // namespace
-
 std::vector<std::string> importTextRows(std::string_view gbkText) {
     return waybillsOfTable(readDelimited(gbkText, guessDelimiter(gbkText)));
 }
 
 std::vector<std::string> boxTextRows(std::string_view boxText) { return importTextRows(boxText); }
-
-std::string droppedFileText(const std::string& path) {
-    const std::optional<std::string> bytes = fileBytes(path);
-    return bytes ? decodeToGbk(*bytes) : std::string();
-}
-
-// A workbook's cells are UTF-8; the rules take GBK.
-DroppedFileRows droppedFileRows(const std::string& path) {
-    const std::optional<std::string> bytes = fileBytes(path);
-    if (!bytes) return {};
-    switch (fileKindOf(*bytes)) {
-        case FileKind::Unreadable:
-            return {{}, true};
-        case FileKind::Zip: {
-            XlsxSheet sheet = readFirstSheet(*bytes);
-            if (sheet.fault != XlsxFault::None) return {{}, true};
-            for (auto& row : sheet.rows)
-                for (std::string& cell : row) cell = utf8ToGbk(cell);
-            return {waybillsOfTable(sheet.rows), false};
-        }
-        case FileKind::Text:
-            break;
-    }
-    return {importTextRows(decodeToGbk(*bytes)), false};
-}

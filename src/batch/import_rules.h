@@ -7,7 +7,8 @@
 // (batch/waybill_table.h): a delimited shop export gives its waybill
 // column, a list gives one number per line, trimmed, full-width letters and
 // digits made ASCII, notes after a number left out, empty lines dropped.
-// A dropped .xlsx workbook gives its first sheet read the same way.
+// A dropped .xlsx workbook gives its first worksheet read the same way
+// (batch/import_file.h reads the files).
 //
 // Line breaks: a line ends at CR LF or at a bare LF; a bare CR ends none.
 // The import window's box ends its lines with LF.
@@ -47,21 +48,3 @@ std::vector<std::string> importTextRows(std::string_view gbkText);
 
 // Returns the rows that the import window's box text (GBK) gives.
 std::vector<std::string> boxTextRows(std::string_view boxText);
-
-// Returns the text of the file at `path` (a native file name) decoded to
-// GBK up to its first zero character; empty when the file cannot be read.
-std::string droppedFileText(const std::string& path);
-
-// The largest dropped file that is read; a larger one is not imported.
-constexpr std::size_t kLargestDroppedFile = std::size_t{512} << 20;
-
-struct DroppedFileRows {
-    std::vector<std::string> rows;
-    // A file that exists but no import can read: an old binary .xls, an
-    // image, a zip that is no workbook, a workbook without a sheet.
-    bool unreadable = false;
-};
-
-// Returns the rows of a dropped file: a workbook's first sheet, or its text;
-// no rows when the file cannot be opened or is empty.
-DroppedFileRows droppedFileRows(const std::string& path);

@@ -70,6 +70,14 @@ std::string normalizeCell(std::string_view cell) {
     return out;
 }
 
+bool shortEnoughForAWaybill(std::string_view text) {
+    if (text.size() <= kLongestWaybill) return true;
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < text.size() && characters <= kLongestWaybill; ++characters)
+        i += isLead(text, i) ? 2 : 1;
+    return characters <= kLongestWaybill;
+}
+
 bool looksLikeWaybill(std::string_view field) {
     if (field.size() < kShortestWaybill) return false;
     std::size_t digits = 0;

@@ -16,6 +16,12 @@ std::string normalizeCell(std::string_view cell);
 bool looksLikeWaybill(std::string_view field);
 constexpr std::size_t kShortestWaybill = 8;
 
+// Longer than this many characters, a text is no waybill and gives no row.
+constexpr std::size_t kLongestWaybill = 64;
+
+// Returns true when `text` is at most kLongestWaybill characters long.
+bool shortEnoughForAWaybill(std::string_view text);
+
 // Returns the waybill of a normalized line: the line itself when it is one
 // field, else the first field (split at blanks, tabs, commas, the
 // full-width comma and 、) that looks like a waybill; nothing when none does

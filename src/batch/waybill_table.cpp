@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <optional>
 #include <string_view>
 
@@ -10,48 +11,55 @@
 
 namespace {
 
-using Cells = std::vector<std::string>;
-
 // Returns the column whose title names waybill numbers; none when no title does.
-std::optional<std::size_t> waybillTitleColumn(const Cells& titles) {
+std::optional<std::size_t> waybillTitleColumn(const SheetRow& titles) {
     static const std::array<std::string, 4> names{gbk("快递单号"), gbk("运单号"), gbk("物流单号"),
                                                   gbk("单号")};
-    for (std::size_t c = 0; c < titles.size(); ++c)
-        if (std::find(names.begin(), names.end(), titles[c]) != names.end()) return c;
+    for (const SheetCell& title : titles)
+        if (std::find(names.begin(), names.end(), title.text) != names.end()) return title.column;
     return std::nullopt;
 }
 
-std::size_t filledCells(const Cells& record) {
-    return static_cast<std::size_t>(std::count_if(record.begin(), record.end(),
-                                                  [](const std::string& c) { return !c.empty(); }));
+std::size_t filledCells(const SheetRow& record) {
+    return static_cast<std::size_t>(std::count_if(
+        record.begin(), record.end(), [](const SheetCell& c) { return !c.text.empty(); }));
+}
+
+// Returns the text of the record's cell at `column`; empty when it has none.
+std::string_view cellAt(const SheetRow& record, std::size_t column) {
+    const auto at =
+        std::lower_bound(record.begin(), record.end(), column,
+                         [](const SheetCell& cell, std::size_t c) { return cell.column < c; });
+    return at != record.end() && at->column == column ? std::string_view(at->text)
+                                                      : std::string_view();
 }
 
 // Returns the column in which most records of several cells hold a waybill,
-// when that is more than half of them.
-std::optional<std::size_t> waybillLikeColumn(const std::vector<Cells>& records) {
-    std::vector<std::size_t> hits;
+// when that is more than half of them; of equal counts the leftmost.
+std::optional<std::size_t> waybillLikeColumn(const std::vector<SheetRow>& records) {
+    std::map<std::size_t, std::size_t> hits;
     std::size_t wide = 0;
-    for (const Cells& record : records) {
+    for (const SheetRow& record : records) {
         if (filledCells(record) < 2) continue;
         ++wide;
-        if (hits.size() < record.size()) hits.resize(record.size());
-        for (std::size_t c = 0; c < record.size(); ++c)
-            if (looksLikeWaybill(record[c])) ++hits[c];
+        for (const SheetCell& cell : record)
+            if (looksLikeWaybill(cell.text)) ++hits[cell.column];
     }
     if (hits.empty()) return std::nullopt;
-    const auto best = std::max_element(hits.begin(), hits.end());
-    if (*best * 2 <= wide) return std::nullopt;
-    return static_cast<std::size_t>(best - hits.begin());
+    const auto best = std::max_element(
+        hits.begin(), hits.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (best->second * 2 <= wide) return std::nullopt;
+    return best->first;
 }
 
 // Returns the waybill of a record without a chosen column: its lone cell,
 // else the first waybill among its cells' fields.
-std::optional<std::string> waybillOfRecord(const Cells& record) {
+std::optional<std::string> waybillOfRecord(const SheetRow& record) {
     if (filledCells(record) == 1)
-        for (const std::string& cell : record)
-            if (!cell.empty()) return waybillOfLine(cell);
-    for (const std::string& cell : record)
-        if (auto found = waybillOfLine(cell); found && looksLikeWaybill(*found)) return found;
+        for (const SheetCell& cell : record)
+            if (!cell.text.empty()) return waybillOfLine(cell.text);
+    for (const SheetCell& cell : record)
+        if (auto found = waybillOfLine(cell.text); found && looksLikeWaybill(*found)) return found;
     return std::nullopt;
 }
 
@@ -63,42 +71,45 @@ std::string unwrapTextFormula(std::string cell) {
     return cell;
 }
 
+std::string normalized(std::string_view cell) { return unwrapTextFormula(normalizeCell(cell)); }
+
+// Returns the record with each cell normalized; cells that become empty
+// left out.
+SheetRow normalizedRecord(const SheetRow& record) {
+    SheetRow out;
+    out.reserve(record.size());
+    for (const SheetCell& cell : record)
+        if (std::string text = normalized(cell.text); !text.empty())
+            out.push_back({cell.column, std::move(text)});
+    return out;
+}
+
+void addWaybill(std::vector<std::string>& waybills, std::string waybill) {
+    if (!waybill.empty() && shortEnoughForAWaybill(waybill)) waybills.push_back(std::move(waybill));
+}
+
 }  // namespace
 
-std::vector<std::string> waybillsOfTable(const std::vector<std::vector<std::string>>& records) {
-    const auto normalized = [](const std::string& cell) {
-        return unwrapTextFormula(normalizeCell(cell));
-    };
+// Without a titled column every record is read twice, once to choose the
+// column and once for the rows, so the cells are normalized in place.
+std::vector<std::string> waybillsOfTable(std::vector<SheetRow> records) {
     std::vector<std::string> waybills;
     waybills.reserve(records.size());
     if (records.empty()) return waybills;
-    // A titled column is all that is read of the later records.
-    Cells titles;
-    titles.reserve(records.front().size());
-    for (const std::string& cell : records.front()) titles.push_back(normalized(cell));
-    if (const auto titled = waybillTitleColumn(titles)) {
+    records.front() = normalizedRecord(records.front());
+    if (const auto titled = waybillTitleColumn(records.front())) {
         for (std::size_t r = 1; r < records.size(); ++r)
-            if (*titled < records[r].size())
-                if (std::string cell = normalized(records[r][*titled]); !cell.empty())
-                    waybills.push_back(std::move(cell));
+            addWaybill(waybills, normalized(cellAt(records[r], *titled)));
         return waybills;
     }
-    std::vector<Cells> cells;
-    cells.reserve(records.size());
-    cells.push_back(std::move(titles));
-    for (std::size_t r = 1; r < records.size(); ++r) {
-        Cells row;
-        row.reserve(records[r].size());
-        for (const std::string& cell : records[r]) row.push_back(normalized(cell));
-        cells.push_back(std::move(row));
-    }
-    const std::optional<std::size_t> column = waybillLikeColumn(cells);
-    for (Cells& record : cells) {
-        if (column && filledCells(record) > 1 && *column < record.size() &&
-            looksLikeWaybill(record[*column])) {
-            waybills.push_back(std::move(record[*column]));
+    for (std::size_t r = 1; r < records.size(); ++r) records[r] = normalizedRecord(records[r]);
+    const std::optional<std::size_t> column = waybillLikeColumn(records);
+    for (const SheetRow& record : records) {
+        const std::string_view chosen = column ? cellAt(record, *column) : std::string_view();
+        if (column && filledCells(record) > 1 && looksLikeWaybill(chosen)) {
+            addWaybill(waybills, std::string(chosen));
         } else if (auto found = waybillOfRecord(record)) {
-            waybills.push_back(std::move(*found));
+            addWaybill(waybills, std::move(*found));
         }
     }
     return waybills;

@@ -1,6 +1,7 @@
 // Which cells of an imported table are waybill numbers. A table is the
 // records of a delimited text or the rows of a sheet; a plain list of
-// numbers is a table of one column. Cells are GBK.
+// numbers is a table of one column. Cells are GBK; rows are sparse
+// (sheets/sheet_row.h), a missing cell read as an empty one.
 //
 // - A first record naming a waybill column (快递单号, 运单号, 物流单号,
 //   单号; never 订单号) gives that column of every later record, as it is.
@@ -12,10 +13,13 @@
 // Every cell a rule reads is normalized first (trimmed, full-width made
 // ASCII, a spreadsheet's ="..." around a number taken off); under a titled
 // column no other cell of the later records is read. Records that give no
-// number or an empty one give no row.
+// number, an empty one or one longer than kLongestWaybill characters give
+// no row.
 #pragma once
 
 #include <string>
 #include <vector>
 
-std::vector<std::string> waybillsOfTable(const std::vector<std::vector<std::string>>& records);
+#include "sheets/sheet_row.h"
+
+std::vector<std::string> waybillsOfTable(std::vector<SheetRow> records);

@@ -5,25 +5,47 @@
 namespace {
 
 constexpr char kQuote = '"';
+constexpr std::size_t kNowhere = std::string_view::npos;
 
 }  // namespace
 
 // Runs of characters that mean nothing to the reader are appended whole:
 // a quoted part up to its next quotation mark, an unquoted one up to the
-// next delimiter, quotation mark or line break character.
-std::vector<Record> readDelimited(std::string_view text, char delimiter) {
-    std::vector<Record> records;
-    Record record;
+// next delimiter, quotation mark or line break character. A quoted part
+// still open at the end is read again from its mark, the mark taken as it
+// is; past it every quotation mark comes in pairs, so that happens once.
+std::vector<SheetRow> readDelimited(std::string_view text, char delimiter) {
+    std::vector<SheetRow> records;
+    SheetRow record;
     std::string field;
+    std::size_t column = 0;
     bool quoted = false;     // inside a quoted part
     bool fieldOpen = false;  // something of the current record was read
+    std::size_t openedAt = kNowhere;
+    std::size_t literalQuoteAt = kNowhere;
+    const auto endField = [&] {
+        if (!field.empty()) record.push_back({column, std::move(field)});
+        field.clear();
+        ++column;
+    };
+    const auto endRecord = [&] {
+        endField();
+        if (records.empty() || !record.empty()) records.push_back(std::move(record));
+        record.clear();
+        column = 0;
+    };
     const char stopSet[] = {kQuote, '\r', '\n', delimiter};
     const std::string_view stops(stopSet, delimiter != '\0' ? 4 : 3);
-    for (std::size_t i = 0; i < text.size();) {
+    for (std::size_t i = 0; i < text.size() || quoted;) {
         if (quoted) {
-            const std::size_t mark = std::min(text.find(kQuote, i), text.size());
+            const std::size_t mark = text.find(kQuote, i);
+            if (mark == kNowhere) {
+                field.clear();
+                quoted = false;
+                literalQuoteAt = i = openedAt;
+                continue;
+            }
             field.append(text.substr(i, mark - i));
-            if (mark == text.size()) break;
             if (mark + 1 < text.size() && text[mark + 1] == kQuote) {
                 field += kQuote;
                 i = mark + 2;
@@ -41,19 +63,16 @@ std::vector<Record> readDelimited(std::string_view text, char delimiter) {
             continue;
         }
         const char c = text[i];
-        if (c == kQuote && field.empty() && delimiter != '\0') {
+        if (c == kQuote && field.empty() && delimiter != '\0' && i != literalQuoteAt) {
             quoted = true;
             fieldOpen = true;
+            openedAt = i;
         } else if (delimiter != '\0' && c == delimiter) {
-            record.push_back(std::move(field));
-            field.clear();
+            endField();
             fieldOpen = true;
         } else if (c == '\n' || (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')) {
             if (c == '\r') ++i;
-            record.push_back(std::move(field));
-            field.clear();
-            records.push_back(std::move(record));
-            record.clear();
+            endRecord();
             fieldOpen = false;
         } else {
             field += c;
@@ -61,10 +80,7 @@ std::vector<Record> readDelimited(std::string_view text, char delimiter) {
         }
         ++i;
     }
-    if (fieldOpen || !field.empty()) {
-        record.push_back(std::move(field));
-        records.push_back(std::move(record));
-    }
+    if (fieldOpen || !field.empty()) endRecord();
     return records;
 }
 

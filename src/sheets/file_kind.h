@@ -1,6 +1,7 @@
 // What a dropped file is, told by its first bytes rather than its name: a
 // zip container (an .xlsx workbook, or not), a file kind that no import can
-// read (an old binary .xls, an image, a PDF), or anything else as text.
+// read (an old binary .xls, an image, a PDF, bytes full of control
+// characters), or anything else as text.
 #pragma once
 
 #include <string_view>

@@ -37,6 +37,41 @@ std::size_t utf8SequenceLength(std::string_view s, std::size_t i) {
     return length;
 }
 
+// BOM-less UTF-16 is told from the first bytes only.
+constexpr std::size_t kSniffedBytes = 4096;
+constexpr std::size_t kFewestZeros = 2;
+constexpr std::size_t kPairsPerZero = 16;    // at least one zero in so many pairs
+constexpr std::size_t kStrayZeroShare = 20;  // at most one zero in so many on the other side
+
+// Returns UTF-16 LE or BE when the zero bytes of `bytes` look like the high
+// bytes of UTF-16 code units; Gbk (meaning "no") otherwise.
+TextEncoding utf16ByZeros(std::string_view bytes) {
+    const std::string_view head = bytes.substr(0, kSniffedBytes);
+    std::size_t even = 0;
+    std::size_t odd = 0;
+    for (std::size_t i = 0; i < head.size(); ++i)
+        if (head[i] == '\0') ++(i % 2 == 0 ? even : odd);
+    const std::size_t zeros = even + odd;
+    if (zeros < kFewestZeros || zeros * kPairsPerZero < head.size() / 2) return TextEncoding::Gbk;
+    if (even * kStrayZeroShare <= zeros) return TextEncoding::Utf16LeBare;
+    if (odd * kStrayZeroShare <= zeros) return TextEncoding::Utf16BeBare;
+    return TextEncoding::Gbk;
+}
+
+// Returns the offset of the first zero code unit of UTF-16 `units`; npos
+// when none.
+std::size_t firstZeroUnit(std::string_view units) {
+    for (std::size_t i = 0; i + 1 < units.size(); i += 2)
+        if (units[i] == '\0' && units[i + 1] == '\0') return i;
+    return std::string_view::npos;
+}
+
+// Returns true when something other than zero bytes follows `from`.
+bool moreThanZerosFrom(std::string_view bytes, std::size_t from) {
+    return from != std::string_view::npos &&
+           bytes.find_first_not_of('\0', from) != std::string_view::npos;
+}
+
 std::string upToFirstZero(std::string text) {
     if (const std::size_t zero = text.find('\0'); zero != std::string::npos) text.resize(zero);
     return text;
@@ -57,6 +92,7 @@ TextEncoding detectEncoding(std::string_view bytes) {
     if (bytes.starts_with(kUtf16LeBom)) return TextEncoding::Utf16Le;
     if (bytes.starts_with(kUtf16BeBom)) return TextEncoding::Utf16Be;
     if (bytes.starts_with(kUtf8Bom)) return TextEncoding::Utf8WithBom;
+    if (const TextEncoding bare = utf16ByZeros(bytes); bare != TextEncoding::Gbk) return bare;
     return isWellFormedUtf8(bytes.substr(0, bytes.find('\0'))) ? TextEncoding::Utf8
                                                                : TextEncoding::Gbk;
 }
@@ -69,6 +105,10 @@ std::string decodeToGbk(std::string_view bytes) {
             return upToFirstZero(convertBytes(bytes.substr(2), "UTF-16LE", "GBK"));
         case TextEncoding::Utf16Be:
             return upToFirstZero(convertBytes(bytes.substr(2), "UTF-16BE", "GBK"));
+        case TextEncoding::Utf16LeBare:
+            return upToFirstZero(convertBytes(bytes, "UTF-16LE", "GBK"));
+        case TextEncoding::Utf16BeBare:
+            return upToFirstZero(convertBytes(bytes, "UTF-16BE", "GBK"));
         case TextEncoding::Utf8WithBom:
             return upToFirstZero(utf8ToGbk(bytes.substr(kUtf8Bom.size())));
         case TextEncoding::Utf8:
@@ -77,4 +117,22 @@ std::string decodeToGbk(std::string_view bytes) {
             break;
     }
     return std::string(bytes.substr(0, bytes.find('\0')));
+}
+
+bool cutAtZero(std::string_view bytes) {
+    switch (detectEncoding(bytes)) {
+        case TextEncoding::Utf16Le:
+        case TextEncoding::Utf16Be: {
+            const std::string_view units = bytes.substr(2);
+            return moreThanZerosFrom(units, firstZeroUnit(units));
+        }
+        case TextEncoding::Utf16LeBare:
+        case TextEncoding::Utf16BeBare:
+            return moreThanZerosFrom(bytes, firstZeroUnit(bytes));
+        case TextEncoding::Utf8WithBom:
+        case TextEncoding::Utf8:
+        case TextEncoding::Gbk:
+            break;
+    }
+    return moreThanZerosFrom(bytes, bytes.find('\0'));
 }

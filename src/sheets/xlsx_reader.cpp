@@ -15,6 +15,7 @@ constexpr const char* kWorkbookRelations = "xl/_rels/workbook.xml.rels";
 constexpr const char* kDefaultSharedStrings = "xl/sharedStrings.xml";
 constexpr std::string_view kPartFolder = "xl/";
 constexpr std::string_view kSharedStringsType = "/sharedStrings";
+constexpr std::string_view kChartSheetType = "/chartsheet";
 constexpr std::size_t kMostColumns = 16384;  // a sheet's width in Excel
 constexpr int kLargestExponent = 400;
 
@@ -23,12 +24,13 @@ struct ZipCloser {
 };
 using Archive = std::unique_ptr<zip_t, ZipCloser>;
 
-enum class PartRead { Ok, Missing, TooLarge };
+enum class PartRead { Ok, Missing, Damaged, TooLarge };
 
 // Hands one part of the container to `take` piece by piece, as it is
 // unpacked, so that a large part is never held whole.
+// `take` returns false to stop the reading early.
 PartRead readPart(zip_t* archive, const std::string& name,
-                  const std::function<void(std::string_view)>& take) {
+                  const std::function<bool(std::string_view)>& take) {
     const zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
     if (index < 0) return PartRead::Missing;
     zip_file_t* file = zip_fopen_index(archive, static_cast<zip_uint64_t>(index), 0);
@@ -43,17 +45,20 @@ PartRead readPart(zip_t* archive, const std::string& name,
             result = PartRead::TooLarge;
             break;
         }
-        take(std::string_view(buffer, static_cast<std::size_t>(got)));
+        if (!take(std::string_view(buffer, static_cast<std::size_t>(got)))) break;
     }
     zip_fclose(file);
-    if (got < 0) return PartRead::Missing;
+    if (got < 0) return PartRead::Damaged;
     return result;
 }
 
 // Reads one part of the container into `out`.
 PartRead readPart(zip_t* archive, const std::string& name, std::string& out) {
     out.clear();
-    return readPart(archive, name, [&out](std::string_view piece) { out.append(piece); });
+    return readPart(archive, name, [&out](std::string_view piece) {
+        out.append(piece);
+        return true;
+    });
 }
 
 bool hasPart(zip_t* archive, const std::string& name) {
@@ -86,11 +91,13 @@ const XML_Char* attribute(const XML_Char** attributes, std::string_view name, bo
 }
 
 // Walks one XML part with handlers for element starts, ends and text, fed
-// whole or piece by piece; a part that is not well-formed stops the walk
-// where it breaks. Names are told apart by their local part. Resolving
-// namespaces costs expat a good share of its time, so the parts read for
-// their cells (the sheet, the strings), whose names are all of one
-// namespace, are walked without.
+// whole or piece by piece; a part that is not well-formed, declares a
+// DTD (entities could make it grow) or nests deeper than
+// kDeepestXlsxNesting stops the walk where it breaks, and so does a
+// handler that calls fail(). Names are told apart by their local part.
+// Resolving namespaces costs expat a good share of its time, so the parts
+// read for their cells (the sheet, the strings), whose names are all of
+// one namespace, are walked without.
 class XmlWalk {
   public:
     std::function<void(std::string_view, const XML_Char**)> start;
@@ -106,16 +113,22 @@ class XmlWalk {
             parser_,
             [](void* self, const XML_Char* name, const XML_Char** attributes) {
                 auto* walk = static_cast<XmlWalk*>(self);
+                if (++walk->depth_ > kDeepestXlsxNesting) return walk->fail(XlsxFault::Damaged);
                 if (walk->start) walk->start(localName(name), attributes);
             },
             [](void* self, const XML_Char* name) {
                 auto* walk = static_cast<XmlWalk*>(self);
+                --walk->depth_;
                 if (walk->end) walk->end(localName(name));
             });
         XML_SetCharacterDataHandler(parser_, [](void* self, const XML_Char* s, int length) {
             auto* walk = static_cast<XmlWalk*>(self);
             if (walk->text) walk->text(std::string_view(s, static_cast<std::size_t>(length)));
         });
+        XML_SetStartDoctypeDeclHandler(
+            parser_, [](void* self, const XML_Char*, const XML_Char*, const XML_Char*, int) {
+                static_cast<XmlWalk*>(self)->fail(XlsxFault::Damaged);
+            });
     }
     ~XmlWalk() { XML_ParserFree(parser_); }
     XmlWalk(const XmlWalk&) = delete;
@@ -123,34 +136,50 @@ class XmlWalk {
 
     // Hands the walk the next piece of the part.
     void feed(std::string_view piece) {
-        if (!broken_)
-            broken_ = XML_Parse(parser_, piece.data(), static_cast<int>(piece.size()), XML_FALSE) ==
-                      XML_STATUS_ERROR;
+        if (fault_ == XlsxFault::None &&
+            XML_Parse(parser_, piece.data(), static_cast<int>(piece.size()), XML_FALSE) ==
+                XML_STATUS_ERROR)
+            noteBreak();
     }
     // Tells the walk the part is over.
     void finish() {
-        if (!broken_) broken_ = XML_Parse(parser_, "", 0, XML_TRUE) == XML_STATUS_ERROR;
+        if (fault_ == XlsxFault::None && XML_Parse(parser_, "", 0, XML_TRUE) == XML_STATUS_ERROR)
+            noteBreak();
     }
     void run(std::string_view xml) {
         feed(xml);
         finish();
     }
+    // Stops the walk for `fault`; what the handlers built stays as it was.
+    void fail(XlsxFault fault) {
+        if (fault_ != XlsxFault::None) return;
+        fault_ = fault;
+        XML_StopParser(parser_, XML_FALSE);
+    }
+    // Returns why the walk stopped early; None when it read the whole part.
+    XlsxFault fault() const { return fault_; }
 
   private:
+    void noteBreak() {
+        if (fault_ == XlsxFault::None) fault_ = XlsxFault::Damaged;
+    }
+
     XML_Parser parser_;
-    bool broken_ = false;
+    XlsxFault fault_ = XlsxFault::None;
+    std::size_t depth_ = 0;
 };
 
-// Returns the relationship id of the workbook's first sheet; empty when none.
-std::string firstSheetId(const std::string& workbook) {
-    std::string id;
+// Returns the relationship ids of the workbook's sheets in order.
+std::vector<std::string> sheetIds(const std::string& workbook, XlsxFault& fault) {
+    std::vector<std::string> ids;
     XmlWalk walk;
     walk.start = [&](std::string_view name, const XML_Char** attributes) {
-        if (name != "sheet" || !id.empty()) return;
-        if (const XML_Char* value = attribute(attributes, "id", true)) id = value;
+        if (name != "sheet") return;
+        if (const XML_Char* value = attribute(attributes, "id", true)) ids.emplace_back(value);
     };
     walk.run(workbook);
-    return id;
+    fault = walk.fault();
+    return ids;
 }
 
 // Returns the part name a relationship target points to, from the
@@ -177,12 +206,16 @@ std::string partName(std::string_view target) {
 }
 
 struct WorkbookParts {
-    std::string sheet;          // empty when the first sheet has no target
+    std::string sheet;          // empty when no worksheet has a target
     std::string sharedStrings;  // the default name when no relationship names it
+    XlsxFault fault = XlsxFault::None;
 };
 
-WorkbookParts workbookParts(const std::string& relations, const std::string& sheetId) {
+// The first of the sheets `ids` that is no chart sheet is the one read.
+WorkbookParts workbookParts(const std::string& relations, const std::vector<std::string>& ids) {
     WorkbookParts parts{{}, kDefaultSharedStrings};
+    std::vector<std::string> targets(ids.size());
+    std::vector<bool> charts(ids.size());
     XmlWalk walk;
     walk.start = [&](std::string_view name, const XML_Char** attributes) {
         if (name != "Relationship") return;
@@ -190,16 +223,28 @@ WorkbookParts workbookParts(const std::string& relations, const std::string& she
         const XML_Char* target = attribute(attributes, "Target", false);
         const XML_Char* type = attribute(attributes, "Type", false);
         if (!target) return;
-        if (id && sheetId == id) parts.sheet = partName(target);
+        const auto sheet = id ? std::find(ids.begin(), ids.end(), id) : ids.end();
+        if (sheet != ids.end()) {
+            targets[static_cast<std::size_t>(sheet - ids.begin())] = partName(target);
+            charts[static_cast<std::size_t>(sheet - ids.begin())] =
+                type && std::string_view(type).ends_with(kChartSheetType);
+        }
         if (type && std::string_view(type).ends_with(kSharedStringsType))
             parts.sharedStrings = partName(target);
     };
     walk.run(relations);
+    parts.fault = walk.fault();
+    for (std::size_t i = 0; i < ids.size(); ++i)
+        if (!charts[i]) {
+            parts.sheet = targets[i];
+            break;
+        }
     return parts;
 }
 
 // Reads the texts of the shared-string table into `strings` as the walk
-// is fed; phonetic runs left out.
+// is fed; phonetic runs left out. More than kMostXlsxText bytes in all
+// stop the walk.
 class SharedStrings {
   public:
     explicit SharedStrings(std::vector<std::string>& strings) : strings_(strings) {
@@ -215,7 +260,9 @@ class SharedStrings {
         };
         walk_.end = [this](std::string_view name) {
             if (name == "si") {
-                strings_.push_back(current_);
+                total_ += current_.size();
+                strings_.push_back(std::move(current_));
+                current_.clear();
                 inItem_ = false;
             } else if (name == "rPh") {
                 --phonetic_;
@@ -224,14 +271,20 @@ class SharedStrings {
             }
         };
         walk_.text = [this](std::string_view s) {
-            if (inText_) current_.append(s);
+            if (!inText_) return;
+            if (total_ + current_.size() + s.size() > kMostXlsxText)
+                return walk_.fail(XlsxFault::TooLarge);
+            current_.append(s);
         };
     }
     XmlWalk& walk() { return walk_; }
+    // Returns the bytes of text the table holds.
+    std::size_t total() const { return total_; }
 
   private:
     std::vector<std::string>& strings_;
     std::string current_;
+    std::size_t total_ = 0;
     bool inItem_ = false;
     bool inText_ = false;
     int phonetic_ = 0;
@@ -249,32 +302,68 @@ std::size_t columnOf(const XML_Char* reference, std::size_t fallback) {
     return letters == 0 ? fallback : column - 1;
 }
 
+// Puts `text` at `column` of `row`, in column order, over a cell already
+// there; an empty text takes such a cell away.
+void placeCell(SheetRow& row, std::size_t column, std::string text) {
+    if (row.empty() || row.back().column < column) {
+        if (!text.empty()) row.push_back({column, std::move(text)});
+        return;
+    }
+    const auto at =
+        std::lower_bound(row.begin(), row.end(), column,
+                         [](const SheetCell& cell, std::size_t c) { return cell.column < c; });
+    if (at != row.end() && at->column == column) {
+        if (text.empty())
+            row.erase(at);
+        else
+            at->text = std::move(text);
+    } else if (!text.empty()) {
+        row.insert(at, {column, std::move(text)});
+    }
+}
+
 // Reads the rows of a sheet part into `rows` as the walk is fed; a
-// shared-string cell takes its text from `strings`.
+// shared-string cell takes its text from `strings`. Text already held
+// (`keptBefore` bytes, the strings) counts against kMostXlsxText.
 class SheetRows {
   public:
-    SheetRows(std::vector<std::vector<std::string>>& rows, const std::vector<std::string>& strings)
-        : rows_(rows), strings_(strings) {
+    SheetRows(std::vector<SheetRow>& rows, const std::vector<std::string>& strings,
+              std::size_t keptBefore)
+        : rows_(rows), strings_(strings), kept_(keptBefore) {
         walk_.start = [this](std::string_view name, const XML_Char** attributes) {
             startElement(name, attributes);
         };
         walk_.end = [this](std::string_view name) { endElement(name); };
         walk_.text = [this](std::string_view s) {
-            if (inValue_) value_.append(s);
+            if (!inValue_) return;
+            if (kept_ + value_.size() + s.size() > kMostXlsxText)
+                return walk_.fail(XlsxFault::TooLarge);
+            value_.append(s);
         };
     }
     XmlWalk& walk() { return walk_; }
 
+    // Leaves out a last row without text after the first.
+    void finish() {
+        if (rows_.size() > 1 && rows_.back().empty()) rows_.pop_back();
+    }
+
   private:
+    enum class CellType { Shared, Number, Other };
+
     void startElement(std::string_view name, const XML_Char** attributes) {
         if (name == "row") {
-            rows_.emplace_back();
+            if (++rowElements_ > kMostXlsxRows) return walk_.fail(XlsxFault::TooLarge);
+            if (rows_.size() < 2 || !rows_.back().empty()) rows_.emplace_back();
+            nextColumn_ = 0;
         } else if (name == "c" && !rows_.empty()) {
             inCell_ = true;
-            const std::size_t next = rows_.back().size();
-            column_ = columnOf(attribute(attributes, "r", false), next);
+            column_ = columnOf(attribute(attributes, "r", false), nextColumn_);
             const XML_Char* t = attribute(attributes, "t", false);
-            type_ = t ? t : "n";
+            const std::string_view type = t ? t : "n";
+            type_ = type == "s"   ? CellType::Shared
+                    : type == "n" ? CellType::Number
+                                  : CellType::Other;
             value_.clear();
         } else if (inCell_ && (name == "v" || name == "t")) {
             inValue_ = true;
@@ -287,37 +376,55 @@ class SheetRows {
         } else if (name == "c" && inCell_) {
             inCell_ = false;
             if (column_ >= kMostColumns) return;
-            std::string cell;
-            if (type_ == "s") {
+            nextColumn_ = std::max(nextColumn_, column_ + 1);
+            // A shared string is measured before it is copied.
+            const std::string* shared = nullptr;
+            if (type_ == CellType::Shared) {
                 const std::size_t index =
                     static_cast<std::size_t>(std::strtoull(value_.c_str(), nullptr, 10));
-                if (!value_.empty() && index < strings_.size()) cell = strings_[index];
-            } else if (type_ == "n") {
-                cell = exactDigits(value_);
-            } else {
-                cell = value_;
+                if (!value_.empty() && index < strings_.size()) shared = &strings_[index];
+                if (shared && kept_ + shared->size() > kMostXlsxText)
+                    return walk_.fail(XlsxFault::TooLarge);
             }
-            auto& row = rows_.back();
-            if (row.size() <= column_) row.resize(column_ + 1);
-            row[column_] = std::move(cell);
+            std::string cell = shared                      ? *shared
+                               : type_ == CellType::Shared ? std::string()
+                               : type_ == CellType::Number ? exactDigits(value_)
+                                                           : std::move(value_);
+            value_.clear();
+            kept_ += cell.size();
+            if (kept_ > kMostXlsxText) return walk_.fail(XlsxFault::TooLarge);
+            if (!cell.empty() && ++cells_ > kMostXlsxCells) return walk_.fail(XlsxFault::TooLarge);
+            placeCell(rows_.back(), column_, std::move(cell));
         }
     }
 
-    std::vector<std::vector<std::string>>& rows_;
+    std::vector<SheetRow>& rows_;
     const std::vector<std::string>& strings_;
-    std::string type_;
+    std::size_t kept_;
+    std::size_t rowElements_ = 0;
+    std::size_t cells_ = 0;
+    CellType type_ = CellType::Number;
     std::string value_;
     std::size_t column_ = 0;
+    std::size_t nextColumn_ = 0;  // where a cell without a reference stands
     bool inCell_ = false;
     bool inValue_ = false;
     XmlWalk walk_{XmlWalk::Names::AsWritten};
 };
 
-// Streams a part through a walk; the walk ends with the part.
-PartRead walkPart(zip_t* archive, const std::string& name, XmlWalk& walk) {
-    const PartRead read =
-        readPart(archive, name, [&walk](std::string_view piece) { walk.feed(piece); });
-    walk.finish();
+// Streams a part through a walk; the walk ends with the part. Returns the
+// fault of the reading or of the walk; Missing when there is no such part.
+PartRead walkPart(zip_t* archive, const std::string& name, XmlWalk& walk, XlsxFault& fault) {
+    const PartRead read = readPart(archive, name, [&walk](std::string_view piece) {
+        walk.feed(piece);
+        return walk.fault() == XlsxFault::None;
+    });
+    fault = XlsxFault::None;
+    if (read == PartRead::Missing) return read;
+    if (read == PartRead::Ok) walk.finish();
+    fault = read == PartRead::TooLarge  ? XlsxFault::TooLarge
+            : read == PartRead::Damaged ? XlsxFault::Damaged
+                                        : walk.fault();
     return read;
 }
 
@@ -388,15 +495,26 @@ XlsxSheet readFirstSheet(std::string_view bytes) {
     std::string relations;
     const PartRead book = readPart(archive.get(), kWorkbookPart, workbook);
     if (book != PartRead::Ok) {
-        sheet.fault = book == PartRead::TooLarge ? XlsxFault::TooLarge : XlsxFault::NotAWorkbook;
+        sheet.fault = book == PartRead::TooLarge  ? XlsxFault::TooLarge
+                      : book == PartRead::Damaged ? XlsxFault::Damaged
+                                                  : XlsxFault::NotAWorkbook;
         return sheet;
     }
-    const std::string sheetId = firstSheetId(workbook);
-    if (sheetId.empty() || readPart(archive.get(), kWorkbookRelations, relations) != PartRead::Ok) {
+    XlsxFault fault = XlsxFault::None;
+    const std::vector<std::string> ids = sheetIds(workbook, fault);
+    if (fault != XlsxFault::None) {
+        sheet.fault = fault;
+        return sheet;
+    }
+    if (ids.empty() || readPart(archive.get(), kWorkbookRelations, relations) != PartRead::Ok) {
         sheet.fault = XlsxFault::NoSheet;
         return sheet;
     }
-    const WorkbookParts parts = workbookParts(relations, sheetId);
+    const WorkbookParts parts = workbookParts(relations, ids);
+    if (parts.fault != XlsxFault::None) {
+        sheet.fault = parts.fault;
+        return sheet;
+    }
     if (parts.sheet.empty() || !hasPart(archive.get(), parts.sheet)) {
         sheet.fault = XlsxFault::NoSheet;
         return sheet;
@@ -405,15 +523,18 @@ XlsxSheet readFirstSheet(std::string_view bytes) {
     // table is an empty one.
     std::vector<std::string> strings;
     SharedStrings stringsReader(strings);
-    if (walkPart(archive.get(), parts.sharedStrings, stringsReader.walk()) == PartRead::TooLarge) {
-        sheet.fault = XlsxFault::TooLarge;
+    walkPart(archive.get(), parts.sharedStrings, stringsReader.walk(), fault);
+    if (fault != XlsxFault::None) {
+        sheet.fault = fault;
         return sheet;
     }
-    SheetRows rowsReader(sheet.rows, strings);
-    const PartRead sheetRead = walkPart(archive.get(), parts.sheet, rowsReader.walk());
-    if (sheetRead != PartRead::Ok) {
+    SheetRows rowsReader(sheet.rows, strings, stringsReader.total());
+    const PartRead sheetRead = walkPart(archive.get(), parts.sheet, rowsReader.walk(), fault);
+    rowsReader.finish();
+    if (sheetRead == PartRead::Missing) fault = XlsxFault::NoSheet;
+    if (fault != XlsxFault::None) {
         sheet.rows.clear();
-        sheet.fault = sheetRead == PartRead::TooLarge ? XlsxFault::TooLarge : XlsxFault::NoSheet;
+        sheet.fault = fault;
     }
     return sheet;
 }

@@ -1,8 +1,13 @@
 #include "sheets/xlsx_writer.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 
 namespace {
 
@@ -29,13 +34,44 @@ double displayWidth(const std::string& utf8) {
     return width;
 }
 
-}  // namespace
+// Returns `utf8` cut after kLongestXlsxCell characters, never inside one.
+std::string cutForCell(const std::string& utf8) {
+    std::size_t characters = 0;
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        if ((static_cast<unsigned char>(utf8[i]) & 0xC0) == 0x80) continue;
+        if (++characters > kLongestXlsxCell) return utf8.substr(0, i);
+    }
+    return utf8;
+}
 
-std::string writeXlsx(const std::string& path, const XlsxTable& table) {
+// Returns the mode a new file of this process gets: 0666 less the umask,
+// read from /proc so that the umask is never changed to learn it.
+mode_t newFileMode() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with("Umask:"))
+            return 0666 & ~static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    return 0644;
+}
+
+// Returns the empty text when the workbook is complete at `path`, else the
+// library's description of its error.
+std::string writeWorkbook(const std::string& path, const XlsxTable& table) {
     lxw_workbook* book = workbook_new(path.c_str());
     if (!book) return lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED);
-    lxw_worksheet* sheet =
-        workbook_add_worksheet(book, table.sheetName.empty() ? nullptr : table.sheetName.c_str());
+    const char* name = table.sheetName.empty() ? nullptr : table.sheetName.c_str();
+    // The library writes through a sheet it refused; it must not be given one.
+    if (const lxw_error refused = workbook_validate_sheet_name(book, name ? name : "Sheet1");
+        refused != LXW_NO_ERROR) {
+        workbook_close(book);
+        return lxw_strerror(refused);
+    }
+    lxw_worksheet* sheet = workbook_add_worksheet(book, name);
+    if (!sheet) {
+        workbook_close(book);
+        return lxw_strerror(LXW_ERROR_PARAMETER_VALIDATION);
+    }
     lxw_format* text = workbook_add_format(book);
     format_set_num_format(text, "@");
     lxw_format* title = workbook_add_format(book);
@@ -58,7 +94,7 @@ std::string writeXlsx(const std::string& path, const XlsxTable& table) {
         const auto& row = table.rows[r];
         if (row.size() > widths.size()) widths.resize(row.size(), kNarrowestColumn);
         for (std::size_t c = 0; c < row.size(); ++c) {
-            write(r + 1, c, row[c], text);
+            write(r + 1, c, row[c].size() > kLongestXlsxCell ? cutForCell(row[c]) : row[c], text);
             widths[c] = std::max(widths[c], displayWidth(row[c]));
         }
     }
@@ -70,4 +106,26 @@ std::string writeXlsx(const std::string& path, const XlsxTable& table) {
     if (error != LXW_NO_ERROR) return lxw_strerror(error);
     if (closed != LXW_NO_ERROR) return lxw_strerror(closed);
     return {};
+}
+
+}  // namespace
+
+// The workbook is written beside the target under a name of its own and
+// takes the target's name only once complete, so a failed export leaves
+// the file that was there as it was. The new file gets the target's mode,
+// or that of a new file where there was none.
+std::string writeXlsx(const std::string& path, const XlsxTable& table) {
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) return lxw_strerror(LXW_ERROR_CREATING_TMPFILE);
+    struct stat target {};
+    const mode_t mode = stat(path.c_str(), &target) == 0 ? (target.st_mode & 07777) : newFileMode();
+    const bool modeSet = fchmod(fd, mode) == 0;
+    close(fd);
+    std::string error = writeWorkbook(temporary, table);
+    if (error.empty() && !modeSet) error = lxw_strerror(LXW_ERROR_CREATING_TMPFILE);
+    if (error.empty() && std::rename(temporary.c_str(), path.c_str()) != 0)
+        error = lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE);
+    if (!error.empty()) std::remove(temporary.c_str());
+    return error;
 }

@@ -12,8 +12,13 @@ struct XlsxTable {
     std::vector<std::vector<std::string>> rows;  // UTF-8 cells
 };
 
+// A cell holds at most this many characters in a spreadsheet.
+constexpr std::size_t kLongestXlsxCell = 32767;
+
 // Writes `table` to the file at `path` (a native file name): the titles in
 // bold, frozen so they stay in view, every cell a string in the text number
-// format, each column as wide as its longest text (within bounds). Returns
-// the empty text on success, else the library's description of its error.
+// format (cut to kLongestXlsxCell characters), each column as wide as its
+// longest text (within bounds). The file at `path` is replaced only by a
+// complete workbook; on failure it is left as it was. Returns the empty
+// text on success, else the library's description of its error.
 std::string writeXlsx(const std::string& path, const XlsxTable& table);

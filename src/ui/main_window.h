@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QWidget>
 #include <atomic>
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/import_file.h"
 #include "batch/import_rules.h"
 #include "batch/row_run.h"
 #include "batch/status_values.h"
@@ -61,6 +63,10 @@ struct MainWindowContext {
     // Pause after each queried row of a batch run or tracking pass; the
     // program keeps the default, a soak benchmark runs without it.
     std::chrono::milliseconds rowPause = kRowPause;
+    // Reads a dropped file on an import's worker; tests put one that stalls.
+    std::function<ImportOutcome(const std::string&, ImportProgress&)> readFile = readImportFile;
+    // An import whose file gives nothing for this long is given up.
+    std::chrono::milliseconds importStall{10000};
 };
 
 class MainWindow : public QWidget {
@@ -102,6 +108,9 @@ class MainWindow : public QWidget {
     // Appends the rows of text pasted from another program.
     void importPastedText(const QString& pasted);
     void importDroppedFile(const QString& path);
+    // Imports files dropped together: what cannot be read of them is told
+    // in one box once the last of them is in.
+    void importDroppedFiles(const QStringList& paths);
     // Returns true while an import is being read and split off the window
     // thread; its rows are not in the list yet.
     bool importPending() const { return !pendingImports_.empty(); }
@@ -148,8 +157,11 @@ class MainWindow : public QWidget {
     void connectListCommands();
     void registerDropTarget();
     struct PendingImport;
-    void prepareImport(const QString& path, std::function<DroppedFileRows()> readRows);
+    void prepareImport(const QString& path, int group,
+                       std::function<ImportOutcome(ImportProgress&)> readRows);
     void appendReadyImports();
+    void giveUpStalledImports();
+    void tellUnreadFiles();
     void appendBatchPieces(std::vector<std::string> pieces);
     void showBatchRow(const RowReport& report);
     void showTrackedRow(const RowReport& report);
@@ -212,6 +224,12 @@ class MainWindow : public QWidget {
     // Imports in the order they were asked for; the first ones that are
     // ready are appended.
     std::deque<std::shared_ptr<PendingImport>> pendingImports_;
+    int importGroups_ = 0;  // imports asked for together share a group
+    // The files of the group being appended that could not be read: path
+    // and fault, told in one box when the group is in.
+    std::vector<std::pair<QString, ImportFault>> unreadFiles_;
+    int unreadGroup_ = -1;
+    QTimer* importWatch_ = nullptr;  // gives up imports that stall
     // The stop requests of the runs going; each run gets a new one.
     std::shared_ptr<std::atomic<bool>> batchStop_;
     std::shared_ptr<std::atomic<bool>> passStop_;

@@ -6,9 +6,12 @@
 // An import (the import window's text, a paste, a dropped file) is read,
 // decoded and split into rows on a worker too (for a hundred thousand
 // numbers that takes longer than the window may stall); the rows come back
-// in the order the imports were asked for and are appended here at once, a
-// file that no import can read as one error box in its turn. 清 空 drops
-// the imports not appended yet.
+// in the order the imports were asked for and are appended here at once.
+// A file that cannot be read is named in an error box with the reason,
+// one box for the files dropped together; a file whose reading makes no
+// progress for context_.importStall is given up (its worker is left to
+// its blocked read) and the imports behind it go on. 清 空 drops the
+// imports not appended yet.
 //
 // While a batch run is going 查 询 is disabled, while a pass is going
 // 一 键 追 踪 is, and 清 空 is disabled while either is: a clear never
@@ -35,6 +38,7 @@
 namespace {
 
 constexpr int kImportShadowSize = 5;
+constexpr int kImportWatchPeriodMs = 500;
 constexpr int kWatchWaybillColumn = 3;
 constexpr int kWatchLatestStepColumn = 4;
 
@@ -44,6 +48,55 @@ void showInBold(QTreeWidgetItem* item) {
     QFont bold = item->font(0);
     bold.setBold(true);
     for (int column = 0; column < item->columnCount(); ++column) item->setFont(column, bold);
+}
+
+struct FaultWords {
+    QString reason;
+    QString advice;
+};
+
+FaultWords wordsFor(ImportFault fault) {
+    const QString saveAs = QStringLiteral("请另存为 .xlsx 或 .csv 后再导入");
+    switch (fault) {
+        case ImportFault::None:
+            break;
+        case ImportFault::Missing:
+            return {QStringLiteral("文件不存在"), QStringLiteral("请确认文件仍在原处后再导入")};
+        case ImportFault::NotAFile:
+            return {QStringLiteral("不是普通文件（文件夹、管道或设备）"),
+                    QStringLiteral("请拖入保存好的 .xlsx、.csv 或 .txt 文件")};
+        case ImportFault::Unopenable:
+            return {QStringLiteral("文件无法打开"), QStringLiteral("请确认有权限读取该文件")};
+        case ImportFault::TooLarge:
+            return {QStringLiteral("文件过大"), QStringLiteral("请分成几个较小的文件后再导入")};
+        case ImportFault::Unsupported:
+            return {QStringLiteral("文件格式无法识别"), saveAs};
+        case ImportFault::NoSheet:
+            return {QStringLiteral("工作簿中没有工作表"), saveAs};
+        case ImportFault::Damaged:
+            return {QStringLiteral("文件已损坏"), saveAs};
+        case ImportFault::OutOfMemory:
+            return {QStringLiteral("内存不足"), QStringLiteral("请分成几个较小的文件后再导入")};
+        case ImportFault::Stalled:
+            return {QStringLiteral("读取超时（10 秒没有进展）"),
+                    QStringLiteral("请将文件复制到本机后再导入")};
+        case ImportFault::NoWaybill:
+            return {QStringLiteral("文件中没有运单号"),
+                    QStringLiteral("请确认文件中有运单号一列后再导入")};
+        case ImportFault::CutAtZero:
+            return {QStringLiteral("文件中有零字节，其后的内容未导入"),
+                    QStringLiteral("请检查文件，将其余运单号另行导入")};
+    }
+    return {};
+}
+
+// One file's entry of the box: its path, the reason, what to do.
+QString unreadFileText(const QString& path, ImportFault fault) {
+    const FaultWords words = wordsFor(fault);
+    const QString head =
+        path.isEmpty() ? QStringLiteral("无法导入运单号")
+                       : QStringLiteral("无法读取文件：%1").arg(QDir::toNativeSeparators(path));
+    return head + u'\n' + words.reason + u'\n' + words.advice;
 }
 
 }  // namespace
@@ -67,17 +120,19 @@ void MainWindow::connectBatchHandlers() {
 void MainWindow::registerDropTarget() {
     dropTarget_ = new FileDropTarget(this);
     dropTarget_->registerOn(batchList_->viewport());
-    connect(dropTarget_, &FileDropTarget::filesDropped, this, [this](const QStringList& paths) {
-        for (const QString& path : paths) importDroppedFile(path);
-    });
+    connect(dropTarget_, &FileDropTarget::filesDropped, this, &MainWindow::importDroppedFiles);
+    importWatch_ = new QTimer(this);
+    importWatch_->setInterval(kImportWatchPeriodMs);
+    connect(importWatch_, &QTimer::timeout, this, &MainWindow::giveUpStalledImports);
 }
 
 struct MainWindow::PendingImport {
     // Written by the worker before it reports.
-    std::vector<std::string> rows;
-    bool unreadable = false;
+    ImportOutcome outcome;
     bool ready = false;
     QString path;  // of a dropped file, for the error box
+    int group = 0;
+    std::shared_ptr<ImportProgress> progress = std::make_shared<ImportProgress>();
 };
 
 // A box holding many lines takes a while to free, so the closed window is
@@ -93,14 +148,16 @@ void MainWindow::openImportWindow() {
 }
 
 void MainWindow::importBoxText(const QString& boxText) {
-    prepareImport({}, [boxText] { return DroppedFileRows{boxTextRows(toGbk(boxText)), false}; });
+    prepareImport({}, ++importGroups_, [boxText](ImportProgress&) {
+        return ImportOutcome{boxTextRows(toGbk(boxText)), ImportFault::None};
+    });
 }
 
 // Text from another program may end its lines with CR LF or CR, or hold
 // the line and paragraph separators and no-break spaces; the import
 // window's box would make them LF and blanks.
 void MainWindow::importPastedText(const QString& pasted) {
-    prepareImport({}, [pasted] {
+    prepareImport({}, ++importGroups_, [pasted](ImportProgress&) {
         QString text = pasted;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         for (QChar& c : text) {
@@ -109,42 +166,74 @@ void MainWindow::importPastedText(const QString& pasted) {
             else if (c == QChar::Nbsp)
                 c = u' ';
         }
-        return DroppedFileRows{boxTextRows(toGbk(text)), false};
+        return ImportOutcome{boxTextRows(toGbk(text)), ImportFault::None};
     });
 }
 
-void MainWindow::importDroppedFile(const QString& path) {
-    prepareImport(path,
-                  [file = QFile::encodeName(path).toStdString()] { return droppedFileRows(file); });
+void MainWindow::importDroppedFile(const QString& path) { importDroppedFiles({path}); }
+
+void MainWindow::importDroppedFiles(const QStringList& paths) {
+    const int group = ++importGroups_;
+    for (const QString& path : paths)
+        prepareImport(path, group,
+                      [file = QFile::encodeName(path).toStdString(), read = context_.readFile](
+                          ImportProgress& progress) { return read(file, progress); });
 }
 
-void MainWindow::prepareImport(const QString& path, std::function<DroppedFileRows()> readRows) {
+// The worker holds the pending import, not the queue: a worker given up
+// on still has somewhere to write when its read returns at last.
+void MainWindow::prepareImport(const QString& path, int group,
+                               std::function<ImportOutcome(ImportProgress&)> readRows) {
     auto pending = std::make_shared<PendingImport>();
     pending->path = path;
+    pending->group = group;
     pendingImports_.push_back(pending);
+    importWatch_->start();
     std::thread([this, handOff = handOff_, pending, readRows = std::move(readRows)] {
-        DroppedFileRows read = readRows();
-        pending->rows = std::move(read.rows);
-        pending->unreadable = read.unreadable;
-        handOff->post([this, pending] {
+        ImportOutcome read = guardedImport([&] { return readRows(*pending->progress); });
+        pending->progress->finish();
+        handOff->post([this, pending, read = std::move(read)]() mutable {
+            if (pending->ready) return;  // given up on meanwhile
+            pending->outcome = std::move(read);
             pending->ready = true;
             appendReadyImports();
         });
     }).detach();
 }
 
+void MainWindow::giveUpStalledImports() {
+    bool gaveUp = false;
+    for (const auto& pending : pendingImports_)
+        if (!pending->ready && pending->progress->stalled(context_.importStall)) {
+            pending->outcome = {{}, ImportFault::Stalled};
+            pending->ready = true;
+            gaveUp = true;
+        }
+    if (gaveUp) appendReadyImports();
+}
+
 void MainWindow::appendReadyImports() {
     while (!pendingImports_.empty() && pendingImports_.front()->ready) {
         const std::shared_ptr<PendingImport> next = pendingImports_.front();
         pendingImports_.pop_front();
-        if (next->unreadable)
-            context_.presenter->showMessage(
-                toGbk(QStringLiteral("无法读取文件：%1\n请另存为 .xlsx 或 .csv 后再导入")
-                          .arg(QDir::toNativeSeparators(next->path))),
-                toGbk(QStringLiteral("导入运单")), MessageIcon::Error);
-        else
-            appendBatchPieces(std::move(next->rows));
+        if (next->group != unreadGroup_) tellUnreadFiles();
+        unreadGroup_ = next->group;
+        if (next->outcome.fault != ImportFault::None)
+            unreadFiles_.emplace_back(next->path, next->outcome.fault);
+        appendBatchPieces(std::move(next->outcome.rows));
     }
+    if (pendingImports_.empty() || pendingImports_.front()->group != unreadGroup_)
+        tellUnreadFiles();
+    if (pendingImports_.empty()) importWatch_->stop();
+}
+
+void MainWindow::tellUnreadFiles() {
+    if (unreadFiles_.empty()) return;
+    QStringList entries;
+    for (const auto& [path, fault] : unreadFiles_) entries << unreadFileText(path, fault);
+    unreadFiles_.clear();
+    context_.presenter->showMessage(toGbk(entries.join(QStringLiteral("\n\n"))),
+                                    toGbk(QStringLiteral("导入运单")), MessageIcon::Error);
 }
 
 // The rows are appended at once and the list scrolled once, to the last
@@ -167,6 +256,8 @@ void MainWindow::clearBatchList() {
     copies_.lastResult.contexts.clear();
     setStatusPanes(statusBar_, clearedPanes());
     pendingImports_.clear();
+    unreadFiles_.clear();
+    importWatch_->stop();
     batchModel_->clearRows();
 }
 

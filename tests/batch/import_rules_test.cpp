@@ -1,10 +1,6 @@
 #include "batch/import_rules.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-
-#include <filesystem>
-#include <fstream>
 
 #include "text/charset.h"
 
@@ -90,11 +86,6 @@ TEST(SplitIntoPieces, NeverBreaksInsideATwoByteCharacter) {
     EXPECT_EQ(splitIntoPieces(name + "\r\n" + name, LineBreaks::CrLf), (Pieces{name, name}));
 }
 
-std::filesystem::path makeFolder() {
-    std::string name = (std::filesystem::temp_directory_path() / "batch-import-XXXXXX").string();
-    return mkdtemp(name.data());
-}
-
 // Changed with the import rules: empty lines and lines of blanks give no
 // row now, not even a first one, and a CR at a line's end is trimmed.
 TEST(BoxTextRows, EmptyAndBlankLinesGo) {
@@ -109,75 +100,6 @@ TEST(BoxTextRows, EmptyAndBlankLinesGo) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.box)));
         EXPECT_EQ(boxTextRows(c.box), c.rows);
     }
-}
-
-class DroppedFileText : public ::testing::Test {
-  protected:
-    void TearDown() override { std::filesystem::remove_all(folder); }
-    std::string write(const std::string& name, const std::string& bytes) {
-        const std::filesystem::path path = folder / name;
-        std::ofstream(path, std::ios::binary) << bytes;
-        return path.string();
-    }
-    std::filesystem::path folder = makeFolder();
-};
-
-// Changed with the decoding: UTF-16 is decoded before the zero ends it.
-TEST_F(DroppedFileText, DecodesUpToTheFirstZeroCharacter) {
-    const struct {
-        const char* name;
-        std::string bytes;
-        std::string expected;
-    } cases[] = {
-        {"plain.txt", "A\nB\n", "A\nB\n"},
-        {"utf16.txt",
-         std::string("\xff\xfe"
-                     "A\0\n\0B\0",
-                     8),
-         "A\nB"},
-        {"zero-first.txt", std::string("\0A", 2), ""},
-        {"empty.txt", "", ""},
-        {"gbk.txt", gbk("中通\r\n"), gbk("中通\r\n")},
-        // Past the first piece the reader takes in: the zero still ends it.
-        {"long.txt", std::string(70000, '7') + std::string("\0tail", 5), std::string(70000, '7')},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EQ(droppedFileText(write(c.name, c.bytes)), c.expected);
-    }
-}
-
-// Changed with the import rules: empty lines give no row now.
-TEST_F(DroppedFileText, RowsEndAtCrLfOrLfAndEmptyLinesGo) {
-    EXPECT_EQ(droppedFileRows(write("rows.txt", "A\r\n\nB\rC\n")).rows, (Pieces{"A", "B\rC"}));
-    EXPECT_EQ(droppedFileRows(write("empty.txt", "")).rows, Pieces{});
-    const DroppedFileRows missing = droppedFileRows((folder / "missing.txt").string());
-    EXPECT_EQ(missing.rows, Pieces{});
-    EXPECT_FALSE(missing.unreadable);
-}
-
-// Files that exist but hold nothing an import can read say so.
-TEST_F(DroppedFileText, OldSpreadsheetsImagesAndOtherZipsAreUnreadable) {
-    const struct {
-        const char* name;
-        std::string bytes;
-    } cases[] = {
-        {"old.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0", 10)},
-        {"photo.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)},
-        {"photo.jpg", "\xFF\xD8\xFF\xE0"},
-        {"not-a-workbook.xlsx", std::string("PK\x03\x04\x14\0\0\0", 8)},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        const DroppedFileRows got = droppedFileRows(write(c.name, c.bytes));
-        EXPECT_TRUE(got.unreadable);
-        EXPECT_EQ(got.rows, Pieces{});
-    }
-}
-
-TEST_F(DroppedFileText, UnreadableFilesGiveNothing) {
-    EXPECT_EQ(droppedFileText((folder / "missing.txt").string()), "");
-    EXPECT_EQ(droppedFileText(folder.string()), "");
 }
 
 }  // namespace

@@ -50,6 +50,16 @@ TEST(ImportTextRows, GiveOneNumberPerLineOrTheWaybillColumn) {
          "name,number\nA,73100000010001\nB,73100000010002\n",
          {"73100000010001", "73100000010002"}},
         {"a bare CR stays inside its line", "A\rB\n", {"A\rB"}},
+        {"a token over 64 characters gives no row",
+         "A\n0123456789012345678901234567890123456789012345678901234567890123X\nB",
+         {"A", "B"}},
+        {"64 characters, Chinese ones too, are still a row",
+         "中0123456789012345678901234567890123456789012345678901234567890X",
+         {"中0123456789012345678901234567890123456789012345678901234567890X"}},
+        {"long notes after a number keep the number",
+         "73100000010001 王小明 北京市海淀区中关村大街一号院三号楼二单元十五层一五零二室 电话 "
+         "13800000000 请放门口",
+         {"73100000010001"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -82,14 +92,35 @@ TEST(WaybillCells, NormalizingTrimsAndMakesFullWidthAscii) {
 
 // A sheet's rows are a table like a delimited text's records.
 TEST(WaybillTable, SheetRowsWithGapsAndATitle) {
-    const std::vector<std::vector<std::string>> rows{
-        {gbk("订单号"), gbk("收件人"), gbk("快递公司"), gbk("快递单号")},
-        {"202403040001", gbk("王小明"), gbk("中通"), "73100000010001"},
+    const std::vector<SheetRow> rows{
+        {{0, gbk("订单号")}, {1, gbk("收件人")}, {2, gbk("快递公司")}, {3, gbk("快递单号")}},
+        {{0, "202403040001"}, {1, gbk("王小明")}, {2, gbk("中通")}, {3, "73100000010001"}},
         {},
-        {"", "", gbk("韵达"), "773100000000000000"},
-        {"202403040004"},
+        {{2, gbk("韵达")}, {3, "773100000000000000"}},
+        {{0, "202403040004"}},
     };
     EXPECT_EQ(waybillsOfTable(rows), (Rows{"73100000010001", "773100000000000000"}));
+}
+
+}  // namespace
+
+namespace {
+
+// A cell far to the right counts at its column, as one cell.
+TEST(WaybillTable, ColumnsFarApartAreTheirColumns) {
+    const std::vector<SheetRow> rows{
+        {{0, gbk("收件人")}, {16383, gbk("运单号")}},
+        {{0, gbk("王小明")}, {16383, "73100000010001"}},
+        {{0, "73100000010002"}},
+    };
+    EXPECT_EQ(waybillsOfTable(rows), (Rows{"73100000010001"}));
+    const std::vector<SheetRow> untitled{
+        {{5, "x"}, {70000, "73100000010001"}},
+        {{5, "y"}, {70000, "73100000010002"}},
+        {{5, "z"}, {9, "73100000010003"}},
+    };
+    EXPECT_EQ(waybillsOfTable(untitled),
+              (Rows{"73100000010001", "73100000010002", "73100000010003"}));
 }
 
 }  // namespace

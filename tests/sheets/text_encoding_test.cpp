@@ -39,6 +39,10 @@ TEST(TextEncoding, EachFileFormDecodesToTheSameGbkText) {
         {"UTF-8 with BOM", "\xEF\xBB\xBF" + utf8, TextEncoding::Utf8WithBom},
         {"UTF-8", utf8, TextEncoding::Utf8},
         {"GBK", expected, TextEncoding::Gbk},
+        {"UTF-16 LE without BOM", utf16le(u"73100000010001 王小明\n中通\r\n"),
+         TextEncoding::Utf16LeBare},
+        {"UTF-16 BE without BOM", utf16be(u"73100000010001 王小明\n中通\r\n"),
+         TextEncoding::Utf16BeBare},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -54,6 +58,27 @@ TEST(TextEncoding, TextEndsAtTheFirstZeroCharacter) {
     EXPECT_EQ(decodeToGbk(gbk("中") + std::string("\0", 1) + "\xFF"), gbk("中"));
     EXPECT_EQ(decodeToGbk(""), "");
     EXPECT_EQ(decodeToGbk("\xEF\xBB\xBF"), "");
+}
+
+// Zero bytes make BOM-less UTF-16 only when there are many, nearly all on
+// one side of the code units.
+TEST(TextEncoding, ZeroBytesThatAreNoUtf16) {
+    EXPECT_EQ(detectEncoding(std::string("AB\0", 3)), TextEncoding::Utf8);
+    EXPECT_EQ(detectEncoding("73100000010001\n" + std::string(8, '\0')), TextEncoding::Utf8);
+    EXPECT_EQ(detectEncoding(std::string(200, 'A') + std::string("\0\0", 2)), TextEncoding::Utf8);
+}
+
+// Whether the decoded text leaves out more than zeros after its end.
+TEST(TextEncoding, ACutAtAZeroIsTold) {
+    EXPECT_FALSE(cutAtZero("A\nB"));
+    EXPECT_FALSE(cutAtZero(std::string("A\nB\0\0\0", 6)));
+    EXPECT_TRUE(cutAtZero(std::string("A\0B", 3)));
+    EXPECT_TRUE(cutAtZero(std::string("\0A", 2)));
+    EXPECT_FALSE(cutAtZero("\xFF\xFE" + utf16le(u"A\nB")));
+    EXPECT_TRUE(cutAtZero("\xFF\xFE" + utf16le(std::u16string(u"A\0B", 3))));
+    const std::string bare = utf16le(std::u16string(u"73100000010001\r\nB\0C\n", 20));
+    EXPECT_TRUE(cutAtZero(bare));
+    EXPECT_EQ(decodeToGbk(bare), "73100000010001\r\nB");
 }
 
 TEST(TextEncoding, OnlyWellFormedUtf8IsTakenForUtf8) {

@@ -2,6 +2,7 @@
 // independent one (Python's openpyxl, when installed), and its refusals.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -10,6 +11,7 @@
 
 #include "sheets/xlsx_reader.h"
 #include "sheets/xlsx_writer.h"
+#include "sparse_rows.h"
 
 namespace {
 
@@ -53,7 +55,7 @@ TEST_F(Xlsx, WrittenCellsReadBackExactly) {
     ASSERT_EQ(sheet.fault, XlsxFault::None);
     Rows expected{table.titles};
     expected.insert(expected.end(), table.rows.begin(), table.rows.end());
-    EXPECT_EQ(sheet.rows, expected);
+    EXPECT_EQ(sheet.rows, sparse(expected));
 }
 
 // The parts are parsed as they are unpacked: a sheet and a string table
@@ -71,7 +73,42 @@ TEST_F(Xlsx, PartsLongerThanOnePieceReadBackExactly) {
     ASSERT_EQ(sheet.fault, XlsxFault::None);
     Rows expected{table.titles};
     expected.insert(expected.end(), table.rows.begin(), table.rows.end());
-    EXPECT_TRUE(sheet.rows == expected);
+    EXPECT_TRUE(sheet.rows == sparse(expected));
+}
+
+// The workbook is written beside the target and renamed over it only when
+// complete: a failed export (here a sheet name Excel forbids) leaves the
+// file that was there byte for byte, and nothing beside it.
+TEST_F(Xlsx, AFailedExportLeavesTheTargetAsItWas) {
+    const auto path = folder / "kept.xlsx";
+    const std::string before = "a workbook the user keeps\x00\xFF";
+    std::ofstream(path, std::ios::binary) << before;
+    EXPECT_NE(writeXlsx(path.string(), {"bad[name]", {"单号"}, {{"73100000010001"}}}), "");
+    EXPECT_EQ(bytesOf(path), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder),
+                            std::filesystem::directory_iterator()),
+              1);
+}
+
+// A cell longer than a spreadsheet holds is cut to its limit, counted in
+// characters, and the export succeeds over the file that was there.
+TEST_F(Xlsx, CellsOverTheLimitAreCutAndTheExportSucceeds) {
+    const auto path = folder / "long.xlsx";
+    std::ofstream(path, std::ios::binary) << "old";
+    std::string longCell;
+    for (int i = 0; i < 20000; ++i) longCell += "中x";
+    ASSERT_EQ(writeXlsx(path.string(), {"s", {"单号"}, {{longCell}, {"73100000010001"}}}), "");
+    const XlsxSheet sheet = readFirstSheet(bytesOf(path));
+    ASSERT_EQ(sheet.fault, XlsxFault::None);
+    ASSERT_EQ(sheet.rows.size(), 3u);
+    std::string cut;
+    for (int i = 0; i < 16383; ++i) cut += "中x";
+    cut += "中";
+    EXPECT_EQ(sheet.rows[1], (SheetRow{{0, cut}}));
+    EXPECT_EQ(sheet.rows[2], (SheetRow{{0, "73100000010001"}}));
+    struct stat status {};
+    ASSERT_EQ(stat(path.c_str(), &status), 0);
+    EXPECT_NE(status.st_mode & 0044, 0u);  // readable by others as before, not 0600
 }
 
 TEST_F(Xlsx, WritingToAFolderThatIsMissingSaysWhy) {
@@ -98,11 +135,11 @@ TEST_F(Xlsx, ReadsAWorkbookThatOpenpyxlWrote) {
                path));
     const XlsxSheet sheet = readFirstSheet(bytesOf(path));
     ASSERT_EQ(sheet.fault, XlsxFault::None);
-    EXPECT_EQ(sheet.rows, (Rows{{"订单号", "收件人", "快递公司", "快递单号"},
-                                {"202403040001", "王小明", "中通", "73100000010001"},
-                                {"202403040002", "李四", "圆通", "YT7000000000012"},
-                                {"", "", "韵达", "773100000000000000"},
-                                {"", "", "", "", "", "12.5"}}));
+    EXPECT_EQ(sheet.rows, sparse(Rows{{"订单号", "收件人", "快递公司", "快递单号"},
+                                      {"202403040001", "王小明", "中通", "73100000010001"},
+                                      {"202403040002", "李四", "圆通", "YT7000000000012"},
+                                      {"", "", "韵达", "773100000000000000"},
+                                      {"", "", "", "", "", "12.5"}}));
 }
 
 TEST_F(Xlsx, ContainersWithoutASheetAreRefused) {

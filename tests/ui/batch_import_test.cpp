@@ -4,6 +4,8 @@
 #include "sheets/xlsx_writer.h"
 #include "ui/gbk_qstring.h"
 
+#include <future>
+
 namespace {
 
 class BatchImportTest : public BatchWindowTest {
@@ -160,16 +162,30 @@ TEST_F(BatchImportTest, SellersFilesGiveTheirWaybills) {
     EXPECT_TRUE(presenter.takeAll().empty());
 }
 
-// A file no import can read appends nothing and says so, once, by name;
-// the files dropped with it still come in, in their order.
+// The box of one file that gives nothing: its path, the reason, what to do.
+QString unreadBox(const QString& path, const QString& reason, const QString& advice) {
+    return QStringLiteral("无法读取文件：") + QDir::toNativeSeparators(path) + u'\n' + reason +
+           u'\n' + advice;
+}
+
+const QString kSaveAs = QStringLiteral("请另存为 .xlsx 或 .csv 后再导入");
+
+// A file no import can read appends nothing and says so, once, by name and
+// reason; the files dropped with it still come in, in their order, and
+// what cannot be read of them shares one box. Changed: the box gives the
+// reason.
 TEST_F(BatchImportTest, UnreadableFilesAreNamedInOneErrorBoxEach) {
     const struct {
         const char* name;
         std::string bytes;
+        QString reason;
     } cases[] = {
-        {"old.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12)},
-        {"photo.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16)},
-        {"sheetless.xlsx", workbookBytes(runDir.path(), {{"单号"}})},
+        {"old.xls", std::string("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1\0\0\0\0", 12),
+         QStringLiteral("文件格式无法识别")},
+        {"photo.png", std::string("\x89PNG\r\n\x1A\n\0\0\0\rIHDR", 16),
+         QStringLiteral("文件格式无法识别")},
+        {"sheetless.xlsx", workbookBytes(runDir.path(), {{"单号"}}),
+         QStringLiteral("工作簿中没有工作表")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -185,17 +201,24 @@ TEST_F(BatchImportTest, UnreadableFilesAreNamedInOneErrorBoxEach) {
         dropFiles({{QString::fromUtf8(c.name), bytes}});
         EXPECT_EQ(batchRowCount(), 0);
         EXPECT_EQ(pane(1), QStringLiteral("待工作"));
-        const QString path = QDir::toNativeSeparators(runDir.filePath(QString::fromUtf8(c.name)));
-        EXPECT_EQ(
-            presenter.takeAll(),
-            (std::vector<ShownMessage>{{QStringLiteral("无法读取文件：") + path +
-                                            QStringLiteral("\n请另存为 .xlsx 或 .csv 后再导入"),
-                                        QStringLiteral("导入运单"), MessageIcon::Error}}));
+        EXPECT_EQ(presenter.takeAll(),
+                  (std::vector<ShownMessage>{
+                      {unreadBox(runDir.filePath(QString::fromUtf8(c.name)), c.reason, kSaveAs),
+                       QStringLiteral("导入运单"), MessageIcon::Error}}));
     }
     click("超级按钮_清空");
-    dropFiles({{"a.txt", "A\n"}, {"old.xls", cases[0].bytes}, {"b.txt", "B\n"}});
+    dropFiles(
+        {{"a.txt", "A\n"}, {"old.xls", cases[0].bytes}, {"b.txt", "B\n"}, {"nothing.txt", "\n\n"}});
     EXPECT_EQ(batchColumn(1), (QStringList{"A", "B"}));
-    EXPECT_EQ(presenter.takeAll().size(), 1u);
+    EXPECT_EQ(presenter.takeAll(),
+              (std::vector<ShownMessage>{
+                  {unreadBox(runDir.filePath(QStringLiteral("old.xls")),
+                             QStringLiteral("文件格式无法识别"), kSaveAs) +
+                       QStringLiteral("\n\n") +
+                       unreadBox(runDir.filePath(QStringLiteral("nothing.txt")),
+                                 QStringLiteral("文件中没有运单号"),
+                                 QStringLiteral("请确认文件中有运单号一列后再导入")),
+                   QStringLiteral("导入运单"), MessageIcon::Error}}));
 }
 
 TEST_F(BatchImportTest, RowsContinueAfterEarlierImportsAndPaneThreeCountsThemAll) {
@@ -209,7 +232,10 @@ TEST_F(BatchImportTest, RowsContinueAfterEarlierImportsAndPaneThreeCountsThemAll
     EXPECT_TRUE(batchList()->viewport()->rect().contains(last));
 }
 
-TEST_F(BatchImportTest, EmptyOrUnreadableFilesDoNothing) {
+// Changed: an empty file, one cut at a zero byte, a missing file and a
+// folder each get their box; nothing is appended, and the rows before a
+// zero byte are.
+TEST_F(BatchImportTest, EmptyMissingAndOtherFilesAreEachNamed) {
     importTyped("A");
     setStatusPaneText(window->findChild<QWidget*>(QStringLiteral("状态条1")), 1,
                       QStringLiteral("marker"));
@@ -221,7 +247,28 @@ TEST_F(BatchImportTest, EmptyOrUnreadableFilesDoNothing) {
     EXPECT_EQ(batchColumn(1), QStringList{"A"});
     EXPECT_EQ(pane(1), QStringLiteral("marker"));
     EXPECT_EQ(pane(3), QStringLiteral("1"));
-    EXPECT_TRUE(presenter.takeAll().empty());
+    const QString cut = QStringLiteral("文件中有零字节，其后的内容未导入");
+    const QString cutAdvice = QStringLiteral("请检查文件，将其余运单号另行导入");
+    EXPECT_EQ(presenter.takeAll(),
+              (std::vector<ShownMessage>{
+                  {unreadBox(runDir.filePath(QStringLiteral("empty.txt")),
+                             QStringLiteral("文件中没有运单号"),
+                             QStringLiteral("请确认文件中有运单号一列后再导入")) +
+                       QStringLiteral("\n\n") +
+                       unreadBox(runDir.filePath(QStringLiteral("zero.txt")), cut, cutAdvice),
+                   QStringLiteral("导入运单"), MessageIcon::Error},
+                  {unreadBox(missing, QStringLiteral("文件不存在"),
+                             QStringLiteral("请确认文件仍在原处后再导入")),
+                   QStringLiteral("导入运单"), MessageIcon::Error},
+                  {unreadBox(runDir.path(), QStringLiteral("不是普通文件（文件夹、管道或设备）"),
+                             QStringLiteral("请拖入保存好的 .xlsx、.csv 或 .txt 文件")),
+                   QStringLiteral("导入运单"), MessageIcon::Error}}));
+    dropFiles({{"part.txt", std::string("B\n\0C\n", 5)}});
+    EXPECT_EQ(batchColumn(1), (QStringList{"A", "B"}));
+    EXPECT_EQ(presenter.takeAll(),
+              (std::vector<ShownMessage>{
+                  {unreadBox(runDir.filePath(QStringLiteral("part.txt")), cut, cutAdvice),
+                   QStringLiteral("导入运单"), MessageIcon::Error}}));
 }
 
 // A drag that carries no local file is not taken.
@@ -307,8 +354,10 @@ TEST_F(BatchImportTest, ClearResetsListPanesRecordsAndSteps) {
 // Imports come back from their worker in any order and are appended in the
 // order they were asked for; 清 空 drops those not appended yet.
 TEST_F(BatchImportTest, ImportsKeepTheirOrderAndAClearDropsThoseNotIn) {
-    // Changed with the import rules: "last A" would be a line of notes now.
-    const QString first = QString::fromStdString(std::string(50000, 'A').append("\nlast-A"));
+    // Changed with the import rules: "last A" would be a line of notes now;
+    // and with the bounds: a line over 64 characters gives no row, so the
+    // slow first import is many short lines.
+    const QString first = QStringLiteral("A\n").repeated(50000) + QStringLiteral("last-A");
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         click("超级按钮_清空");
@@ -316,8 +365,8 @@ TEST_F(BatchImportTest, ImportsKeepTheirOrderAndAClearDropsThoseNotIn) {
         window->importBoxText(QStringLiteral("B"));
         dropFiles({{"c.txt", "C\n"}});
         const QStringList rows = batchColumn(1);
-        ASSERT_EQ(rows.size(), 4);
-        EXPECT_EQ(rows.mid(1), (QStringList{"last-A", "B", "C"}));
+        ASSERT_EQ(rows.size(), 50003);
+        EXPECT_EQ(rows.mid(50000), (QStringList{"last-A", "B", "C"}));
     }
     window->importBoxText(first);
     window->importBoxText(QStringLiteral("B"));
@@ -326,6 +375,49 @@ TEST_F(BatchImportTest, ImportsKeepTheirOrderAndAClearDropsThoseNotIn) {
     QTest::qWait(300);  // the workers of the dropped imports report meanwhile
     EXPECT_EQ(batchRowCount(), 0);
     EXPECT_EQ(pane(3), QString());
+}
+
+// A file whose reading stalls (a network mount that stopped answering)
+// is given up after the limit with its box, and the imports asked for
+// after it come in, in order; its reading, returning at last, adds nothing.
+class StalledImportTest : public BatchImportTest {
+  protected:
+    StalledImportTest() {
+        importStall = std::chrono::milliseconds(300);
+        readFile = [gate = gate_](const std::string& path, ImportProgress& progress) {
+            if (path.ends_with("stalled.txt")) gate->get_future().wait();
+            return readImportFile(path, progress);
+        };
+    }
+    ~StalledImportTest() override { release(); }
+    void release() {
+        if (!released_) gate_->set_value();
+        released_ = true;
+    }
+    std::shared_ptr<std::promise<void>> gate_ = std::make_shared<std::promise<void>>();
+    bool released_ = false;
+};
+
+TEST_F(StalledImportTest, AStalledReadIsGivenUpAndTheQueueGoesOn) {
+    QMimeData data;
+    const QString stalled = runDir.filePath(QStringLiteral("stalled.txt"));
+    QFile file(stalled);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("73100000010009\n");
+    file.close();
+    window->importDroppedFile(stalled);
+    dropFiles({{"after.txt", "73100000010001\n"}});
+    importTyped("73100000010002");
+    EXPECT_EQ(batchColumn(1), (QStringList{"73100000010001", "73100000010002"}));
+    EXPECT_EQ(
+        presenter.takeAll(),
+        (std::vector<ShownMessage>{{unreadBox(stalled, QStringLiteral("读取超时（10 秒没有进展）"),
+                                              QStringLiteral("请将文件复制到本机后再导入")),
+                                    QStringLiteral("导入运单"), MessageIcon::Error}}));
+    release();
+    QTest::qWait(300);  // the given-up reader reports meanwhile
+    EXPECT_EQ(batchColumn(1), (QStringList{"73100000010001", "73100000010002"}));
+    EXPECT_TRUE(presenter.takeAll().empty());
 }
 
 }  // namespace

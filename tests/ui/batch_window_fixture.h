@@ -67,6 +67,8 @@ class BatchWindowTest : public ::testing::Test {
         context.shadow = &shadow;
         context.detailTimeline = &detailTimeline;
         context.notifier = notifier;
+        if (readFile) context.readFile = readFile;
+        context.importStall = importStall;
         window = std::make_unique<MainWindow>(std::move(context));
         window->move(40, 30);
         window->show();
@@ -198,5 +200,8 @@ class BatchWindowTest : public ::testing::Test {
     WindowShadow shadow;
     // Set by a fixture before SetUp to hear of the parcels passes move.
     ParcelNotifier* notifier = nullptr;
+    // Set by a fixture before SetUp to read dropped files its own way.
+    std::function<ImportOutcome(const std::string&, ImportProgress&)> readFile;
+    std::chrono::milliseconds importStall{10000};
     std::unique_ptr<MainWindow> window;
 };

@@ -1,0 +1,75 @@
+// Reading a file dropped on the batch list, or any import, so that nothing
+// it holds can end the program, stall the imports behind it or go unsaid:
+// only regular files are read, their size checked before reading, the
+// reading watched for progress, and every failure of a reader comes back
+// as a fault the window words as a box.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+enum class ImportFault {
+    None,
+    Missing,      // no such file
+    NotAFile,     // a folder, a FIFO, a device
+    Unopenable,   // no permission, or the system refused to read it
+    TooLarge,     // over kLargestDroppedFile, or past a reader's bounds
+    Unsupported,  // an old binary .xls, an image, a zip that is no workbook
+    NoSheet,      // a workbook without a worksheet
+    Damaged,      // a workbook whose parts are not well-formed
+    OutOfMemory,  // a reader ran out of memory
+    Stalled,      // the reading made no progress for a while (set by the queue)
+    NoWaybill,    // read, but no waybill in it
+    CutAtZero     // rows read up to a zero byte; what follows it was left out
+};
+
+// The largest dropped file that is read; a larger one is refused by its size.
+constexpr std::size_t kLargestDroppedFile = std::size_t{128} << 20;
+
+struct ImportOutcome {
+    std::vector<std::string> rows;  // GBK
+    // With CutAtZero the rows before the zero are there; with any other
+    // fault there are none.
+    ImportFault fault = ImportFault::None;
+};
+
+// How far the reading of one import got, for a watcher on another thread:
+// the time of its last progress, and whether it still waits on the file.
+class ImportProgress {
+  public:
+    using Clock = std::chrono::steady_clock;
+    ImportProgress() : last_(Clock::now().time_since_epoch().count()) {}
+    // Notes that a piece was read.
+    void advance() { last_ = Clock::now().time_since_epoch().count(); }
+    // Notes that the file is read (or was never to be): no wait is left.
+    void finish() { finished_ = true; }
+    // Returns true when the reading still waits and has made no progress
+    // for `limit` by `now`.
+    bool stalled(Clock::duration limit, Clock::time_point now = Clock::now()) const {
+        return !finished_ && now.time_since_epoch().count() - last_ >= limit.count();
+    }
+
+  private:
+    std::atomic<Clock::rep> last_;
+    std::atomic<bool> finished_ = false;
+};
+
+// Returns the outcome of `read` with any exception it throws as a fault:
+// out of memory as OutOfMemory, a length error as TooLarge, any other as
+// Damaged.
+ImportOutcome guardedImport(const std::function<ImportOutcome()>& read);
+
+// Returns the rows of the file at `path` (a native file name): a workbook's
+// first worksheet or its text, each read by the table rules; a fault when
+// it cannot be read or gives no waybill. Guarded as guardedImport; marks
+// `progress` as it reads and finished once the file is read.
+ImportOutcome readImportFile(const std::string& path, ImportProgress& progress);
+
+// Returns the text of the file at `path` decoded to GBK up to its first
+// zero character; empty when it is no regular file, too large or cannot
+// be read.
+std::string droppedFileText(const std::string& path);

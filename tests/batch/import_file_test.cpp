@@ -1,0 +1,350 @@
+// Reading dropped files: crafted hostile and broken files, each built here,
+// give their rows or one fault, quickly and within bounded memory; files
+// that are no regular files are refused without waiting.
+#include "batch/import_file.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <random>
+#include <sstream>
+
+#include "sheets/xlsx_writer.h"
+#include "text/charset.h"
+
+namespace {
+
+using Rows = std::vector<std::string>;
+
+std::filesystem::path makeFolder() {
+    std::string name = (std::filesystem::temp_directory_path() / "batch-import-XXXXXX").string();
+    return mkdtemp(name.data());
+}
+
+// Returns a /proc/self/status value in kB; -1 when it cannot be read.
+long statusKb(const std::string& key) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.starts_with(key + ":")) return std::stol(line.substr(key.size() + 1));
+    return -1;
+}
+
+// Starts a new peak of the resident set at what is resident now; false
+// where the system does not let it be reset.
+bool resetPeakMemory() {
+    std::ofstream reset("/proc/self/clear_refs");
+    reset << "5";
+    reset.flush();
+    return reset.good();
+}
+
+// The parts of a workbook of one sheet, or of two when `second` is set:
+// the first then a chart sheet, the worksheet second.
+struct WorkbookParts {
+    std::string sheet;
+    std::string strings;
+    bool chartFirst = false;
+};
+
+// Returns the bytes of a zip holding the named parts, compressed.
+std::string zipOf(const std::filesystem::path& path,
+                  const std::vector<std::pair<std::string, std::string>>& parts) {
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    EXPECT_NE(archive, nullptr);
+    for (const auto& [name, text] : parts) {
+        zip_source_t* source = zip_source_buffer(archive, text.data(), text.size(), 0);
+        EXPECT_GE(zip_file_add(archive, name.c_str(), source, ZIP_FL_ENC_UTF_8), 0);
+    }
+    EXPECT_EQ(zip_close(archive), 0);
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+constexpr const char* kMain = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+constexpr const char* kRelations =
+    "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+
+std::string workbook(const std::filesystem::path& path, const WorkbookParts& parts) {
+    const std::string sheets = parts.chartFirst
+                                   ? "<sheet name=\"chart\" sheetId=\"1\" r:id=\"rId1\"/>"
+                                     "<sheet name=\"data\" sheetId=\"2\" r:id=\"rId2\"/>"
+                                   : "<sheet name=\"data\" sheetId=\"1\" r:id=\"rId2\"/>";
+    const std::string rel = std::string(kRelations) + "/";
+    return zipOf(
+        path,
+        {{"[Content_Types].xml", "<?xml version=\"1.0\"?><Types/>"},
+         {"xl/workbook.xml", std::string("<workbook xmlns=\"") + kMain + "\" xmlns:r=\"" +
+                                 kRelations + "\"><sheets>" + sheets + "</sheets></workbook>"},
+         {"xl/_rels/workbook.xml.rels",
+          "<Relationships><Relationship Id=\"rId1\" Type=\"" + rel +
+              "chartsheet\" Target=\"chartsheets/sheet1.xml\"/><Relationship Id=\"rId2\" Type=\"" +
+              rel +
+              "worksheet\" Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId3\" "
+              "Type=\"" +
+              rel + "sharedStrings\" Target=\"sharedStrings.xml\"/></Relationships>"},
+         {"xl/chartsheets/sheet1.xml", "<chartsheet/>"},
+         {"xl/worksheets/sheet1.xml", std::string("<worksheet xmlns=\"") + kMain +
+                                          "\"><sheetData>" + parts.sheet +
+                                          "</sheetData></worksheet>"},
+         {"xl/sharedStrings.xml",
+          std::string("<sst xmlns=\"") + kMain + "\">" + parts.strings + "</sst>"}});
+}
+
+std::string inlineCell(const std::string& reference, const std::string& text) {
+    return "<c r=\"" + reference + "\" t=\"inlineStr\"><is><t>" + text + "</t></is></c>";
+}
+
+std::string utf16le(const std::string& ascii) {
+    std::string bytes;
+    for (const char c : ascii) {
+        bytes += c;
+        bytes += '\0';
+    }
+    return bytes;
+}
+
+class ImportFile : public ::testing::Test {
+  public:
+    void TearDown() override { std::filesystem::remove_all(folder); }
+    std::string write(const std::string& name, const std::string& bytes) {
+        const std::filesystem::path path = folder / name;
+        std::ofstream(path, std::ios::binary) << bytes;
+        return path.string();
+    }
+    ImportOutcome read(const std::string& path) {
+        ImportProgress progress;
+        return readImportFile(path, progress);
+    }
+    std::filesystem::path folder = makeFolder();
+};
+
+// Each case makes its file (returning its path) and says what the import
+// gives. Memory is measured around the reading alone.
+struct CraftedCase {
+    const char* what;
+    std::function<std::string(ImportFile&)> make;
+    Rows rows;
+    ImportFault fault;
+};
+
+constexpr long kMostGrowthKb = 200 * 1024;
+const std::string kTitle = inlineCell("A1", "快递单号");
+const std::string kNumber = "73100000010001";
+
+TEST_F(ImportFile, CraftedFilesGiveRowsOrOneFaultInBoundedMemory) {
+    const std::vector<CraftedCase> cases{
+        {"rows of one cell at column XFD",
+         [](ImportFile& t) {
+             std::string sheet = "<row>" + kTitle + "</row>";
+             for (int r = 2; r < 20000; ++r)
+                 sheet += "<row><c r=\"XFD" + std::to_string(r) + "\"><v>1</v></c></row>";
+             sheet += "<row>" + inlineCell("A20000", kNumber) + "</row>";
+             return t.write("xfd.xlsx", workbook(t.folder / "xfd.zip", {sheet, ""}));
+         },
+         {kNumber},
+         ImportFault::None},
+        {"one 50 MB shared string referenced 20 times",
+         [](ImportFile& t) {
+             std::string sheet = "<row>" + kTitle + "</row>";
+             for (int r = 2; r < 22; ++r)
+                 sheet += "<row><c r=\"B" + std::to_string(r) + "\" t=\"s\"><v>0</v></c></row>";
+             const std::string strings = "<si><t>" + std::string(50 << 20, 'x') + "</t></si>";
+             return t.write("shared.xlsx", workbook(t.folder / "shared.zip", {sheet, strings}));
+         },
+         {},
+         ImportFault::TooLarge},
+        {"a sheet nested 5 million elements deep",
+         [](ImportFile& t) {
+             std::string sheet;
+             for (int i = 0; i < 5000000; ++i) sheet += "<a>";
+             return t.write("deep.xlsx", workbook(t.folder / "deep.zip", {sheet, ""}));
+         },
+         {},
+         ImportFault::Damaged},
+        {"a bare & in row 3",
+         [](ImportFile& t) {
+             const std::string sheet = "<row>" + kTitle + "</row><row>" +
+                                       inlineCell("A2", kNumber) + "</row><row>" +
+                                       inlineCell("A3", "7310000001000&2") + "</row>";
+             return t.write("amp.xlsx", workbook(t.folder / "amp.zip", {sheet, ""}));
+         },
+         {},
+         ImportFault::Damaged},
+        {"a chart sheet first",
+         [](ImportFile& t) {
+             const std::string sheet =
+                 "<row>" + kTitle + "</row><row>" + inlineCell("A2", kNumber) + "</row>";
+             return t.write("chart.xlsx", workbook(t.folder / "chart.zip", {sheet, "", true}));
+         },
+         {kNumber},
+         ImportFault::None},
+        {"a DTD in a part",
+         [](ImportFile& t) {
+             return t.write(
+                 "dtd.xlsx",
+                 zipOf(t.folder / "dtd.zip",
+                       {{"xl/workbook.xml", "<!DOCTYPE w [<!ENTITY a \"aaaa\">]><w/>"}}));
+         },
+         {},
+         ImportFault::Damaged},
+        {"20 MB of blank lines",
+         [](ImportFile& t) { return t.write("blank.txt", std::string(20 << 20, '\n')); },
+         {},
+         ImportFault::NoWaybill},
+        {"20 MB of commas",
+         [](ImportFile& t) { return t.write("commas.csv", std::string(20 << 20, ',')); },
+         {},
+         ImportFault::NoWaybill},
+        {"an 8 MB token",
+         [](ImportFile& t) {
+             return t.write("token.txt", kNumber + "\n" + std::string(8 << 20, '7') + "\n");
+         },
+         {kNumber},
+         ImportFault::None},
+        {"a lone opening quote",
+         [](ImportFile& t) {
+             return t.write("quote.csv", "快递单号,备注\n" + kNumber + ",\"x\n73100000010002,y\n");
+         },
+         {kNumber, "73100000010002"},
+         ImportFault::None},
+        {"a zero byte with text after it",
+         [](ImportFile& t) {
+             return t.write("zero.txt", kNumber + "\n" + std::string(1, '\0') + "73100000010002\n");
+         },
+         {kNumber},
+         ImportFault::CutAtZero},
+        {"UTF-16 without a byte-order mark",
+         [](ImportFile& t) {
+             return t.write("utf16.txt", utf16le(kNumber + "\r\n73100000010002\r\n"));
+         },
+         {kNumber, "73100000010002"},
+         ImportFault::None},
+        {"random bytes named .xls",
+         [](ImportFile& t) {
+             std::mt19937 random(25);
+             std::string bytes(64 << 10, '\0');
+             for (char& c : bytes) c = static_cast<char>(random());
+             return t.write("random.xls", bytes);
+         },
+         {},
+         ImportFault::Unsupported},
+        {"an empty file",
+         [](ImportFile& t) { return t.write("empty.txt", ""); },
+         {},
+         ImportFault::NoWaybill},
+        {"a missing file",
+         [](ImportFile& t) { return (t.folder / "missing.txt").string(); },
+         {},
+         ImportFault::Missing},
+        {"a folder", [](ImportFile& t) { return t.folder.string(); }, {}, ImportFault::NotAFile},
+        {"a FIFO",
+         [](ImportFile& t) {
+             const std::string path = (t.folder / "fifo").string();
+             EXPECT_EQ(mkfifo(path.c_str(), 0600), 0);
+             return path;
+         },
+         {},
+         ImportFault::NotAFile},
+        {"a device",
+         [](ImportFile&) { return std::string("/dev/zero"); },
+         {},
+         ImportFault::NotAFile},
+        {"a file over the size limit, by its size",
+         [](ImportFile& t) {
+             const std::string path = t.write("huge.txt", "");
+             std::filesystem::resize_file(path, kLargestDroppedFile + 1);
+             return path;
+         },
+         {},
+         ImportFault::TooLarge},
+    };
+    for (const CraftedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = c.make(*this);
+        const long before = statusKb("VmRSS");
+        const bool measured = resetPeakMemory();
+        const auto started = std::chrono::steady_clock::now();
+        const ImportOutcome got = read(path);
+        const long peak = statusKb("VmHWM");
+        std::cout << "[ crafted  ] " << c.what << ": peak growth " << (peak - before) / 1024
+                  << " MB, "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(
+                         std::chrono::steady_clock::now() - started)
+                         .count()
+                  << " ms\n";
+        EXPECT_EQ(got.rows, c.rows);
+        EXPECT_EQ(got.fault, c.fault);
+#ifndef __SANITIZE_ADDRESS__
+        if (measured) {
+            EXPECT_LT(peak - before, kMostGrowthKb);
+        }
+#endif
+        if (std::filesystem::path(path).parent_path() == folder) std::filesystem::remove(path);
+    }
+}
+
+// A well-formed workbook reads as before, through the writer's output.
+TEST_F(ImportFile, AShopWorkbookGivesItsWaybillColumn) {
+    const XlsxTable table{"订单",
+                          {"订单号", "收件人", "快递单号"},
+                          {{"202403040001", "王小明", kNumber},
+                           {"202403040002", "李四", ""},
+                           {"202403040003", "赵六", "YT7000000000012"}}};
+    const std::string path = (folder / "shop.xlsx").string();
+    ASSERT_EQ(writeXlsx(path, table), "");
+    const ImportOutcome got = read(path);
+    EXPECT_EQ(got.rows, (Rows{kNumber, "YT7000000000012"}));
+    EXPECT_EQ(got.fault, ImportFault::None);
+}
+
+// Reading marks its progress, and is finished whatever its outcome; a
+// reading that waits shows as stalled once the limit has passed.
+TEST_F(ImportFile, ProgressIsMarkedAndAWaitIsSeen) {
+    ImportProgress missing;
+    readImportFile((folder / "missing.txt").string(), missing);
+    EXPECT_FALSE(missing.stalled(std::chrono::seconds(0)));
+    ImportProgress waiting;
+    const auto now = ImportProgress::Clock::now();
+    EXPECT_FALSE(waiting.stalled(std::chrono::seconds(10), now));
+    EXPECT_TRUE(waiting.stalled(std::chrono::seconds(10), now + std::chrono::seconds(11)));
+    waiting.advance();
+    EXPECT_FALSE(waiting.stalled(std::chrono::seconds(10), ImportProgress::Clock::now()));
+}
+
+// Whatever a reader throws becomes a fault, not the end of the program.
+TEST(GuardedImport, FailuresBecomeFaults) {
+    EXPECT_EQ(guardedImport([]() -> ImportOutcome { throw std::bad_alloc(); }).fault,
+              ImportFault::OutOfMemory);
+    EXPECT_EQ(guardedImport([]() -> ImportOutcome { throw std::length_error("x"); }).fault,
+              ImportFault::TooLarge);
+    EXPECT_EQ(guardedImport([]() -> ImportOutcome { throw std::runtime_error("x"); }).fault,
+              ImportFault::Damaged);
+    EXPECT_EQ(guardedImport([] {
+                  return ImportOutcome{{"A"}, ImportFault::None};
+              }).rows,
+              Rows{"A"});
+}
+
+TEST_F(ImportFile, DroppedFileTextIsDecodedUpToTheFirstZero) {
+    EXPECT_EQ(droppedFileText(write("utf16.txt", std::string("\xff\xfe"
+                                                             "A\0\n\0B\0",
+                                                             8))),
+              "A\nB");
+    EXPECT_EQ(droppedFileText(write("long.txt", std::string(70000, '7') + std::string("\0t", 2))),
+              std::string(70000, '7'));
+    EXPECT_EQ(droppedFileText((folder / "missing.txt").string()), "");
+    EXPECT_EQ(droppedFileText(folder.string()), "");
+}
+
+}  // namespace
