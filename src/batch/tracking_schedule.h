@@ -11,10 +11,13 @@
 //    due now, which stamps it anew, so the change cannot stop timed passes.
 //
 // The wall clock is used because the last pass is kept across restarts
-// and a monotonic clock stands still while the computer sleeps.
+// and a monotonic clock stands still while the computer sleeps. The
+// arithmetic saturates: no interval or stamp, however far out, overflows;
+// a stamp far in the past makes a pass due now, like any other.
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <optional>
 
 class TrackingSchedule {
@@ -33,6 +36,10 @@ class TrackingSchedule {
 
     // Returns true when a timed pass must start now: due, and no run going.
     bool shouldStart(Clock::time_point now, bool runGoing) const;
+
+    // Returns the time `ms` milliseconds after the epoch, held to the
+    // clock's range.
+    static Clock::time_point timeAt(std::int64_t ms);
 
   private:
     std::chrono::seconds interval_{0};

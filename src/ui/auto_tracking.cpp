@@ -12,8 +12,7 @@ constexpr std::chrono::milliseconds kLongestWait{60 * 1000};
 
 std::optional<TrackingSchedule::Clock::time_point> timePoint(const QDateTime& at) {
     if (!at.isValid()) return std::nullopt;
-    return TrackingSchedule::Clock::time_point{} +
-           std::chrono::milliseconds(at.toMSecsSinceEpoch());
+    return TrackingSchedule::timeAt(at.toMSecsSinceEpoch());
 }
 
 }  // namespace

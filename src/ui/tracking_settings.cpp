@@ -14,10 +14,14 @@ TrackingSettings::TrackingSettings(const QString& file)
                                                              QStringLiteral("morvane-tracker"))
                                : std::make_unique<QSettings>(file, QSettings::IniFormat)) {}
 
+// A value the menu does not offer (edited by hand, or past any range)
+// reads as off.
 std::chrono::seconds TrackingSettings::autoInterval() const {
     bool ok = false;
     const qlonglong seconds = settings_->value(kInterval, 0).toLongLong(&ok);
-    return std::chrono::seconds(ok && seconds > 0 ? seconds : 0);
+    for (const int choice : kIntervalChoices)
+        if (ok && seconds == choice) return std::chrono::seconds(choice);
+    return std::chrono::seconds(0);
 }
 
 void TrackingSettings::setAutoInterval(std::chrono::seconds interval) {

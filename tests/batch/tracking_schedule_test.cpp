@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using namespace std::chrono_literals;
@@ -59,6 +61,39 @@ TEST(TrackingSchedule, NoLastPassOrOneInTheFutureIsDueNow) {
     EXPECT_TRUE(schedule.shouldStart(kNoon, false));
     schedule.setLastPass(kNoon + 5h);
     EXPECT_TRUE(schedule.shouldStart(kNoon, false));
+}
+
+// Intervals and stamps at the ends of every range never overflow: a huge
+// interval is a long wait, a stamp far in the past due now, one far in the
+// future due now as well; none makes passes run back to back.
+TEST(TrackingSchedule, FarIntervalsAndStampsSaturate) {
+    TrackingSchedule schedule;
+    schedule.setInterval(std::chrono::seconds(10000000000));
+    schedule.setLastPass(kNoon);
+    EXPECT_FALSE(schedule.shouldStart(kNoon + 1s, false));
+    EXPECT_GT(*schedule.untilDue(kNoon + 1s),
+              std::chrono::milliseconds(std::chrono::hours(24 * 365)));
+    schedule.setInterval(std::chrono::seconds(std::numeric_limits<std::int64_t>::max()));
+    EXPECT_FALSE(schedule.shouldStart(kNoon + 1s, false));
+    schedule.setInterval(30min);
+    for (const auto stamp :
+         {Clock::time_point::min(), TrackingSchedule::timeAt(-62135596800000LL)}) {
+        schedule.setLastPass(stamp);
+        EXPECT_TRUE(schedule.shouldStart(kNoon, false));
+        schedule.setLastPass(kNoon);
+        EXPECT_FALSE(schedule.shouldStart(kNoon + 1min, false));
+    }
+    schedule.setLastPass(Clock::time_point::max());
+    EXPECT_TRUE(schedule.shouldStart(kNoon, false));
+}
+
+// Milliseconds since the epoch past the clock's range are held at its ends.
+TEST(TrackingSchedule, TimesOutsideTheClocksRangeAreHeldToIt) {
+    EXPECT_EQ(TrackingSchedule::timeAt(1000), Clock::time_point{} + 1s);
+    EXPECT_GT(TrackingSchedule::timeAt(253402300799000LL), kNoon);                // 9999-12-31
+    EXPECT_LT(TrackingSchedule::timeAt(-62135596800000LL), Clock::time_point{});  // year 1
+    EXPECT_EQ(TrackingSchedule::timeAt(std::numeric_limits<std::int64_t>::max()),
+              TrackingSchedule::timeAt(std::numeric_limits<std::int64_t>::max() - 1000));
 }
 
 }  // namespace

@@ -45,6 +45,28 @@ TEST(TrackingSettings, ChoicesAndTheLastPassAreKept) {
     EXPECT_TRUE(again.lastPassTimed());
 }
 
+// Only the intervals the menu offers are taken from the file; any other
+// value (a second, a huge count, text) reads as off.
+TEST(TrackingSettings, AnIntervalTheMenuDoesNotOfferReadsAsOff) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("settings.ini"));
+    const struct {
+        const char* stored;
+        std::chrono::seconds interval;
+    } cases[] = {
+        {"1800", 30min}, {"21600", 6h}, {"1", 0s},        {"10000000000", 0s},
+        {"-3600", 0s},   {"3601", 0s},  {"one hour", 0s}, {"99999999999999999999", 0s},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        QFile ini(file);
+        ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(QByteArray("[autoTracking]\nintervalSeconds=") + c.stored + "\n");
+        ini.close();
+        EXPECT_EQ(TrackingSettings(file).autoInterval(), c.interval);
+    }
+}
+
 TEST(TrackingSettings, IntervalsAreNamedAsTheMenuShowsThem) {
     QStringList names;
     for (const int seconds : TrackingSettings::kIntervalChoices)
