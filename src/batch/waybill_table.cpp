@@ -84,8 +84,11 @@ SheetRow normalizedRecord(const SheetRow& record) {
     return out;
 }
 
+// A quoted cell may hold line feeds; such a text is no waybill.
 void addWaybill(std::vector<std::string>& waybills, std::string waybill) {
-    if (!waybill.empty() && shortEnoughForAWaybill(waybill)) waybills.push_back(std::move(waybill));
+    if (!waybill.empty() && shortEnoughForAWaybill(waybill) &&
+        waybill.find('\n') == std::string::npos)
+        waybills.push_back(std::move(waybill));
 }
 
 }  // namespace

@@ -13,8 +13,8 @@
 // Every cell a rule reads is normalized first (trimmed, full-width made
 // ASCII, a spreadsheet's ="..." around a number taken off); under a titled
 // column no other cell of the later records is read. Records that give no
-// number, an empty one or one longer than kLongestWaybill characters give
-// no row.
+// number, an empty one, one longer than kLongestWaybill characters or one
+// holding a line feed (a quoted cell over several lines) give no row.
 #pragma once
 
 #include <string>

@@ -20,9 +20,12 @@ SqliteStatement& SqliteStatement::operator=(SqliteStatement&& other) noexcept {
 }
 
 bool SqliteStatement::bindText(const std::string& name, const std::string& value) {
+    return bindUtf8(name, gbkToUtf8(value));
+}
+
+bool SqliteStatement::bindUtf8(const std::string& name, const std::string& utf8) {
     if (statement_ == nullptr) return false;
     int index = sqlite3_bind_parameter_index(statement_, gbkToUtf8(name).c_str());
-    std::string utf8 = gbkToUtf8(value);
     return sqlite3_bind_text64(statement_, index, utf8.data(), utf8.size(), SQLITE_TRANSIENT,
                                SQLITE_UTF8) == SQLITE_OK;
 }
@@ -39,12 +42,14 @@ int SqliteStatement::columnCount() const {
     return sqlite3_column_count(statement_);
 }
 
-std::string SqliteStatement::columnText(int index) const {
+std::string SqliteStatement::columnText(int index) const { return utf8ToGbk(columnUtf8(index)); }
+
+std::string SqliteStatement::columnUtf8(int index) const {
     if (statement_ == nullptr) return {};
     const unsigned char* text = sqlite3_column_text(statement_, index);
     if (text == nullptr) return {};
     int bytes = sqlite3_column_bytes(statement_, index);
-    return utf8ToGbk(std::string_view(reinterpret_cast<const char*>(text), bytes));
+    return std::string(reinterpret_cast<const char*>(text), static_cast<std::size_t>(bytes));
 }
 
 int SqliteStatement::finalize() {

@@ -22,6 +22,8 @@ class SqliteStatement {
     // ("@exp", prefix included); false when nothing is prepared or the
     // statement has no such parameter.
     bool bindText(const std::string& name, const std::string& value);
+    // As bindText, the value UTF-8 and bound as it is.
+    bool bindUtf8(const std::string& name, const std::string& utf8);
 
     // Returns the library's result code of one step (100 a row, 101 done,
     // anything else an error); 1 (SQLITE_ERROR) when nothing is prepared.
@@ -37,6 +39,8 @@ class SqliteStatement {
     // Returns column `index` (from 0) of the current row; empty for NULL,
     // for an index out of range and when nothing is prepared.
     std::string columnText(int index) const;
+    // As columnText, the text as the library holds it (UTF-8).
+    std::string columnUtf8(int index) const;
 
     // Returns the library's result code of releasing the statement; 0 when
     // nothing was prepared. The statement is not prepared afterwards.

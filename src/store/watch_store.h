@@ -19,7 +19,7 @@ struct WatchListRow {
     std::string company;
     std::string waybill;
     std::string latestStep;
-    std::string name;  // 备注, the name the user gave the parcel; empty when none
+    std::string name;  // 备注, the name the user gave the parcel (UTF-8); empty when none
 };
 
 // How long a statement waits for a lock held by another connection or

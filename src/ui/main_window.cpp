@@ -215,9 +215,9 @@ void MainWindow::loadWatchList() {
     watchList_->clear();
     QList<QTreeWidgetItem*> items;
     for (const WatchListRow& row : *rows) {
-        items << new QTreeWidgetItem(QStringList{fromGbk(row.serialNumber), fromGbk(row.time),
-                                                 fromGbk(row.company), fromGbk(row.waybill),
-                                                 fromGbk(row.latestStep), fromGbk(row.name)});
+        items << new QTreeWidgetItem(QStringList{
+            fromGbk(row.serialNumber), fromGbk(row.time), fromGbk(row.company),
+            fromGbk(row.waybill), fromGbk(row.latestStep), QString::fromStdString(row.name)});
     }
     watchList_->addTopLevelItems(items);
 }

@@ -137,10 +137,17 @@ void MainWindow::nameSelectedParcel() {
             .left(kLongestName);
     if (!ok) return;
     std::string reason;
-    if (!setParcelName(toGbk(waybill), toGbk(name), reason)) {
-        context_.presenter->showMessage(gbk("备注未能保存：") + reason, gbk("备注"),
-                                        MessageIcon::Error);
-        return;
+    switch (setParcelName(toGbk(waybill), name.toStdString(), reason)) {
+        case NameSaving::Saved:
+            break;
+        case NameSaving::Failed:
+            context_.presenter->showMessage(gbk("备注未能保存：") + reason, gbk("备注"),
+                                            MessageIcon::Error);
+            return;
+        case NameSaving::ForeignTable:
+            context_.presenter->showMessage(gbk("备注无法保存：follow.db 中的 备注 表结构不同"),
+                                            gbk("备注"), MessageIcon::Error);
+            return;
     }
     loadWatchList();
 }

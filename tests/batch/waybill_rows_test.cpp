@@ -56,6 +56,9 @@ TEST(ImportTextRows, GiveOneNumberPerLineOrTheWaybillColumn) {
         {"64 characters, Chinese ones too, are still a row",
          "中0123456789012345678901234567890123456789012345678901234567890X",
          {"中0123456789012345678901234567890123456789012345678901234567890X"}},
+        {"a quoted cell over two lines gives no row",
+         "name,number\n\"731000\n00010001\"\nB,73100000010002\n",
+         {"73100000010002"}},
         {"long notes after a number keep the number",
          "73100000010001 王小明 北京市海淀区中关村大街一号院三号楼二单元十五层一五零二室 电话 "
          "13800000000 请放门口",

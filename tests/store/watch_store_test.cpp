@@ -202,32 +202,83 @@ TEST_F(WatchStoreTest, WatchListShowsRowsInTableOrderWithTheirLatestStep) {
 
 // Names live in a table of their own, made on the first name: table 关注
 // keeps exactly its four columns, the list shows each name with its number,
-// an empty name removes it and removing the number removes its name.
+// exactly as written (characters without a GBK form included), an empty
+// name removes it and removing the number removes its name. Changed: names
+// are UTF-8 in and out.
 TEST_F(WatchStoreTest, NamesAreKeptBesideTheWatchTable) {
     addWatch("", "A1", "{}", presenter);
     addWatch("", "B2", "{}", presenter);
+    addWatch("", "C3", "{}", presenter);
     std::string reason;
-    ASSERT_TRUE(setParcelName("A1", gbk("妈妈的药"), reason)) << reason;
-    ASSERT_TRUE(setParcelName("B2", "x'; drop table 关注; --", reason)) << reason;
-    ASSERT_TRUE(setParcelName("B2", gbk("书"), reason)) << reason;
+    ASSERT_EQ(setParcelName("A1", "妈妈的药", reason), NameSaving::Saved) << reason;
+    ASSERT_EQ(setParcelName("B2", "x'; drop table 关注; --", reason), NameSaving::Saved) << reason;
+    ASSERT_EQ(setParcelName("B2", "书", reason), NameSaving::Saved) << reason;
+    const std::string outsideGbk = "\xF0\x9F\x93\xA6 𠮷野家 Ω";  // 📦 and a rare character
+    ASSERT_EQ(setParcelName("C3", outsideGbk, reason), NameSaving::Saved) << reason;
 
     auto rows = readWatchList();
     ASSERT_TRUE(rows.has_value());
-    ASSERT_EQ(rows->size(), 2u);
-    EXPECT_EQ(rows->at(0).name, gbk("妈妈的药"));
-    EXPECT_EQ(rows->at(1).name, gbk("书"));
+    ASSERT_EQ(rows->size(), 3u);
+    EXPECT_EQ(rows->at(0).name, "妈妈的药");
+    EXPECT_EQ(rows->at(1).name, "书");
+    EXPECT_EQ(rows->at(2).name, outsideGbk);
     bool ok = false;
+    SqliteStatement stored = watchDatabase.prepare(gbk("select name from 备注 where exp='C3'"), ok);
+    ASSERT_TRUE(stored.stepHasRow());
+    EXPECT_EQ(stored.columnUtf8(0), outsideGbk);
+    stored.finalize();
     SqliteStatement columns = watchDatabase.prepare(gbk("PRAGMA table_info(\"关注\")"), ok);
     std::vector<std::string> names;
     while (columns.stepHasRow()) names.push_back(columns.columnText(1));
     columns.finalize();
     EXPECT_EQ(names, (std::vector<std::string>{"time", "home", "exp", "msg"}));
 
-    ASSERT_TRUE(setParcelName("B2", "", reason));
+    ASSERT_EQ(setParcelName("B2", "", reason), NameSaving::Saved);
+    ASSERT_EQ(setParcelName("C3", "", reason), NameSaving::Saved);
     removeWatch("A1", presenter);
     EXPECT_TRUE(readParcelNames().empty());
     addWatch("", "A1", "{}", presenter);
-    EXPECT_EQ(readWatchList()->at(1).name, "");
+    EXPECT_EQ(readWatchList()->at(2).name, "");
+}
+
+// A 备注 that someone else made (other columns, or a view) turns names off
+// for that file: naming says so, nothing is read from it, and neither
+// naming nor removing a number touches it.
+TEST_F(WatchStoreTest, AForeignNamesTableIsLeftAlone) {
+    addWatch("", "A1", "{}", presenter);
+    const struct {
+        const char* make;
+        const char* drop;
+        bool holdsTheirs;
+    } shapes[] = {
+        {"create table 备注 (exp text, name text, note text)", "drop table 备注", true},
+        {"create table 备注 (name text, exp text primary key)", "drop table 备注", true},
+        {"create view 备注 as select exp, msg as name from 关注", "drop view 备注", false},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.make);
+        ASSERT_EQ(execute(gbk(shape.make)), 101);
+        if (shape.holdsTheirs) {
+            ASSERT_EQ(execute(gbk("insert into 备注 (exp,name) values ('A1','theirs')")), 101);
+        }
+        std::string reason;
+        EXPECT_EQ(setParcelName("A1", "妈妈的药", reason), NameSaving::ForeignTable);
+        EXPECT_TRUE(readParcelNames().empty());
+        EXPECT_EQ(readWatchList()->at(0).name, "");
+        removeWatch("A1", presenter);
+        addWatch("", "A1", "{}", presenter);
+        if (shape.holdsTheirs) {
+            bool ok = false;
+            SqliteStatement theirs =
+                watchDatabase.prepare(gbk("select name from 备注 where exp='A1'"), ok);
+            ASSERT_TRUE(theirs.stepHasRow());
+            EXPECT_EQ(theirs.columnText(0), "theirs");
+            theirs.finalize();
+        }
+        ASSERT_EQ(execute(gbk(shape.drop)), 101);
+    }
+    std::string reason;
+    EXPECT_EQ(setParcelName("A1", "妈妈的药", reason), NameSaving::Saved) << reason;
 }
 
 TEST_F(WatchStoreTest, EmptyTableGivesAnEmptyList) {

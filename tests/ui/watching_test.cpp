@@ -44,7 +44,8 @@ class WatchingTest : public BatchWindowTest {
     DesktopNotifier desktop{bus.connect(QStringLiteral("program"))};
 };
 
-// Three notices name the company, the number and its 备注 and give the new
+// Three notices name the company, the number and its 备注 (exactly, with
+// characters GBK lacks) and give the new
 // step; a fourth counts the rest; a parcel that did not move has none.
 // Activating a notice brings the window to the watch page with the detail
 // of that number. Also saves that as watch-notice-opened.png (see
@@ -53,9 +54,9 @@ TEST_F(WatchingTest, APassTellsOfTheParcelsItMovedAndANoticeOpensOne) {
     watchMoving({"N1", "N2", "N3", "N4", "N5", "N6"});
     services.setFaultForNumber("N3", FakeFault::HttpError);
     std::string reason;
-    ASSERT_TRUE(setParcelName("N2", gbk("妈妈的药"), reason)) << reason;
+    ASSERT_EQ(setParcelName("N2", "妈妈的药📦𠮷", reason), NameSaving::Saved) << reason;
     showWatchList();
-    ASSERT_EQ(watchList()->topLevelItem(1)->text(5), QStringLiteral("妈妈的药"));
+    ASSERT_EQ(watchList()->topLevelItem(1)->text(5), QStringLiteral("妈妈的药📦𠮷"));
     press("图片框_批量查询");
 
     runPassToEnd();
@@ -63,7 +64,7 @@ TEST_F(WatchingTest, APassTellsOfTheParcelsItMovedAndANoticeOpensOne) {
     QTest::qWait(200);
     const std::vector<RecordedNotice>& notices = service.notices();
     ASSERT_EQ(notices.size(), 4u);
-    const QString titles[] = {QStringLiteral("圆通 N1"), QStringLiteral("圆通 N2（妈妈的药）"),
+    const QString titles[] = {QStringLiteral("圆通 N1"), QStringLiteral("圆通 N2（妈妈的药📦𠮷）"),
                               QStringLiteral("圆通 N4"), QStringLiteral("Morvane快递")};
     const QString texts[] = {latest("N1"), latest("N2"), latest("N4"),
                              QStringLiteral("另有 2 件快递有新动态")};
@@ -85,7 +86,7 @@ TEST_F(WatchingTest, APassTellsOfTheParcelsItMovedAndANoticeOpensOne) {
     EXPECT_EQ(control<QStackedWidget>("高级选择夹1")->currentIndex(), 2);
     EXPECT_EQ(watchList()->currentItem()->text(3), QStringLiteral("N2"));
     EXPECT_EQ(detail->findChild<QLabel*>(QStringLiteral("标签_简要"))->text(),
-              QStringLiteral("运单号：N2 / 快递公司：圆通 / 备注：妈妈的药"));
+              QStringLiteral("运单号：N2 / 快递公司：圆通 / 备注：妈妈的药📦𠮷"));
     EXPECT_EQ(detailTimeline.rowCount(), 2);
     EXPECT_TRUE(presenter.takeAll().empty());
     watchList()->scrollToItem(watchList()->currentItem(), QAbstractItemView::EnsureVisible);
@@ -127,19 +128,22 @@ TEST_F(WatchingTest, ManualPassesTellOnlyWhenAskedAndTheLastPassIsKept) {
 }
 
 // A timed pass that falls due while a batch run goes waits for the run's
-// end and then starts by itself. A manual pass just before the run sets
-// when the next one is due, however long the window took to start.
+// end and then starts by itself. Changed with the settings bounds: the
+// file may only hold an offered interval, so the last pass is stamped so
+// that the pass falls due 8 s after the window starts, while a run of six
+// slowly answered rows goes.
 TEST_F(WatchingTest, ATimedPassWaitsForARunningBatch) {
     window.reset();
     {
         QSettings file(runDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-        file.setValue(QStringLiteral("autoTracking/intervalSeconds"), 4);
+        file.setValue(QStringLiteral("autoTracking/intervalSeconds"), 1800);
         file.setValue(QStringLiteral("autoTracking/notifyManualPasses"), false);
+        file.setValue(QStringLiteral("autoTracking/lastPass"),
+                      QDateTime::currentDateTimeUtc().addSecs(-1800 + 8).toString(Qt::ISODate));
     }
     BatchWindowTest::SetUp();
     watchMoving({"T1"});
-    importTyped("B1\nB2\nB3");
-    runPassToEnd();
+    importTyped("B1\nB2\nB3\nB4\nB5\nB6");
     services.setStepsForNumber("T1", stepsNaming("T1", "派件中"));
     services.setAnswerDelay(std::chrono::milliseconds(1500));
     click("超级按钮_批量查询");
