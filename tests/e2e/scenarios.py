@@ -519,6 +519,77 @@ def dropped_shop_files(run):
     run.shot("dropped-shop-files", windows)
 
 
+def write_xfd_workbook(path, rows, number):
+    """Writes a small workbook whose rows each hold one cell at column XFD,
+    the last of a sheet, after a 快递单号 title, and `number` under it
+    (none when empty)."""
+    import zipfile
+
+    main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main"
+    rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships"
+    cells = "".join(f'<row><c r="XFD{r}"><v>1</v></c></row>' for r in range(2, rows))
+    sheet = (
+        f'<worksheet xmlns="{main}"><sheetData>'
+        '<row><c r="A1" t="inlineStr"><is><t>快递单号</t></is></c></row>'
+        f"{cells}"
+        f'<row><c r="A{rows}" t="inlineStr"><is><t>{number}</t></is></c></row>'
+        "</sheetData></worksheet>"
+    )
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as book:
+        book.writestr(
+            "xl/workbook.xml",
+            f'<workbook xmlns="{main}" xmlns:r="{rels}"><sheets>'
+            '<sheet name="s" sheetId="1" r:id="rId1"/></sheets></workbook>',
+        )
+        book.writestr(
+            "xl/_rels/workbook.xml.rels",
+            f'<Relationships><Relationship Id="rId1" Type="{rels}/worksheet" '
+            'Target="worksheets/sheet1.xml"/></Relationships>',
+        )
+        book.writestr("xl/worksheets/sheet1.xml", sheet)
+
+
+def hostile_drops(run):
+    """Two workbooks whose 60,000 rows each hold a cell at column XFD (such
+    a file made a billion empty cells and ended the program) and a FIFO (it
+    held every later import) dragged onto the batch list in one drag: the
+    program lives, the workbook with a number gives it, one box names the
+    other workbook and the FIFO with their reasons, and numbers typed
+    afterwards are imported."""
+    windows = run.start("hostile-drops")
+    run.main_shown(windows)
+    helper = os.path.join(run.work, "bin", "e2e_drag_source")
+    folder = os.path.join(run.work, "files")
+    os.makedirs(folder, exist_ok=True)
+    workbook = os.path.join(folder, "xfd.xlsx")
+    write_xfd_workbook(workbook, 60000, "73100000600001")
+    empty = os.path.join(folder, "xfd-empty.xlsx")
+    write_xfd_workbook(empty, 60000, "")
+    fifo = os.path.join(folder, "管道")
+    os.mkfifo(fifo)
+    expected = [["1", "73100000600001", "", "", ""]]
+    windows.drop_files(
+        helper,
+        [workbook, empty, fifo],
+        lambda: windows.answer_message(
+            "导入运单",
+            f"无法读取文件：{empty}\n文件中没有运单号\n请确认文件中有运单号一列后再导入\n\n"
+            f"无法读取文件：{fifo}\n不是普通文件（文件夹、管道或设备）\n"
+            "请拖入保存好的 .xlsx、.csv 或 .txt 文件",
+            timeout=20,
+            shot="hostile-drops-box",
+        ),
+    )
+    wait_for_rows(windows, expected, "the batch list after the drop")
+    windows.import_numbers(["73100000600002", "73100000600003"])
+    expected += [["2", "73100000600002", "", "", ""], ["3", "73100000600003", "", "", ""]]
+    wait_for_rows(windows, expected, "the batch list after typing")
+    panes = windows.status_panes()
+    check_equal((panes[1], panes[3]), ("导入成功", "3"), "status after typing")
+    check(windows.program.process.poll() is None, "the program still runs")
+    run.shot("hostile-drops", windows)
+
+
 def watch_numbers(run, windows, histories):
     """Queries each number and adds it to the watch list by the toggle."""
     for number, steps in histories.items():
@@ -803,6 +874,7 @@ SCENARIOS = [
     hanging_service,
     batch_run,
     dropped_shop_files,
+    hostile_drops,
     tracking_pass,
     untrusted_certificate,
     pass_while_locked,
