@@ -1,0 +1,142 @@
+// Importing hostile and broken sellers' files, each made here, through the
+// reading a dropped file gets (readImportFile): wall time, and the growth of
+// the process's peak resident memory while it is read (the peak is reset
+// through /proc/self/clear_refs before each read), with the fault the
+// import gives. One line per crafted file.
+#include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "batch/import_file.h"
+#include "process_usage.h"
+
+namespace {
+
+const std::filesystem::path& folder() {
+    static const std::filesystem::path made = [] {
+        std::string name = (std::filesystem::temp_directory_path() / "crafted-XXXXXX").string();
+        return std::filesystem::path(mkdtemp(name.data()));
+    }();
+    return made;
+}
+
+std::string write(const std::string& name, const std::string& bytes) {
+    const std::filesystem::path path = folder() / name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path.string();
+}
+
+// Returns the path of a workbook of one sheet whose rows are `rows` (the
+// sheetData's XML) and whose shared strings are `strings`.
+std::string workbook(const std::string& name, const std::string& rows, const std::string& strings) {
+    const std::string main = "http://schemas.openxmlformats.org/spreadsheetml/2006/main";
+    const std::string rels = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+    const std::vector<std::pair<std::string, std::string>> parts{
+        {"xl/workbook.xml", "<workbook xmlns=\"" + main + "\" xmlns:r=\"" + rels +
+                                "\"><sheets><sheet name=\"s\" sheetId=\"1\" r:id=\"rId1\"/>"
+                                "</sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships><Relationship Id=\"rId1\" Type=\"" + rels +
+             "/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>"},
+        {"xl/worksheets/sheet1.xml",
+         "<worksheet xmlns=\"" + main + "\"><sheetData>" + rows + "</sheetData></worksheet>"},
+        {"xl/sharedStrings.xml", "<sst xmlns=\"" + main + "\">" + strings + "</sst>"}};
+    const std::string path = (folder() / name).string();
+    int error = 0;
+    zip_t* archive = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    for (const auto& [part, text] : parts)
+        zip_file_add(archive, part.c_str(), zip_source_buffer(archive, text.data(), text.size(), 0),
+                     0);
+    zip_close(archive);
+    return path;
+}
+
+const std::string kTitle = "<row><c r=\"A1\" t=\"inlineStr\"><is><t>快递单号</t></is></c></row>";
+
+struct Crafted {
+    const char* name;
+    std::function<std::string()> make;  // returns the file's path
+};
+
+const std::vector<Crafted>& craftedFiles() {
+    static const std::vector<Crafted> files{
+        {"xfd_cells_60000_rows",
+         [] {
+             std::string rows = kTitle;
+             for (int r = 2; r <= 60000; ++r)
+                 rows += "<row><c r=\"XFD" + std::to_string(r) + "\"><v>1</v></c></row>";
+             return workbook("xfd.xlsx", rows, "");
+         }},
+        {"shared_string_50MB_x20",
+         [] {
+             std::string rows = kTitle;
+             for (int r = 2; r < 22; ++r)
+                 rows += "<row><c r=\"B" + std::to_string(r) + "\" t=\"s\"><v>0</v></c></row>";
+             return workbook("shared.xlsx", rows,
+                             "<si><t>" + std::string(50 << 20, 'x') + "</t></si>");
+         }},
+        {"nested_5M_deep",
+         [] {
+             std::string rows;
+             for (int i = 0; i < 5000000; ++i) rows += "<a>";
+             return workbook("deep.xlsx", rows, "");
+         }},
+        {"blank_lines_20MB", [] { return write("blank.txt", std::string(20 << 20, '\n')); }},
+        {"commas_20MB", [] { return write("commas.csv", std::string(20 << 20, ',')); }},
+        {"token_8MB", [] { return write("token.txt", std::string(8 << 20, '7') + "\n"); }},
+        {"random_bytes_64KB",
+         [] {
+             std::mt19937 random(25);
+             std::string bytes(64 << 10, '\0');
+             for (char& c : bytes) c = static_cast<char>(random());
+             return write("random.xls", bytes);
+         }},
+        {"fifo",
+         [] {
+             const std::string path = (folder() / "fifo").string();
+             mkfifo(path.c_str(), 0600);
+             return path;
+         }},
+    };
+    return files;
+}
+
+void BM_ImportCraftedFile(benchmark::State& state, const Crafted& crafted) {
+    const std::string path = crafted.make();
+    long growthKb = 0;
+    ImportOutcome outcome;
+    for (auto _ : state) {
+        const long before = statusKb("VmRSS");
+        std::ofstream("/proc/self/clear_refs") << "5";
+        ImportProgress progress;
+        outcome = readImportFile(path, progress);
+        growthKb = std::max(growthKb, statusKb("VmHWM") - before);
+    }
+    state.counters["peak_growth_MB"] = static_cast<double>(growthKb) / 1024.0;
+    state.counters["rows"] = static_cast<double>(outcome.rows.size());
+    state.counters["fault"] = static_cast<double>(outcome.fault);
+    std::filesystem::remove(path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (const Crafted& crafted : craftedFiles())
+        benchmark::RegisterBenchmark((std::string("BM_ImportCraftedFile/") + crafted.name).c_str(),
+                                     BM_ImportCraftedFile, crafted)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(3);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    std::filesystem::remove_all(folder());
+    return 0;
+}
