@@ -86,7 +86,9 @@ TEST_F(ListCommandsTest, PasteAppendsWhatTheImportWindowWould) {
 // so its rows come after theirs, and it is read off the window thread: at
 // the key press nothing is appended yet.
 TEST_F(ListCommandsTest, PastesWaitForTheImportsBeforeThem) {
-    const QString big = QString::fromStdString(std::string(50000, 'A').append("\nlast-A"));
+    // Changed with the bounds: a line over 64 characters gives no row, so
+    // the slow import before the paste is many short lines.
+    const QString big = QStringLiteral("A\n").repeated(50000) + QStringLiteral("last-A");
     for (const bool byKey : {true, false}) {
         SCOPED_TRACE(byKey ? "Ctrl+V" : "menu");
         click("超级按钮_清空");
@@ -101,9 +103,9 @@ TEST_F(ListCommandsTest, PastesWaitForTheImportsBeforeThem) {
         EXPECT_FALSE(batchColumn(1).contains(QStringLiteral("P1")));
         waitForImports();
         const QStringList rows = batchColumn(1);
-        ASSERT_EQ(rows.size(), 4);
-        EXPECT_EQ(rows.mid(1), (QStringList{"last-A", "P1", "P2"}));
-        EXPECT_EQ(pane(3), QStringLiteral("4"));
+        ASSERT_EQ(rows.size(), 50003);
+        EXPECT_EQ(rows.mid(50000), (QStringList{"last-A", "P1", "P2"}));
+        EXPECT_EQ(pane(3), QStringLiteral("50003"));
     }
 }
 
