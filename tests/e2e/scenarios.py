@@ -758,12 +758,18 @@ def timed_pass_notifies(run):
         # A pass may be half through the numbers when their steps change, so
         # the two notices can come from two passes, in either order.
         check_equal(
-            sorted((n["title"], n["text"], n["icon"]) for n in notices.notices),
+            sorted((n["title"], n["text"], n["icon"], n["desktop-entry"]) for n in notices.notices),
             [
-                (f"{CHANNEL_COMPANY[1]} 73100000002201", latest_step(SIGNED), "morvane-tracker"),
+                (
+                    f"{CHANNEL_COMPANY[1]} 73100000002201",
+                    latest_step(SIGNED),
+                    "morvane-tracker",
+                    "morvane-tracker",
+                ),
                 (
                     f"{CHANNEL_COMPANY[1]} 73100000002202（妈妈的药）",
                     latest_step(SIGNED),
+                    "morvane-tracker",
                     "morvane-tracker",
                 ),
             ],

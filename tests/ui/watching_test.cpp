@@ -41,16 +41,18 @@ class WatchingTest : public BatchWindowTest {
 
     PrivateSessionBus bus;
     FakeNotificationService service{bus.connect(QStringLiteral("service"))};
-    DesktopNotifier desktop{bus.connect(QStringLiteral("program"))};
+    DesktopNotifier desktop{[this] { return bus.connect(QStringLiteral("program")); }};
 };
 
 // Three notices name the company, the number and its 备注 and give the new
-// step; a fourth counts the rest; a parcel that did not move has none.
+// step, escaped for the service, which reads markup; a fourth counts the
+// rest; a parcel that did not move has none.
 // Activating a notice brings the window to the watch page with the detail
 // of that number. Also saves that as watch-notice-opened.png (see
 // saveScreen), the list scrolled to show its 备注 column.
 TEST_F(WatchingTest, APassTellsOfTheParcelsItMovedAndANoticeOpensOne) {
     watchMoving({"N1", "N2", "N3", "N4", "N5", "N6"});
+    services.setStepsForNumber("N1", stepsNaming("N1", "已签收 A&B <取件码 1234>"));
     services.setFaultForNumber("N3", FakeFault::HttpError);
     std::string reason;
     ASSERT_TRUE(setParcelName("N2", gbk("妈妈的药"), reason)) << reason;
@@ -65,8 +67,9 @@ TEST_F(WatchingTest, APassTellsOfTheParcelsItMovedAndANoticeOpensOne) {
     ASSERT_EQ(notices.size(), 4u);
     const QString titles[] = {QStringLiteral("圆通 N1"), QStringLiteral("圆通 N2（妈妈的药）"),
                               QStringLiteral("圆通 N4"), QStringLiteral("Morvane快递")};
-    const QString texts[] = {latest("N1"), latest("N2"), latest("N4"),
-                             QStringLiteral("另有 2 件快递有新动态")};
+    const QString texts[] = {
+        QStringLiteral("2024-03-04 18:20:00 已签收 A&amp;B &lt;取件码 1234&gt; N1"), latest("N2"),
+        latest("N4"), QStringLiteral("另有 2 件快递有新动态")};
     for (std::size_t i = 0; i < notices.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(notices[i].title, titles[i]);
@@ -74,7 +77,11 @@ TEST_F(WatchingTest, APassTellsOfTheParcelsItMovedAndANoticeOpensOne) {
         EXPECT_EQ(notices[i].icon, QStringLiteral("morvane-tracker"));
         EXPECT_EQ(notices[i].appName, QStringLiteral("Morvane快递"));
         EXPECT_TRUE(notices[i].actions.contains(QStringLiteral("default")));
+        EXPECT_EQ(notices[i].hints.value(QStringLiteral("desktop-entry")).toString(),
+                  QStringLiteral("morvane-tracker"));
     }
+    EXPECT_EQ(watchList()->topLevelItem(0)->text(4),
+              QStringLiteral("2024-03-04 18:20:00 已签收 A&B <取件码 1234> N1"));
 
     service.invoke(notices[1].id);
     DetailWindow* detail = nullptr;
@@ -161,7 +168,7 @@ TEST_F(WatchingTest, ATimedPassWaitsForARunningBatch) {
 // nothing complains.
 TEST_F(BatchWindowTest, NoNotificationServiceShowsNothing) {
     PrivateSessionBus emptyBus;
-    DesktopNotifier lonely(emptyBus.connect(QStringLiteral("program")));
+    DesktopNotifier lonely([&emptyBus] { return emptyBus.connect(QStringLiteral("program")); });
     window.reset();
     notifier = &lonely;
     BatchWindowTest::SetUp();
