@@ -157,7 +157,7 @@ def channel_requests(channel, number):
 
 def start_up(run):
     """The start page is fetched once at start; its csrftoken goes with the
-    next channel-1 query."""
+    next channel-1 query. A normal start prints nothing."""
     token = "e2e-token-5f1c0a9b"
     run.fake.set_token(token)
     mark = run.fake.mark()
@@ -168,6 +168,7 @@ def start_up(run):
     )
     check(windows.page_shown("批量查询"), "the program does not open on the batch page")
     check_equal(windows.status_panes(), STATUS_AT_START, "status bar at start")
+    check_equal(windows.program.log(), "", "what the start printed")
     run.shot("start-up", windows)
 
     number = "73100000000101"
