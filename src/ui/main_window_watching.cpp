@@ -37,7 +37,7 @@ QString noticeTitle(const QString& company, const QString& waybill, const QStrin
 void MainWindow::setUpWatching() {
     autoTracking_ = new AutoTracking(std::make_unique<TrackingSettings>(context_.settingsFile),
                                      {[this] { return batchRunning_ || trackingPassRunning_; },
-                                      [this] { startTimedTrackingPass(); }},
+                                      [this] { startTimedTrackingPass(); }, context_.clock},
                                      this);
     connect(autoTracking_, &AutoTracking::changed, this, &MainWindow::showWatchingState);
     if (context_.notifier)

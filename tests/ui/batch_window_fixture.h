@@ -67,6 +67,7 @@ class BatchWindowTest : public ::testing::Test {
         context.shadow = &shadow;
         context.detailTimeline = &detailTimeline;
         context.notifier = notifier;
+        context.clock = clock;
         window = std::make_unique<MainWindow>(std::move(context));
         window->move(40, 30);
         window->show();
@@ -198,5 +199,7 @@ class BatchWindowTest : public ::testing::Test {
     WindowShadow shadow;
     // Set by a fixture before SetUp to hear of the parcels passes move.
     ParcelNotifier* notifier = nullptr;
+    // The wall clock the window's 自动追踪 reads; empty: the system's.
+    std::function<QDateTime()> clock;
     std::unique_ptr<MainWindow> window;
 };

@@ -8,6 +8,7 @@
 #include "batch_window_fixture.h"
 #include "fake_notifications.h"
 #include "store/parcel_names.h"
+#include "ui/auto_tracking.h"
 #include "ui/desktop_notifier.h"
 #include "ui/detail_window.h"
 
@@ -134,34 +135,47 @@ TEST_F(WatchingTest, ManualPassesTellOnlyWhenAskedAndTheLastPassIsKept) {
 }
 
 // A timed pass that falls due while a batch run goes waits for the run's
-// end and then starts by itself. A manual pass just before the run sets
-// when the next one is due, however long the window took to start.
+// end and then starts by itself. The schedule reads a clock of the test's,
+// so the pass falls due exactly when the test moves it on.
 TEST_F(WatchingTest, ATimedPassWaitsForARunningBatch) {
     window.reset();
     {
         QSettings file(runDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
-        file.setValue(QStringLiteral("autoTracking/intervalSeconds"), 4);
+        file.setValue(QStringLiteral("autoTracking/intervalSeconds"), 1800);
         file.setValue(QStringLiteral("autoTracking/notifyManualPasses"), false);
     }
+    QDateTime now = QDateTime::fromString(QStringLiteral("2026-12-14T08:00:00Z"), Qt::ISODate);
+    clock = [&now] { return now; };
     BatchWindowTest::SetUp();
+    auto* schedule = window->findChild<AutoTracking*>();
+    ASSERT_NE(schedule, nullptr);
     watchMoving({"T1"});
     importTyped("B1\nB2\nB3");
     runPassToEnd();
     services.setStepsForNumber("T1", stepsNaming("T1", "派件中"));
-    services.setAnswerDelay(std::chrono::milliseconds(1500));
+
+    now = now.addSecs(1799);
+    schedule->checkSchedule();
+    EXPECT_FALSE(window->trackingPassRunning());
     click("超级按钮_批量查询");
-    bool passDuringRun = false;
+    ASSERT_TRUE(window->batchRunning());
+    now = now.addSecs(2);
+    schedule->checkSchedule();
+    bool passDuringRun = window->trackingPassRunning();
     ASSERT_TRUE(waitUntil([&] {
         passDuringRun = passDuringRun || (window->batchRunning() && window->trackingPassRunning());
         return !window->batchRunning();
     }));
     EXPECT_FALSE(passDuringRun);
     EXPECT_TRUE(service.notices().empty());
-    services.setAnswerDelay(std::chrono::milliseconds(0));
     ASSERT_TRUE(waitForNotices(1));
     EXPECT_EQ(service.notices()[0].title, QStringLiteral("圆通 T1"));
     EXPECT_EQ(service.notices()[0].text, fromGbk(gbk("2024-03-04 18:20:00 派件中 T1")));
     EXPECT_TRUE(control("超级按钮_一键追踪")->toolTip().endsWith(QStringLiteral("（自动）")));
+    QSettings file(runDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    EXPECT_EQ(QDateTime::fromString(file.value(QStringLiteral("autoTracking/lastPass")).toString(),
+                                    Qt::ISODate),
+              now);
 }
 
 // Without a notification service (and no tray) nothing is shown and
