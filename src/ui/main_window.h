@@ -160,6 +160,7 @@ class MainWindow : public QWidget {
     void finishTrackingPass(const StatusPaneValues& panes);
     void enableRunButtons();
     void setUpWatching();
+    void showTrayIcon();
     void beginTrackingPass(bool timed);
     void noteChangedParcel(const QTreeWidgetItem& row);
     void tellOfChangedParcels();

@@ -43,6 +43,12 @@ void MainWindow::setUpWatching() {
     if (context_.notifier)
         connect(context_.notifier, &ParcelNotifier::activated, this,
                 &MainWindow::showWatchedParcel);
+    showWatchingState();
+}
+
+// Asking for the tray talks to the desktop's bus; the first frame does not
+// wait for it.
+void MainWindow::showTrayIcon() {
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray_ = new TrayIcon(*autoTracking_,
                              {[this] {
