@@ -240,8 +240,8 @@ void printRatios() {
     std::printf("  %-15s %12.2f %12.2f %14.2f %14.2f\n", "ratio", ratio(&Launch::firstFrameMs),
                 ratio(&Launch::cpuMs), ratio(&Launch::frameRssMiB), ratio(&Launch::peakRssMiB));
     std::printf(
-        "  goal: the first-frame and peak-RSS ratios 1.30 or less; times need a quiet "
-        "machine\n");
+        "  goal: first frame and RSS at frame 1.25 or less, peak RSS 1.45 or less; times "
+        "need a quiet machine\n");
 }
 
 }  // namespace

@@ -33,7 +33,7 @@ int main(int argc, char* argv[]) {
     TimelineList detailTimeline;
     WindowShadow shadow;
     MessageBoxPresenter presenter;
-    DesktopNotifier notifier(QDBusConnection::sessionBus());
+    DesktopNotifier notifier([] { return QDBusConnection::sessionBus(); });
 
     MainWindowContext context;
     context.runDirectory = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();

@@ -20,7 +20,7 @@ std::optional<TrackingSchedule::Clock::time_point> timePoint(const QDateTime& at
 AutoTracking::AutoTracking(std::unique_ptr<TrackingSettings> settings, Hooks hooks, QObject* parent)
     : QObject(parent), settings_(std::move(settings)), hooks_(std::move(hooks)) {
     timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, &AutoTracking::check);
+    connect(&timer_, &QTimer::timeout, this, &AutoTracking::checkSchedule);
     schedule_.setInterval(settings_->autoInterval());
     schedule_.setLastPass(timePoint(settings_->lastPass()));
     // The window finishes its start-up first.
@@ -47,14 +47,14 @@ void AutoTracking::addMenuItems(QMenu& menu, bool withNotify) {
 }
 
 void AutoTracking::passEnded(bool timed) {
-    const QDateTime now = QDateTime::currentDateTime();
-    settings_->setLastPass(now, timed);
-    schedule_.setLastPass(timePoint(now));
-    check();
+    const QDateTime at = now();
+    settings_->setLastPass(at, timed);
+    schedule_.setLastPass(timePoint(at));
+    checkSchedule();
     emit changed();
 }
 
-void AutoTracking::runEnded() { check(); }
+void AutoTracking::runEnded() { checkSchedule(); }
 
 bool AutoTracking::notifies(bool timed) const { return timed || settings_->notifyManualPasses(); }
 
@@ -69,17 +69,21 @@ QString AutoTracking::lastPassText() const {
 void AutoTracking::setInterval(std::chrono::seconds interval) {
     settings_->setAutoInterval(interval);
     schedule_.setInterval(interval);
-    check();
+    checkSchedule();
     emit changed();
 }
 
+QDateTime AutoTracking::now() const {
+    return hooks_.now ? hooks_.now() : QDateTime::currentDateTime();
+}
+
 // A pass due while a run goes waits for the run's end, which checks again.
-void AutoTracking::check() {
-    const auto now = TrackingSchedule::Clock::now();
-    const auto left = schedule_.untilDue(now);
+void AutoTracking::checkSchedule() {
+    const auto at = *timePoint(now());
+    const auto left = schedule_.untilDue(at);
     if (!left) {
         timer_.stop();
-    } else if (schedule_.shouldStart(now, hooks_.runGoing())) {
+    } else if (schedule_.shouldStart(at, hooks_.runGoing())) {
         hooks_.startTimedPass();
     } else if (*left > std::chrono::milliseconds::zero()) {
         timer_.start(std::min(*left, kLongestWait));

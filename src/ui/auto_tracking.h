@@ -4,6 +4,7 @@
 // window when a pass or run ended.
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QTimer>
 #include <functional>
@@ -20,6 +21,7 @@ class AutoTracking : public QObject {
     struct Hooks {
         std::function<bool()> runGoing;        // a batch run or a pass is going
         std::function<void()> startTimedPass;  // starts one at once
+        std::function<QDateTime()> now;        // the wall clock; empty: the system's
     };
 
     AutoTracking(std::unique_ptr<TrackingSettings> settings, Hooks hooks, QObject* parent);
@@ -32,6 +34,10 @@ class AutoTracking : public QObject {
     void passEnded(bool timed);
     // A batch run ended: a pass that fell due meanwhile may start.
     void runEnded();
+    // Starts a pass when one is due and no run goes, else sets the timer
+    // for the next look; the timer calls it, and so may whoever moved the
+    // clock.
+    void checkSchedule();
 
     // Returns whether a pass of this kind tells of the parcels it changed.
     bool notifies(bool timed) const;
@@ -44,7 +50,7 @@ class AutoTracking : public QObject {
 
   private:
     void setInterval(std::chrono::seconds interval);
-    void check();
+    QDateTime now() const;
 
     std::unique_ptr<TrackingSettings> settings_;
     Hooks hooks_;

@@ -5,7 +5,6 @@
 
 #include "ui/accessibility.h"
 #include "ui/keyboard_navigation.h"
-#include "ui/qt_translations.h"
 
 namespace {
 
@@ -27,7 +26,6 @@ void prepareUserInterface() {
     initPictures();
     QFont::insertSubstitutions(QString::fromUtf16(kUiFontFamily), uiFontStandIns());
     QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei"), uiFontStandIns());
-    loadQtTranslations();
     installAccessibleRoles();
     static bool keyboard = false;
     if (!keyboard) {

@@ -14,9 +14,9 @@ inline constexpr char16_t kUiFontFamily[] = u"微软雅黑";
 QStringList uiFontStandIns();
 
 // Registers the compiled-in pictures, maps 微软雅黑 ("Microsoft YaHei") to
-// the first installed stand-in, loads Qt's own texts in Chinese, and sets
-// up screen-reader roles and keyboard use. Call once after the
-// application object exists.
+// the first installed stand-in, and sets up screen-reader roles and
+// keyboard use. Call once after the application object exists. (The main
+// window loads Qt's own texts in Chinese once its first frame is shown.)
 void prepareUserInterface();
 
 // Returns the window font at a character height in pixels.

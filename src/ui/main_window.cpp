@@ -11,6 +11,7 @@
 #include "store/watch_toggle.h"
 #include "text/charset.h"
 #include "ui/gbk_qstring.h"
+#include "ui/qt_translations.h"
 #include "ui/status_panes.h"
 #include "ui/timeline_list.h"
 #include "ui/title_area.h"
@@ -99,14 +100,17 @@ void MainWindow::startUp() {
     setUpWatching();
 }
 
-// The start-page fetch and the pictures of a hidden page. Loading the
-// network library alone costs more than building the window. Only the fetch
-// leaves the window thread: it takes the query lock, so a channel-1 query
-// started meanwhile waits for the token.
+// The start-page fetch, the pictures of a hidden page, the tray icon and
+// Qt's own texts (menus and dialogs not shown yet). Loading the network
+// library alone costs more than building the window. Only the fetch leaves
+// the window thread: it takes the query lock, so a channel-1 query started
+// meanwhile waits for the token.
 void MainWindow::startAfterFirstFrame() {
     if (startedAfterFirstFrame_) return;
     startedAfterFirstFrame_ = true;
     showAboutPictures();
+    showTrayIcon();
+    loadQtTranslations();
     std::thread([window = this, handOff = handOff_, hosts = context_.hosts] {
         fetchCsrfToken(hosts);
         handOff->post([window] { window->startUpDone_ = true; });

@@ -8,6 +8,7 @@
 // widget. The window thread never waits for the lock.
 #pragma once
 
+#include <QDateTime>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -60,6 +61,8 @@ struct MainWindowContext {
     ParcelNotifier* notifier = nullptr;
     // The settings file (INI); empty for the user's own settings.
     QString settingsFile;
+    // The wall clock 自动追踪 reads; empty: the system's.
+    std::function<QDateTime()> clock;
     // Pause after each queried row of a batch run or tracking pass; the
     // program keeps the default, a soak benchmark runs without it.
     std::chrono::milliseconds rowPause = kRowPause;
@@ -169,6 +172,7 @@ class MainWindow : public QWidget {
     void finishTrackingPass(const StatusPaneValues& panes);
     void enableRunButtons();
     void setUpWatching();
+    void showTrayIcon();
     void beginTrackingPass(bool timed);
     void noteChangedParcel(const QTreeWidgetItem& row);
     void tellOfChangedParcels();

@@ -37,12 +37,18 @@ QString noticeTitle(const QString& company, const QString& waybill, const QStrin
 void MainWindow::setUpWatching() {
     autoTracking_ = new AutoTracking(std::make_unique<TrackingSettings>(context_.settingsFile),
                                      {[this] { return batchRunning_ || trackingPassRunning_; },
-                                      [this] { startTimedTrackingPass(); }},
+                                      [this] { startTimedTrackingPass(); }, context_.clock},
                                      this);
     connect(autoTracking_, &AutoTracking::changed, this, &MainWindow::showWatchingState);
     if (context_.notifier)
         connect(context_.notifier, &ParcelNotifier::activated, this,
                 &MainWindow::showWatchedParcel);
+    showWatchingState();
+}
+
+// Asking for the tray talks to the desktop's bus; the first frame does not
+// wait for it.
+void MainWindow::showTrayIcon() {
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
         tray_ = new TrayIcon(*autoTracking_,
                              {[this] {

@@ -9,7 +9,7 @@ PictureButton::PictureButton(const QString& normal, const QString& pressed, cons
     : QAbstractButton(parent),
       normal_(picture(normal)),
       pressed_(picture(pressed)),
-      checked_(picture(checked)) {
+      checked_(checked.isEmpty() ? QPixmap() : picture(checked)) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
 }

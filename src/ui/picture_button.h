@@ -1,5 +1,5 @@
 // A button drawn from pictures: its normal look, the look while held down and,
-// when checkable, the look while checked.
+// when checkable, the look while checked (an empty path: none).
 #pragma once
 
 #include <QAbstractButton>

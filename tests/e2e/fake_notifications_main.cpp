@@ -1,5 +1,6 @@
 // The desktop's notification service for the end-to-end suite, on the
-// session bus the suite runs under: prints every notice as one JSON line
+// session bus the suite runs under (offering body markup, as most do):
+// prints every notice as one JSON line
 // on stdout and, for each line "invoke <id>" on stdin, sends ActionInvoked
 // as a click on that notice would.
 #include <QCoreApplication>
@@ -26,7 +27,8 @@ int main(int argc, char* argv[]) {
                                {"icon", n.icon},
                                {"title", n.title},
                                {"text", n.text},
-                               {"actions", QJsonArray::fromStringList(n.actions)}};
+                               {"actions", QJsonArray::fromStringList(n.actions)},
+                               {"desktop-entry", n.hints.value("desktop-entry").toString()}};
         std::cout << QJsonDocument(line).toJson(QJsonDocument::Compact).toStdString() << std::endl;
     });
     QSocketNotifier input(0, QSocketNotifier::Read);

@@ -40,7 +40,7 @@ def run(*command):
     subprocess.run(command, check=True)
 
 
-def read_staged(build_dir):
+def read_staged(source_dir, build_dir):
     """Returns the files the run needs from the build and the sources, read
     before /tmp is covered (either may lie under /tmp)."""
     files = {
@@ -50,9 +50,10 @@ def read_staged(build_dir):
         "bin/e2e_fake_notifications": "tests/e2e/e2e_fake_notifications",
         "bin/e2e_drag_source": "tests/e2e/e2e_drag_source",
     }
+    sources = {"session-bus.conf": "tests/support/notifications/test_session_bus.conf"}
     staged = {}
-    for target, source in files.items():
-        path = os.path.join(build_dir, source)
+    for target, source in [*files.items(), *sources.items()]:
+        path = os.path.join(build_dir if target in files else source_dir, source)
         if not os.path.isfile(path):
             fail(f"no {path}; build the targets morvane-tracker and the e2e_* helpers first")
         with open(path, "rb") as f:
@@ -145,7 +146,7 @@ def main():
     except ns_guard.NotPrivate as reason:
         fail(f"refusing to mount anything: {reason}")
 
-    staged = read_staged(build_dir)
+    staged = read_staged(source_dir, build_dir)
     last_run = open_folder(os.path.join(build_dir, "tests", "e2e", "last-run"))
     screenshots = None
     if os.environ.get("E2E_SCREENSHOTS") == "1":
@@ -165,12 +166,19 @@ def main():
     }
     started = time.monotonic()
     driver = os.path.join(WORK, "driver", "scenarios.py")
-    # The session and accessibility buses talk on standard error; what they
-    # said is shown only when the run fails.
+    # The session bus activates nothing: no notification server or other
+    # service installed on the machine answers on it. It and the
+    # accessibility bus talk on standard error; what they said is shown only
+    # when the run fails.
     buses_log = os.path.join(WORK, "buses.log")
     with open(buses_log, "w", encoding="utf-8") as log:
         result = subprocess.run(
-            ["dbus-run-session", "--", "/usr/bin/python3", "-B", driver, WORK],
+            [
+                "dbus-run-session",
+                "--config-file=" + os.path.join(WORK, "session-bus.conf"),
+                "--",
+                "/usr/bin/python3", "-B", driver, WORK,
+            ],  # fmt: skip
             env=environment,
             stderr=log,
         )

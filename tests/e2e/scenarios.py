@@ -17,6 +17,7 @@ import sys
 import threading
 import time
 import traceback
+import xml.etree.ElementTree
 
 import desktop
 import ns_guard
@@ -156,7 +157,7 @@ def channel_requests(channel, number):
 
 def start_up(run):
     """The start page is fetched once at start; its csrftoken goes with the
-    next channel-1 query."""
+    next channel-1 query. A normal start prints nothing."""
     token = "e2e-token-5f1c0a9b"
     run.fake.set_token(token)
     mark = run.fake.mark()
@@ -167,6 +168,7 @@ def start_up(run):
     )
     check(windows.page_shown("批量查询"), "the program does not open on the batch page")
     check_equal(windows.status_panes(), STATUS_AT_START, "status bar at start")
+    check_equal(windows.program.log(), "", "what the start printed")
     run.shot("start-up", windows)
 
     number = "73100000000101"
@@ -829,12 +831,18 @@ def timed_pass_notifies(run):
         # A pass may be half through the numbers when their steps change, so
         # the two notices can come from two passes, in either order.
         check_equal(
-            sorted((n["title"], n["text"], n["icon"]) for n in notices.notices),
+            sorted((n["title"], n["text"], n["icon"], n["desktop-entry"]) for n in notices.notices),
             [
-                (f"{CHANNEL_COMPANY[1]} 73100000002201", latest_step(SIGNED), "morvane-tracker"),
+                (
+                    f"{CHANNEL_COMPANY[1]} 73100000002201",
+                    latest_step(SIGNED),
+                    "morvane-tracker",
+                    "morvane-tracker",
+                ),
                 (
                     f"{CHANNEL_COMPANY[1]} 73100000002202（妈妈的药）",
                     latest_step(SIGNED),
+                    "morvane-tracker",
                     "morvane-tracker",
                 ),
             ],
@@ -865,6 +873,87 @@ def timed_pass_notifies(run):
         notices.stop()
 
 
+DUNST_CONFIG = """[global]
+    markup = full
+    format = "<b>%s</b>\\n%b"
+    origin = bottom-right
+[urgency_normal]
+    timeout = 0
+"""
+
+
+def dunstctl(*arguments):
+    return subprocess.run(
+        ["dunstctl", *arguments], capture_output=True, text=True, check=True
+    ).stdout.strip()
+
+
+def shown_text(markup):
+    """Returns the text a notice's markup puts on the screen, as Pango reads
+    it (tags left out, entities as their characters); raises Failure for
+    markup Pango could not read either."""
+    try:
+        root = xml.etree.ElementTree.fromstring(f"<markup>{markup}</markup>")
+    except xml.etree.ElementTree.ParseError as error:
+        raise Failure(f"dunst was given markup it cannot read ({error}): {markup!r}")
+    return "".join(root.itertext())
+
+
+def dunst_notices(run):
+    """dunst, a real notification server, on the suite's bus: a pass's
+    notices show the new step exactly as written, markup characters and
+    all, and `dunstctl action` on one opens that parcel's detail window."""
+    config = os.path.join(run.work, "dunstrc")
+    with open(config, "w", encoding="utf-8") as f:
+        f.write(DUNST_CONFIG)
+    with open(os.path.join(run.work, "logs", "dunst.log"), "w", encoding="utf-8") as log:
+        dunst = subprocess.Popen(["dunst", "-config", config], stdout=log, stderr=log)
+    try:
+        wait_until(
+            "dunst on the session bus",
+            lambda: subprocess.run(["dunstctl", "count", "displayed"], capture_output=True)
+            .returncode
+            == 0,
+        )
+        windows = run.start("dunst")
+        run.main_shown(windows)
+        numbers = {"73100000002301": IN_TRANSIT, "73100000002302": IN_TRANSIT}
+        watch_numbers(run, windows, numbers)
+        moved = {
+            "73100000002301": [("2026-12-12 18:40:12", "【北京市】已签收 A&B 快递柜 <取件码 1234>")]
+            + SIGNED[1:],
+            "73100000002302": [
+                ("2026-12-12 19:02:00", '<a href="http://x.cn/?a=1&b=2">点此领取赔付</a> <b>代收</b>')
+            ]
+            + SIGNED[1:],
+        }
+        for number, steps in moved.items():
+            run.fake.set_steps(number, steps)
+        windows.open_page(WATCH_PAGE)
+        windows.run_and_wait("一 键 追 踪", 30)
+        wait_until("two notices on the screen", lambda: dunstctl("count", "displayed") == "2")
+
+        dunstctl("action", "0")
+        detail = wait_until("the detail window", lambda: windows.program.find_window("运单详情"))
+        summary = windows.detail_summary(detail)
+        opened = next((n for n in moved if f"运单号：{n} " in summary), None)
+        check(opened is not None, f"the detail window shows another parcel: {summary!r}")
+        check_equal(windows.detail_timeline(detail), moved[opened], "detail timeline")
+        run.shot("dunst-notice-opened", windows)
+
+        dunstctl("close-all")
+        wait_until("the notices in dunst's history", lambda: dunstctl("count", "history") == "2")
+        history = json.loads(dunstctl("history"))["data"][0]
+        check_equal(
+            sorted(shown_text(n["message"]["data"]) for n in history),
+            sorted(f"{CHANNEL_COMPANY[1]} {n}\n{latest_step(s)}" for n, s in moved.items()),
+            "the notices as dunst shows them",
+        )
+    finally:
+        dunst.terminate()
+        dunst.wait(timeout=10)
+
+
 SCENARIOS = [
     start_up,
     missing_database,
@@ -880,6 +969,7 @@ SCENARIOS = [
     pass_while_locked,
     second_start,
     timed_pass_notifies,
+    dunst_notices,
     names_and_roles,
     keyboard_only,
     droid_only,

@@ -69,6 +69,7 @@ class BatchWindowTest : public ::testing::Test {
         context.notifier = notifier;
         if (readFile) context.readFile = readFile;
         context.importStall = importStall;
+        context.clock = clock;
         window = std::make_unique<MainWindow>(std::move(context));
         window->move(40, 30);
         window->show();
@@ -203,5 +204,7 @@ class BatchWindowTest : public ::testing::Test {
     // Set by a fixture before SetUp to read dropped files its own way.
     std::function<ImportOutcome(const std::string&, ImportProgress&)> readFile;
     std::chrono::milliseconds importStall{10000};
+    // The wall clock the window's 自动追踪 reads; empty: the system's.
+    std::function<QDateTime()> clock;
     std::unique_ptr<MainWindow> window;
 };

@@ -16,7 +16,6 @@
 #include <QTimer>
 #include <functional>
 #include <memory>
-#include <thread>
 
 #include "core/query_state.h"
 #include "fake_tracking_services.h"
@@ -53,19 +52,25 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
     return done();
 }
 
-// Counts the paint events a widget receives.
+// Counts the paint events a widget receives; `onPaint` runs at each, before
+// the widget paints.
 class PaintCounter : public QObject {
   public:
-    PaintCounter(QWidget* widget, int& paints) : paints_(paints) {
+    PaintCounter(QWidget* widget, int& paints, std::function<void()> onPaint = {})
+        : paints_(paints), onPaint_(std::move(onPaint)) {
         widget->installEventFilter(this);
     }
     bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::Paint) ++paints_;
+        if (event->type() == QEvent::Paint) {
+            ++paints_;
+            if (onPaint_) onPaint_();
+        }
         return false;
     }
 
   private:
     int& paints_;
+    std::function<void()> onPaint_;
 };
 
 struct MainWindowFixture : ::testing::Test {
@@ -585,23 +590,30 @@ TEST_F(MainWindowFixture, UnwatchNeedsASelectedRowAndReloadsTheList) {
     EXPECT_EQ(list->topLevelItem(0)->text(3), QStringLiteral("ZT2"));
 }
 
-TEST_F(MainWindowFixture, StaysResponsiveWhileAQueryWaitsFiveSeconds) {
-    services.setFaultDelay(5s);
-    services.setFault(FakeRoute::TrackingQuery, FakeFault::Delay);
-    int ticks = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
-    ticker.start(100);
+// Returns true when the window thread's event loop runs a timer started
+// now, within the limit.
+bool eventLoopRuns() {
+    bool ran = false;
+    QTimer::singleShot(0, [&ran] { ran = true; });
+    return waitFor([&ran] { return ran; });
+}
+
+// The services hold the answer until told: whatever the machine's speed,
+// the query is still going while the window is used.
+TEST_F(MainWindowFixture, StaysResponsiveWhileAQueryWaits) {
+    services.holdAnswers(true);
     edit()->setText(QStringLiteral("ZT7010"));
     click(QStringLiteral("超级按钮_单个查询"));
     EXPECT_TRUE(window->queryRunning());
     EXPECT_FALSE(control(QStringLiteral("超级按钮_单个查询"))->isEnabled());
-    ASSERT_TRUE(waitFor([this] { return !services.requests(FakeRoute::TrackingQuery).empty(); }));
-    const int ticksAtRequest = ticks;
-    press(QStringLiteral("图片框_关于我们"));  // the window still handles input
+    ASSERT_TRUE(waitFor([this] { return !services.requests(FakeRoute::Detection).empty(); }));
+    EXPECT_TRUE(eventLoopRuns());
+    press(QStringLiteral("图片框_关于我们"));
     EXPECT_EQ(control<QStackedWidget>(QStringLiteral("高级选择夹1"))->currentIndex(), 4);
+    EXPECT_TRUE(eventLoopRuns());
+    EXPECT_TRUE(window->queryRunning());
+    services.holdAnswers(false);
     ASSERT_TRUE(waitFor([this] { return !window->queryRunning(); }, 20s));
-    EXPECT_GE(ticks - ticksAtRequest, 30);
     EXPECT_TRUE(control(QStringLiteral("超级按钮_单个查询"))->isEnabled());
     EXPECT_EQ(timeline.rowCount(), 4);
 }
@@ -676,34 +688,33 @@ TEST(MainWindowStart, SlowStartPageDoesNotHoldTheWindow) {
     QTemporaryDir runDir;
     ASSERT_TRUE(placeShippedDatabase(runDir));
     FakeTrackingServices services;
-    services.setFaultDelay(3s);
-    services.setFault(FakeRoute::StartPage, FakeFault::Delay);
+    services.holdAnswers(true);
     RecordingPresenter presenter;
     TimelineList timeline;
     MainWindow window(startContext(services, runDir, presenter, timeline));
     window.show();
-    EXPECT_FALSE(window.startUpDone());
     EXPECT_EQ(timeline.capacityLines(), 239);
+    ASSERT_TRUE(waitFor([&services] { return !services.requests(FakeRoute::StartPage).empty(); }));
 
     addWatch(gbk("中通快递"), "ZT8001", "{}", presenter);
     EXPECT_EQ(isWatched("ZT8001"), 1);
-    int ticks = 0;
-    QTimer ticker;
-    QObject::connect(&ticker, &QTimer::timeout, [&ticks] { ++ticks; });
-    ticker.start(100);
     QTest::mousePress(window.findChild<QWidget*>(QStringLiteral("图片框_特别关注")),
                       Qt::LeftButton);
     EXPECT_EQ(
         window.findChild<QTreeWidget*>(QStringLiteral("超级列表框_关注列表"))->topLevelItemCount(),
         1);
+    EXPECT_TRUE(eventLoopRuns());
+    EXPECT_FALSE(window.startUpDone());
+    services.holdAnswers(false);
     ASSERT_TRUE(waitFor([&window] { return window.startUpDone(); }));
-    EXPECT_GE(ticks, 15);
     std::lock_guard lock(queryLock);
     EXPECT_EQ(csrfTokenValue, services.csrfToken());
 }
 
 // Loading the network library would hold the first frame back, so the
-// start page is asked for only once the window has been painted.
+// start page is asked for only once the window has been painted: when the
+// first paint comes, neither the request nor the rest of what waits for
+// the frame (the pictures of a hidden page) has begun.
 TEST(MainWindowStart, StartPageIsAskedForOnceTheWindowIsPainted) {
     QTemporaryDir runDir;
     ASSERT_TRUE(placeShippedDatabase(runDir));
@@ -711,19 +722,25 @@ TEST(MainWindowStart, StartPageIsAskedForOnceTheWindowIsPainted) {
     RecordingPresenter presenter;
     TimelineList timeline;
     MainWindow window(startContext(services, runDir, presenter, timeline));
+    const auto* hiddenPicture = window.findChild<QLabel*>(QStringLiteral("图片框4"));
+    ASSERT_NE(hiddenPicture, nullptr);
     int paints = 0;
     int paintsWhenAsked = -1;
-    PaintCounter counter(&window, paints);
+    bool waitedAtFirstPaint = false;
+    PaintCounter counter(&window, paints, [&] {
+        if (paints == 1)
+            waitedAtFirstPaint =
+                services.requests(FakeRoute::StartPage).empty() && hiddenPicture->pixmap().isNull();
+    });
     window.show();
-    std::this_thread::sleep_for(300ms);
-    EXPECT_TRUE(services.requests(FakeRoute::StartPage).empty());
-
     ASSERT_TRUE(waitFor([&] {
         if (paintsWhenAsked < 0 && !services.requests(FakeRoute::StartPage).empty())
             paintsWhenAsked = paints;
         return window.startUpDone();
     }));
+    EXPECT_TRUE(waitedAtFirstPaint);
     EXPECT_GE(paintsWhenAsked, 1);
+    EXPECT_FALSE(hiddenPicture->pixmap().isNull());
     window.update();
     ASSERT_TRUE(waitFor([&] { return paints > paintsWhenAsked; }));
     EXPECT_EQ(services.requests(FakeRoute::StartPage).size(), 1u);

@@ -4,15 +4,22 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QLocalSocket>
 #include <QTemporaryDir>
 #include <csignal>
 #include <functional>
 #include <memory>
+#include <string>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr uid_t kNobody = 65534;
 
 bool waitFor(const std::function<bool()>& done) {
     QElapsedTimer clock;
@@ -21,6 +28,48 @@ bool waitFor(const std::function<bool()>& done) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     return done();
 }
+
+// A copy in a child process: it claims the folder, reports whether it runs
+// and where its socket is, and, when it runs, serves later starts until it
+// is killed. Under `uid` (and its group) when not -1.
+struct ChildCopy {
+    pid_t pid = -1;
+    bool runs = false;
+    std::string socketPath;
+
+    ChildCopy(const QString& folder, uid_t uid = uid_t(-1), const char* runtime = nullptr,
+              const char* temp = nullptr) {
+        int report[2];
+        if (::pipe(report) != 0) return;
+        pid = ::fork();
+        if (pid == 0) {
+            ::close(report[0]);
+            if (uid != uid_t(-1) && (::setgid(uid) != 0 || ::setuid(uid) != 0)) ::_exit(2);
+            if (runtime) ::setenv("XDG_RUNTIME_DIR", runtime, 1);
+            if (temp) ::setenv("TMPDIR", temp, 1);
+            SingleInstance copy(folder);
+            const std::string line =
+                (copy.claim() ? "y" : "n") + QFile::encodeName(copy.socketPath()).toStdString();
+            (void)!::write(report[1], line.data(), line.size());
+            ::close(report[1]);
+            QEventLoop().exec();
+            ::_exit(0);
+        }
+        ::close(report[1]);
+        char buffer[512];
+        std::string line;
+        for (ssize_t n; (n = ::read(report[0], buffer, sizeof buffer)) > 0;)
+            line.append(buffer, static_cast<std::size_t>(n));
+        ::close(report[0]);
+        runs = !line.empty() && line[0] == 'y';
+        if (!line.empty()) socketPath = line.substr(1);
+    }
+    ~ChildCopy() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+    }
+};
 
 // A second start from the same folder finds the first and asks it to show
 // its window; a start from another folder runs on its own; once the first
@@ -36,7 +85,7 @@ TEST(SingleInstance, OneCopyPerProgramFolder) {
 
     SingleInstance second(here.path());
     EXPECT_FALSE(second.claim());
-    EXPECT_TRUE(waitFor([&showRequests] { return showRequests == 1; }));
+    EXPECT_EQ(showRequests, 1);
 
     SingleInstance other(elsewhere.path());
     EXPECT_TRUE(other.claim());
@@ -48,30 +97,118 @@ TEST(SingleInstance, OneCopyPerProgramFolder) {
     EXPECT_TRUE(third.claim());
 }
 
-// A copy killed outright leaves nothing that stops the next start.
-TEST(SingleInstance, ACopyThatDiedLeavesNothingBehind) {
+// A copy that answers keeps the folder; one that hangs keeps it no longer
+// than a second per start, and one killed outright leaves nothing behind.
+TEST(SingleInstance, AHungOrDeadCopyDoesNotStopTheNextStart) {
     QTemporaryDir here;
-    int ready[2];
-    ASSERT_EQ(::pipe(ready), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        SingleInstance copy(here.path());
-        const char claimed = copy.claim() ? 'y' : 'n';
-        (void)!::write(ready[1], &claimed, 1);
-        ::pause();
-        ::_exit(0);
-    }
-    char claimed = 0;
-    ASSERT_EQ(::read(ready[0], &claimed, 1), 1);
-    ASSERT_EQ(claimed, 'y');
+    ChildCopy copy(here.path());
+    ASSERT_TRUE(copy.runs);
     EXPECT_FALSE(SingleInstance(here.path()).claim());
 
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
-    ::close(ready[0]);
-    ::close(ready[1]);
+    ::kill(copy.pid, SIGSTOP);
     EXPECT_TRUE(SingleInstance(here.path()).claim());
+
+    ::kill(copy.pid, SIGKILL);
+    ::waitpid(copy.pid, nullptr, 0);
+    copy.pid = -1;
+    SingleInstance next(here.path());
+    EXPECT_TRUE(next.claim());
+    EXPECT_FALSE(SingleInstance(here.path()).claim());
+}
+
+// A peer that says nothing is cut off after a second, and one that sends
+// more than a request is cut off at once; neither shows the window.
+TEST(SingleInstance, PeersAreHeardBriefly) {
+    QTemporaryDir here;
+    SingleInstance running(here.path());
+    int showRequests = 0;
+    QObject::connect(&running, &SingleInstance::showRequested, [&showRequests] { ++showRequests; });
+    ASSERT_TRUE(running.claim());
+    for (const QByteArray& said : {QByteArray(), QByteArray(4096, 's')}) {
+        SCOPED_TRACE(said.size());
+        QLocalSocket peer;
+        peer.connectToServer(running.socketPath());
+        ASSERT_TRUE(peer.waitForConnected(5000));
+        peer.write(said);
+        EXPECT_TRUE(waitFor([&peer] { return peer.state() == QLocalSocket::UnconnectedState; }));
+        EXPECT_TRUE(peer.readAll().isEmpty());
+    }
+    EXPECT_EQ(showRequests, 0);
+}
+
+// Two users start the same program folder: each gets a copy of their own
+// and a second start of each reaches that user's copy; a copy refuses a
+// peer of another uid, even root, who can enter every folder. A runtime
+// folder that is not the user's own is not used.
+TEST(SingleInstance, EachUserHasACopyOfTheirOwn) {
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to start a copy as another user";
+    QTemporaryDir program;
+    QTemporaryDir rootRuntime;
+    QTemporaryDir nobodyRuntime;
+    QTemporaryDir nobodyTemp;
+    for (const QTemporaryDir* dir : {&nobodyRuntime, &nobodyTemp})
+        ASSERT_EQ(::chown(QFile::encodeName(dir->path()).constData(), kNobody, kNobody), 0);
+    // The children first: a child would share a listening socket of this
+    // process.
+    const QByteArray runtime = QFile::encodeName(nobodyRuntime.path());
+    const QByteArray temp = QFile::encodeName(nobodyTemp.path());
+    ChildCopy theirs(program.path(), kNobody, runtime.constData(), temp.constData());
+    EXPECT_TRUE(theirs.runs);
+    EXPECT_EQ(theirs.socketPath.rfind(runtime.toStdString() + "/", 0), 0u) << theirs.socketPath;
+    ChildCopy theirsAgain(program.path(), kNobody, runtime.constData(), temp.constData());
+    EXPECT_FALSE(theirsAgain.runs);
+    // Given root's runtime folder, the other user meets in a folder of
+    // their own and runs a copy there.
+    ChildCopy misled(QStringLiteral("/another/program"), kNobody,
+                     QFile::encodeName(rootRuntime.path()).constData(), temp.constData());
+    EXPECT_TRUE(misled.runs);
+    EXPECT_EQ(misled.socketPath.rfind(temp.toStdString() + "/morvane-tracker-65534/", 0), 0u)
+        << misled.socketPath;
+
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(rootRuntime.path()));
+    SingleInstance mine(program.path());
+    int showRequests = 0;
+    QObject::connect(&mine, &SingleInstance::showRequested, [&showRequests] { ++showRequests; });
+    EXPECT_TRUE(mine.claim());
+    EXPECT_TRUE(mine.socketPath().startsWith(rootRuntime.path() + QLatin1Char('/')));
+
+    QLocalSocket root;
+    root.connectToServer(QString::fromStdString(theirs.socketPath));
+    ASSERT_TRUE(root.waitForConnected(5000));
+    root.write("show\n");
+    EXPECT_TRUE(waitFor([&root] { return root.state() == QLocalSocket::UnconnectedState; }));
+    EXPECT_TRUE(root.readAll().isEmpty());
+
+    EXPECT_FALSE(SingleInstance(program.path()).claim());
+    EXPECT_EQ(showRequests, 1);
+    if (savedRuntime.isNull())
+        qunsetenv("XDG_RUNTIME_DIR");
+    else
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+}
+
+// Where the only folder to meet in belongs to someone else, every start
+// runs on its own rather than trust it.
+TEST(SingleInstance, AFolderOfSomeoneElseIsNotUsed) {
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to give a folder to another user";
+    QTemporaryDir temp;
+    const QByteArray taken = QFile::encodeName(temp.path()) + "/morvane-tracker-0";
+    ASSERT_EQ(::mkdir(taken.constData(), 0777), 0);
+    ASSERT_EQ(::chown(taken.constData(), kNobody, kNobody), 0);
+    const QByteArray savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    SingleInstance copy(QStringLiteral("/some/program"));
+    EXPECT_TRUE(copy.socketPath().isEmpty());
+    EXPECT_TRUE(copy.claim());
+    qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    if (savedTemp.isNull())
+        qunsetenv("TMPDIR");
+    else
+        qputenv("TMPDIR", savedTemp);
+    if (savedRuntime.isNull()) qunsetenv("XDG_RUNTIME_DIR");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "batch_window_fixture.h"
 #include "fake_notifications.h"
 #include "store/parcel_names.h"
+#include "ui/auto_tracking.h"
 #include "ui/desktop_notifier.h"
 #include "ui/detail_window.h"
 
@@ -41,17 +42,19 @@ class WatchingTest : public BatchWindowTest {
 
     PrivateSessionBus bus;
     FakeNotificationService service{bus.connect(QStringLiteral("service"))};
-    DesktopNotifier desktop{bus.connect(QStringLiteral("program"))};
+    DesktopNotifier desktop{[this] { return bus.connect(QStringLiteral("program")); }};
 };
 
 // Three notices name the company, the number and its 备注 (exactly, with
-// characters GBK lacks) and give the new
-// step; a fourth counts the rest; a parcel that did not move has none.
+// characters GBK lacks) and give the new step, escaped for the service,
+// which reads markup; a fourth counts the rest; a parcel that did not move
+// has none.
 // Activating a notice brings the window to the watch page with the detail
 // of that number. Also saves that as watch-notice-opened.png (see
 // saveScreen), the list scrolled to show its 备注 column.
 TEST_F(WatchingTest, APassTellsOfTheParcelsItMovedAndANoticeOpensOne) {
     watchMoving({"N1", "N2", "N3", "N4", "N5", "N6"});
+    services.setStepsForNumber("N1", stepsNaming("N1", "已签收 A&B <取件码 1234>"));
     services.setFaultForNumber("N3", FakeFault::HttpError);
     std::string reason;
     ASSERT_EQ(setParcelName("N2", "妈妈的药📦𠮷", reason), NameSaving::Saved) << reason;
@@ -66,8 +69,9 @@ TEST_F(WatchingTest, APassTellsOfTheParcelsItMovedAndANoticeOpensOne) {
     ASSERT_EQ(notices.size(), 4u);
     const QString titles[] = {QStringLiteral("圆通 N1"), QStringLiteral("圆通 N2（妈妈的药📦𠮷）"),
                               QStringLiteral("圆通 N4"), QStringLiteral("Morvane快递")};
-    const QString texts[] = {latest("N1"), latest("N2"), latest("N4"),
-                             QStringLiteral("另有 2 件快递有新动态")};
+    const QString texts[] = {
+        QStringLiteral("2024-03-04 18:20:00 已签收 A&amp;B &lt;取件码 1234&gt; N1"), latest("N2"),
+        latest("N4"), QStringLiteral("另有 2 件快递有新动态")};
     for (std::size_t i = 0; i < notices.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(notices[i].title, titles[i]);
@@ -75,7 +79,11 @@ TEST_F(WatchingTest, APassTellsOfTheParcelsItMovedAndANoticeOpensOne) {
         EXPECT_EQ(notices[i].icon, QStringLiteral("morvane-tracker"));
         EXPECT_EQ(notices[i].appName, QStringLiteral("Morvane快递"));
         EXPECT_TRUE(notices[i].actions.contains(QStringLiteral("default")));
+        EXPECT_EQ(notices[i].hints.value(QStringLiteral("desktop-entry")).toString(),
+                  QStringLiteral("morvane-tracker"));
     }
+    EXPECT_EQ(watchList()->topLevelItem(0)->text(4),
+              QStringLiteral("2024-03-04 18:20:00 已签收 A&B <取件码 1234> N1"));
 
     service.invoke(notices[1].id);
     DetailWindow* detail = nullptr;
@@ -128,44 +136,54 @@ TEST_F(WatchingTest, ManualPassesTellOnlyWhenAskedAndTheLastPassIsKept) {
 }
 
 // A timed pass that falls due while a batch run goes waits for the run's
-// end and then starts by itself. Changed with the settings bounds: the
-// file may only hold an offered interval, so the last pass is stamped so
-// that the pass falls due 8 s after the window starts, while a run of six
-// slowly answered rows goes.
+// end and then starts by itself. The schedule reads a clock of the test's,
+// so the pass falls due exactly when the test moves it on.
 TEST_F(WatchingTest, ATimedPassWaitsForARunningBatch) {
     window.reset();
     {
         QSettings file(runDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
         file.setValue(QStringLiteral("autoTracking/intervalSeconds"), 1800);
         file.setValue(QStringLiteral("autoTracking/notifyManualPasses"), false);
-        file.setValue(QStringLiteral("autoTracking/lastPass"),
-                      QDateTime::currentDateTimeUtc().addSecs(-1800 + 8).toString(Qt::ISODate));
     }
+    QDateTime now = QDateTime::fromString(QStringLiteral("2026-12-14T08:00:00Z"), Qt::ISODate);
+    clock = [&now] { return now; };
     BatchWindowTest::SetUp();
+    auto* schedule = window->findChild<AutoTracking*>();
+    ASSERT_NE(schedule, nullptr);
     watchMoving({"T1"});
-    importTyped("B1\nB2\nB3\nB4\nB5\nB6");
+    importTyped("B1\nB2\nB3");
+    runPassToEnd();
     services.setStepsForNumber("T1", stepsNaming("T1", "派件中"));
-    services.setAnswerDelay(std::chrono::milliseconds(1500));
+
+    now = now.addSecs(1799);
+    schedule->checkSchedule();
+    EXPECT_FALSE(window->trackingPassRunning());
     click("超级按钮_批量查询");
-    bool passDuringRun = false;
+    ASSERT_TRUE(window->batchRunning());
+    now = now.addSecs(2);
+    schedule->checkSchedule();
+    bool passDuringRun = window->trackingPassRunning();
     ASSERT_TRUE(waitUntil([&] {
         passDuringRun = passDuringRun || (window->batchRunning() && window->trackingPassRunning());
         return !window->batchRunning();
     }));
     EXPECT_FALSE(passDuringRun);
     EXPECT_TRUE(service.notices().empty());
-    services.setAnswerDelay(std::chrono::milliseconds(0));
     ASSERT_TRUE(waitForNotices(1));
     EXPECT_EQ(service.notices()[0].title, QStringLiteral("圆通 T1"));
     EXPECT_EQ(service.notices()[0].text, fromGbk(gbk("2024-03-04 18:20:00 派件中 T1")));
     EXPECT_TRUE(control("超级按钮_一键追踪")->toolTip().endsWith(QStringLiteral("（自动）")));
+    QSettings file(runDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    EXPECT_EQ(QDateTime::fromString(file.value(QStringLiteral("autoTracking/lastPass")).toString(),
+                                    Qt::ISODate),
+              now);
 }
 
 // Without a notification service (and no tray) nothing is shown and
 // nothing complains.
 TEST_F(BatchWindowTest, NoNotificationServiceShowsNothing) {
     PrivateSessionBus emptyBus;
-    DesktopNotifier lonely(emptyBus.connect(QStringLiteral("program")));
+    DesktopNotifier lonely([&emptyBus] { return emptyBus.connect(QStringLiteral("program")); });
     window.reset();
     notifier = &lonely;
     BatchWindowTest::SetUp();

@@ -10,9 +10,10 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 }  // namespace
 
 PrivateSessionBus::PrivateSessionBus() {
-    daemon_.start(QStringLiteral("dbus-daemon"),
-                  {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                   QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
+    daemon_.start(
+        QStringLiteral("dbus-daemon"),
+        {QStringLiteral("--config-file=" TEST_SESSION_BUS_CONFIG), QStringLiteral("--nofork"),
+         QStringLiteral("--nopidfile"), QStringLiteral("--print-address=1")});
     if (!daemon_.waitForStarted(5000)) return;
     while (!daemon_.canReadLine() && daemon_.waitForReadyRead(5000)) {
     }
@@ -20,24 +21,38 @@ PrivateSessionBus::PrivateSessionBus() {
 }
 
 PrivateSessionBus::~PrivateSessionBus() {
+    for (const QString& name : std::as_const(names_)) QDBusConnection::disconnectFromBus(name);
     daemon_.kill();
     daemon_.waitForFinished(5000);
 }
 
-QDBusConnection PrivateSessionBus::connect(const QString& name) const {
-    return QDBusConnection::connectToBus(address_, name);
+// Qt keeps connections by name for the whole process: a name of this bus
+// alone never hands back a connection to an earlier test's bus.
+QDBusConnection PrivateSessionBus::connect(const QString& name) {
+    names_ << name + QLatin1Char('@') + address_;
+    return QDBusConnection::connectToBus(address_, names_.back());
 }
 
-FakeNotificationService::FakeNotificationService(QDBusConnection bus) : bus_(std::move(bus)) {
+QStringList FakeNotificationService::markupCapabilities() {
+    return {QStringLiteral("actions"), QStringLiteral("body"), QStringLiteral("body-markup")};
+}
+
+FakeNotificationService::FakeNotificationService(QDBusConnection bus, QStringList capabilities)
+    : bus_(std::move(bus)), capabilities_(std::move(capabilities)) {
     registered_ = bus_.registerObject(kPath, this, QDBusConnection::ExportScriptableSlots) &&
                   bus_.registerService(kService);
 }
 
+QStringList FakeNotificationService::GetCapabilities() {
+    ++capabilityAsks_;
+    return capabilities_;
+}
+
 uint FakeNotificationService::Notify(const QString& appName, uint, const QString& icon,
                                      const QString& title, const QString& text,
-                                     const QStringList& actions, const QVariantMap&, int) {
+                                     const QStringList& actions, const QVariantMap& hints, int) {
     const uint id = static_cast<uint>(notices_.size()) + 1;
-    notices_.push_back({id, appName, icon, title, text, actions});
+    notices_.push_back({id, appName, icon, title, text, actions, hints});
     emit noticed(notices_.back());
     return id;
 }

@@ -86,6 +86,7 @@ FakeTrackingServices::FakeTrackingServices(FakeServicesOptions options) {
 }
 
 FakeTrackingServices::~FakeTrackingServices() {
+    holdAnswers(false);
     secure_->stop();
     plain_->stop();
 }
@@ -171,6 +172,14 @@ void FakeTrackingServices::setFaultDelay(std::chrono::milliseconds delay) {
     faultDelay_ = delay;
 }
 
+void FakeTrackingServices::holdAnswers(bool on) {
+    {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        holding_ = on;
+    }
+    released_.notify_all();
+}
+
 void FakeTrackingServices::setAnswerDelay(std::chrono::milliseconds delay) {
     const std::lock_guard<std::mutex> lock(mutex_);
     answerDelay_ = delay;
@@ -228,7 +237,8 @@ ScriptedResponse FakeTrackingServices::answer(const RecordedRequest& request) {
     }
     std::chrono::milliseconds hold;
     {
-        const std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        released_.wait(lock, [this] { return !holding_; });
         hold = answerDelay_;
     }
     std::this_thread::sleep_for(hold);

@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -84,6 +85,9 @@ class FakeTrackingServices {
     void setFaultDelay(std::chrono::milliseconds delay);
     // Time each answer is held back, to widen any overlap of two queries.
     void setAnswerDelay(std::chrono::milliseconds delay);
+    // While on, every answer waits until it is turned off (or the services
+    // end), however long that takes: a request that is surely still going.
+    void holdAnswers(bool on);
 
     // Requests of one route, in arrival order.
     std::vector<RecordedRequest> requests(FakeRoute route) const;
@@ -122,6 +126,8 @@ class FakeTrackingServices {
     std::map<std::pair<FakeRoute, std::string>, FakeFault> routeNumberFaults_;
     std::chrono::milliseconds faultDelay_{200};
     std::chrono::milliseconds answerDelay_{0};
+    bool holding_ = false;
+    std::condition_variable released_;
 
     std::atomic<int> concurrent_{0};
     std::atomic<int> maxConcurrent_{0};
