@@ -10,14 +10,14 @@
 #include <thread>
 
 #include "text/gbk_codec.h"
-#include "ui/desktop_notifier.h"
-#include "ui/fonts.h"
-#include "ui/main_window.h"
-#include "ui/message_box_presenter.h"
-#include "ui/screen_fit.h"
-#include "ui/single_instance.h"
-#include "ui/timeline_list.h"
-#include "ui/window_shadow.h"
+#include "ui/common/fonts.h"
+#include "ui/common/screen_fit.h"
+#include "ui/desktop/desktop_notifier.h"
+#include "ui/desktop/single_instance.h"
+#include "ui/desktop/window_shadow.h"
+#include "ui/shell/main_window.h"
+#include "ui/widgets/message_box_presenter.h"
+#include "ui/widgets/timeline_list.h"
 
 int main(int argc, char* argv[]) {
     // The window's texts need the GBK tables; a second processor builds them
