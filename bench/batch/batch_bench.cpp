@@ -42,7 +42,7 @@
 #include "process_usage.h"
 #include "sheets/xlsx_writer.h"
 #include "ui/batch/import_window.h"
-#include "ui/common/fonts.h"
+#include "ui/desktop/user_interface.h"
 #include "ui/shell/main_window.h"
 #include "ui/widgets/timeline_list.h"
 

@@ -36,7 +36,7 @@
 #include "loop_watch.h"
 #include "process_usage.h"
 #include "ui/batch/import_window.h"
-#include "ui/common/fonts.h"
+#include "ui/desktop/user_interface.h"
 #include "ui/shell/main_window.h"
 #include "ui/widgets/timeline_list.h"
 

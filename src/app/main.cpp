@@ -10,10 +10,10 @@
 #include <thread>
 
 #include "text/gbk_codec.h"
-#include "ui/common/fonts.h"
 #include "ui/common/screen_fit.h"
 #include "ui/desktop/desktop_notifier.h"
 #include "ui/desktop/single_instance.h"
+#include "ui/desktop/user_interface.h"
 #include "ui/desktop/window_shadow.h"
 #include "ui/shell/main_window.h"
 #include "ui/widgets/message_box_presenter.h"

@@ -1,4 +1,4 @@
-// Process-wide set-up of the user interface library.
+// The window font: 微软雅黑, or an installed CJK stand-in where it is missing.
 #pragma once
 
 #include <QFont>
@@ -12,12 +12,6 @@ inline constexpr char16_t kUiFontFamily[] = u"微软雅黑";
 // Returns the installed stand-ins for 微软雅黑, the first found wins:
 // WenQuanYi Micro Hei, Noto Sans CJK SC, Droid Sans Fallback.
 QStringList uiFontStandIns();
-
-// Registers the compiled-in pictures, maps 微软雅黑 ("Microsoft YaHei") to
-// the first installed stand-in, loads Qt's own texts in Chinese, and sets
-// up screen-reader roles and keyboard use. Call once after the
-// application object exists.
-void prepareUserInterface();
 
 // Returns the window font at a character height in pixels.
 QFont uiFont(int pixelHeight, bool bold = false);

@@ -1,14 +1,12 @@
 #include "ui/desktop/tray_icon.h"
 
 #include "ui/common/pictures.h"
-#include "ui/watch/auto_tracking.h"
 
-TrayIcon::TrayIcon(AutoTracking& autoTracking, Hooks hooks, QObject* parent)
-    : QSystemTrayIcon(parent) {
+TrayIcon::TrayIcon(Hooks hooks, QObject* parent) : QSystemTrayIcon(parent) {
     setIcon(QIcon(picture(QStringLiteral(":/pictures/logo.png"))));
     menu_.addAction(QStringLiteral("显示主窗口"), hooks.showWindow);
     menu_.addAction(QStringLiteral("一键追踪"), hooks.startPass);
-    autoTracking.addMenuItems(menu_, false);
+    hooks.addTrackingItems(menu_);
     menu_.addSeparator();
     menu_.addAction(QStringLiteral("退出"), hooks.endProgram);
     setContextMenu(&menu_);

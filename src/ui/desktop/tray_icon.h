@@ -8,18 +8,17 @@
 #include <QSystemTrayIcon>
 #include <functional>
 
-class AutoTracking;
-
 class TrayIcon : public QSystemTrayIcon {
     Q_OBJECT
   public:
     struct Hooks {
         std::function<void()> showWindow;
         std::function<void()> startPass;
+        std::function<void(QMenu&)> addTrackingItems;  // 自动追踪 ▸ and its choices
         std::function<void()> endProgram;
     };
 
-    TrayIcon(AutoTracking& autoTracking, Hooks hooks, QObject* parent);
+    TrayIcon(Hooks hooks, QObject* parent);
 
   private:
     QMenu menu_;

@@ -4,11 +4,12 @@
 #include <QGroupBox>
 
 #include "ui/batch/batch_list_model.h"
+#include "ui/batch/batch_list_view.h"
 #include "ui/common/fonts.h"
 #include "ui/common/pictures.h"
-#include "ui/lists/list_views.h"
 #include "ui/shell/main_window.h"
 #include "ui/shell/title_area.h"
+#include "ui/watch/watch_list_view.h"
 #include "ui/widgets/form_parts.h"
 #include "ui/widgets/status_panes.h"
 

@@ -44,13 +44,14 @@ void MainWindow::setUpWatching() {
         connect(context_.notifier, &ParcelNotifier::activated, this,
                 &MainWindow::showWatchedParcel);
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        tray_ = new TrayIcon(*autoTracking_,
-                             {[this] {
+        tray_ = new TrayIcon({[this] {
                                   showNormal();
                                   raise();
                                   activateWindow();
                               },
-                              [this] { startTrackingPass(); }, [this] { endProgram(); }},
+                              [this] { startTrackingPass(); },
+                              [this](QMenu& menu) { autoTracking_->addMenuItems(menu, false); },
+                              [this] { endProgram(); }},
                              this);
         tray_->show();
     }

@@ -1,0 +1,25 @@
+#include "ui/desktop/user_interface.h"
+
+#include <QCoreApplication>
+#include <QFont>
+#include <QString>
+
+#include "ui/common/fonts.h"
+#include "ui/desktop/accessibility.h"
+#include "ui/desktop/keyboard_navigation.h"
+#include "ui/desktop/qt_translations.h"
+
+static void initPictures() { Q_INIT_RESOURCE(pictures); }
+
+void prepareUserInterface() {
+    initPictures();
+    QFont::insertSubstitutions(QString::fromUtf16(kUiFontFamily), uiFontStandIns());
+    QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei"), uiFontStandIns());
+    loadQtTranslations();
+    installAccessibleRoles();
+    static bool keyboard = false;
+    if (!keyboard) {
+        keyboard = true;
+        new KeyboardNavigation(QCoreApplication::instance());
+    }
+}
