@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
-#include <thread>
 
 #include "core/query_state.h"
 #include "core/site_cookie.h"
@@ -54,7 +53,12 @@ MainWindow::MainWindow(MainWindowContext context)
     startUp();
 }
 
-MainWindow::~MainWindow() { handOff_->close(); }
+// What the workers post from now on is dropped; each is asked to stop (its
+// transfers are aborted) and joined before the members they report to go.
+MainWindow::~MainWindow() {
+    handOff_->close();
+    workers_.stopAll();
+}
 
 void MainWindow::connectHandlers() {
     connect(titleArea_->closeButton, &QAbstractButton::clicked, this, &MainWindow::endProgram);
@@ -107,10 +111,8 @@ void MainWindow::startAfterFirstFrame() {
     if (startedAfterFirstFrame_) return;
     startedAfterFirstFrame_ = true;
     showAboutPictures();
-    std::thread([window = this, handOff = handOff_, hosts = context_.hosts] {
-        fetchCsrfToken(hosts);
-        handOff->post([window] { window->startUpDone_ = true; });
-    }).detach();
+    workers_.start([hosts = context_.hosts](std::stop_token) { fetchCsrfToken(hosts); },
+                   [this] { startUpDone_ = true; });
 }
 
 // The first paint is over when the event loop runs again: the frame has

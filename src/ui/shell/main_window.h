@@ -28,6 +28,7 @@
 #include "core/query_records.h"
 #include "core/service_hosts.h"
 #include "store/watch_toggle.h"
+#include "ui/common/worker_host.h"
 #include "ui/query/result_copies.h"
 #include "ui/widgets/picture_box.h"
 #include "ui/widgets/picture_button.h"
@@ -172,6 +173,8 @@ class MainWindow : public QWidget {
 
     MainWindowContext context_;
     std::shared_ptr<UiHandOff> handOff_;
+    // Every worker the window starts; joined before the window goes.
+    WorkerHost workers_;
     bool queryRunning_ = false;
     bool startedAfterFirstFrame_ = false;
     bool startUpDone_ = false;
@@ -212,7 +215,8 @@ class MainWindow : public QWidget {
     // Imports in the order they were asked for; the first ones that are
     // ready are appended.
     std::deque<std::shared_ptr<PendingImport>> pendingImports_;
-    // The stop requests of the runs going; each run gets a new one.
+    // The stop requests of the runs going; each run gets a new one, also
+    // set when the window goes.
     std::shared_ptr<std::atomic<bool>> batchStop_;
     std::shared_ptr<std::atomic<bool>> passStop_;
     QTreeWidget* watchList_ = nullptr;

@@ -16,7 +16,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTreeWidgetItem>
-#include <thread>
 
 #include "batch/batch_records.h"
 #include "batch/row_run.h"
@@ -44,6 +43,15 @@ void showInBold(QTreeWidgetItem* item) {
     QFont bold = item->font(0);
     bold.setBold(true);
     for (int column = 0; column < item->columnCount(); ++column) item->setFont(column, bold);
+}
+
+// Runs a batch run or a pass whose stop request is also set, and whose
+// pauses between rows end, once the window's worker host asks it to stop.
+void runStoppable(RowRunSettings settings, std::stop_token stop,
+                  const std::function<void(const RowRunSettings&)>& run) {
+    std::stop_callback stopRun(stop, [flag = settings.stopRequest] { flag->store(true); });
+    settings.sleep = [stop](std::chrono::milliseconds pause) { waitUnlessStopped(stop, pause); };
+    run(settings);
 }
 
 }  // namespace
@@ -122,15 +130,16 @@ void MainWindow::prepareImport(const QString& path, std::function<DroppedFileRow
     auto pending = std::make_shared<PendingImport>();
     pending->path = path;
     pendingImports_.push_back(pending);
-    std::thread([this, handOff = handOff_, pending, readRows = std::move(readRows)] {
-        DroppedFileRows read = readRows();
-        pending->rows = std::move(read.rows);
-        pending->unreadable = read.unreadable;
-        handOff->post([this, pending] {
+    workers_.start(
+        [pending, readRows = std::move(readRows)](std::stop_token) {
+            DroppedFileRows read = readRows();
+            pending->rows = std::move(read.rows);
+            pending->unreadable = read.unreadable;
+        },
+        [this, pending] {
             pending->ready = true;
             appendReadyImports();
         });
-    }).detach();
 }
 
 void MainWindow::appendReadyImports() {
@@ -161,7 +170,8 @@ void MainWindow::appendBatchPieces(std::vector<std::string> pieces) {
 // for the query lock; the window's own copies are emptied here.
 void MainWindow::clearBatchList() {
     if (batchRunning_ || trackingPassRunning_) return;
-    std::thread([runsSeen = batchRunsStarted()] { releaseBatchRecords(runsSeen); }).detach();
+    workers_.start(
+        [runsSeen = batchRunsStarted()](std::stop_token) { releaseBatchRecords(runsSeen); });
     copies_.batchRecords.clear();
     copies_.lastResult.times.clear();
     copies_.lastResult.contexts.clear();
@@ -186,11 +196,12 @@ void MainWindow::startBatchRun() {
                       [this](std::size_t row) { setStatusPanes(statusBar_, positionPanes(row)); },
                       [this](const RowReport& report) { showBatchRow(report); },
                       [this](const StatusPaneValues& panes) { finishBatchRun(panes); }});
-    std::thread([rows = std::move(rows),
-                 settings = RowRunSettings{context_.hosts, context_.rowPause, batchStop_},
-                 listener] {
-        runBatch(rows, settings, *listener);
-    }).detach();
+    workers_.start([rows = std::move(rows),
+                    settings = RowRunSettings{context_.hosts, context_.rowPause, batchStop_},
+                    listener](std::stop_token stop) {
+        runStoppable(settings, stop,
+                     [&](const RowRunSettings& own) { runBatch(rows, own, *listener); });
+    });
 }
 
 void MainWindow::showBatchRow(const RowReport& report) {
@@ -233,11 +244,12 @@ void MainWindow::beginTrackingPass(bool timed) {
                       [this](std::size_t row) { setStatusPanes(statusBar_, positionPanes(row)); },
                       [this](const RowReport& report) { showTrackedRow(report); },
                       [this](const StatusPaneValues& panes) { finishTrackingPass(panes); }});
-    std::thread([waybills = std::move(waybills),
-                 settings = RowRunSettings{context_.hosts, context_.rowPause, passStop_},
-                 listener] {
-        runTrackingPass(waybills, settings, *listener);
-    }).detach();
+    workers_.start([waybills = std::move(waybills),
+                    settings = RowRunSettings{context_.hosts, context_.rowPause, passStop_},
+                    listener](std::stop_token stop) {
+        runStoppable(settings, stop,
+                     [&](const RowRunSettings& own) { runTrackingPass(waybills, own, *listener); });
+    });
 }
 
 void MainWindow::showTrackedRow(const RowReport& report) {

@@ -1,12 +1,11 @@
 // The single query behind 查快递: read on the window thread, run on a worker,
 // shown on the window thread.
-#include <thread>
+#include <memory>
 
 #include "core/query_runs.h"
 #include "core/query_state.h"
 #include "text/charset.h"
 #include "ui/common/gbk_qstring.h"
-#include "ui/common/ui_hand_off.h"
 #include "ui/shell/main_window.h"
 #include "ui/widgets/timeline_list.h"
 
@@ -31,12 +30,11 @@ void MainWindow::runSingleQuery() {
     }
     queryRunning_ = true;
     singleQueryButton_->setEnabled(false);
-    std::thread([this, handOff = handOff_, channel = checkedChannel(channelButtons_),
-                 waybill = toGbk(typed), hosts = context_.hosts, typed] {
-        SingleQueryOutcome outcome = runQueryLocked(channel, waybill, hosts);
-        handOff->post(
-            [this, outcome = std::move(outcome), typed] { finishSingleQuery(outcome, typed); });
-    }).detach();
+    auto outcome = std::make_shared<SingleQueryOutcome>();
+    workers_.start([outcome, channel = checkedChannel(channelButtons_), waybill = toGbk(typed),
+                    hosts = context_.hosts](
+                       std::stop_token) { *outcome = runQueryLocked(channel, waybill, hosts); },
+                   [this, outcome, typed] { finishSingleQuery(*outcome, typed); });
 }
 
 // The caption names the number as it was typed when the query started.
