@@ -1,13 +1,13 @@
 #include "store/parcel_names.h"
 
+#include <sqlite3.h>
+
 #include "store/watch_database.h"
 #include "store/watch_store.h"
 #include "store/write_transaction.h"
 #include "text/charset.h"
 
 namespace {
-
-constexpr int kStepDone = 101;
 
 // Runs one write with its values bound.
 WriteOutcome run(const std::string& sql, const std::map<std::string, std::string>& values) {
@@ -33,13 +33,13 @@ bool setParcelName(const std::string& waybill, const std::string& name, std::str
     if (reason = watchStoreWriteRefusal(); !reason.empty()) return false;
     WriteOutcome write =
         run("create table if not exists 备注 (exp text primary key, name text not null)", {});
-    if (write.rc == kStepDone) {
+    if (write.rc == SQLITE_DONE) {
         write = name.empty() ? run("delete from 备注 where exp=@exp", {{"@exp", waybill}})
                              : run("insert into 备注 (exp,name) values (@exp,@name) "
                                    "on conflict(exp) do update set name=excluded.name",
                                    {{"@exp", waybill}, {"@name", name}});
     }
-    if (write.rc == kStepDone) return true;
+    if (write.rc == SQLITE_DONE) return true;
     reason = utf8ToGbk(write.error);
     return false;
 }
