@@ -41,10 +41,10 @@
 #include "loop_watch.h"
 #include "process_usage.h"
 #include "sheets/xlsx_writer.h"
-#include "ui/fonts.h"
-#include "ui/import_window.h"
-#include "ui/main_window.h"
-#include "ui/timeline_list.h"
+#include "ui/batch/import_window.h"
+#include "ui/desktop/user_interface.h"
+#include "ui/shell/main_window.h"
+#include "ui/widgets/timeline_list.h"
 
 namespace {
 

@@ -6,23 +6,22 @@
 #include <QFile>
 #include <QScreen>
 
-#include <cstdlib>
 #include <thread>
 
 #include "text/gbk_codec.h"
-#include "ui/desktop_notifier.h"
-#include "ui/fonts.h"
-#include "ui/main_window.h"
-#include "ui/message_box_presenter.h"
-#include "ui/screen_fit.h"
-#include "ui/single_instance.h"
-#include "ui/timeline_list.h"
-#include "ui/window_shadow.h"
+#include "ui/common/screen_fit.h"
+#include "ui/desktop/desktop_notifier.h"
+#include "ui/desktop/single_instance.h"
+#include "ui/desktop/user_interface.h"
+#include "ui/desktop/window_shadow.h"
+#include "ui/shell/main_window.h"
+#include "ui/widgets/message_box_presenter.h"
+#include "ui/widgets/timeline_list.h"
 
 int main(int argc, char* argv[]) {
     // The window's texts need the GBK tables; a second processor builds them
     // while Qt connects to the display.
-    std::thread(prepareGbkTables).detach();
+    std::jthread gbkTables(prepareGbkTables);
     QApplication app(argc, argv);
     // A second start from this folder shows the running window instead.
     SingleInstance instance(QCoreApplication::applicationDirPath());
@@ -54,9 +53,6 @@ int main(int argc, char* argv[]) {
         window.raise();
         window.activateWindow();
     });
-    const int exitCode = app.exec();
-    // Query workers are detached and may still be inside a request: leave
-    // without destroying the globals they use. SQLite's journal keeps
-    // follow.db whole whatever a worker was writing.
-    std::quick_exit(exitCode);
+    // The window joins its workers when it goes, their transfers aborted.
+    return app.exec();
 }

@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "http/curl_library.h"
+#include "http/transfer_stop.h"
 #include "text/gbk_text.h"
 
 namespace {
@@ -366,6 +367,12 @@ CURLcode followPastPlainProxy(CURL* curl, const TransportRequest& request, Colle
     return code;
 }
 
+// libcurl's progress callback, called on the transfer's own thread: a
+// non-zero answer aborts the transfer.
+int abortWhenStopped(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return transferStopRequested() ? 1 : 0;
+}
+
 }  // namespace
 
 bool transportAvailable() { return library().functions != nullptr; }
@@ -430,7 +437,11 @@ TransportResponse performTransfer(const TransportRequest& request, const Transfe
     setPeers(curl, request);
     setSharingAndCookies(curl, request);
 
-    CURLcode code = libcurl().easyPerform(curl);
+    libcurl().easySetopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenStopped);
+    libcurl().easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
+
+    CURLcode code =
+        transferStopRequested() ? CURLE_ABORTED_BY_CALLBACK : libcurl().easyPerform(curl);
     if (followHere) code = followPastPlainProxy(curl, request, collected, code, deadline);
     if (code != CURLE_OK && request.followRedirects && isFollowedRedirect(collected.headers)) {
         collected.headerComplete = false;

@@ -1,5 +1,7 @@
 #include "store/parcel_names.h"
 
+#include <sqlite3.h>
+
 #include <vector>
 
 #include "store/watch_database.h"
@@ -9,7 +11,6 @@
 
 namespace {
 
-constexpr int kStepDone = 101;
 constexpr int kNameColumn = 1;  // of PRAGMA table_info
 constexpr int kKeyColumn = 5;
 
@@ -59,13 +60,13 @@ NameSaving setParcelName(const std::string& waybill, const std::string& utf8, st
     const std::string exp = gbkToUtf8(waybill);
     WriteOutcome write =
         run("create table if not exists 备注 (exp text primary key, name text not null)", {});
-    if (write.rc == kStepDone) {
+    if (write.rc == SQLITE_DONE) {
         write = utf8.empty() ? run("delete from 备注 where exp=@exp", {{"@exp", exp}})
                              : run("insert into 备注 (exp,name) values (@exp,@name) "
                                    "on conflict(exp) do update set name=excluded.name",
                                    {{"@exp", exp}, {"@name", utf8}});
     }
-    if (write.rc == kStepDone) return NameSaving::Saved;
+    if (write.rc == SQLITE_DONE) return NameSaving::Saved;
     reason = utf8ToGbk(write.error);
     return NameSaving::Failed;
 }

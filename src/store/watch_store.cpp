@@ -15,8 +15,6 @@
 
 namespace {
 
-constexpr int kStepRow = 100;
-constexpr int kStepDone = 101;
 constexpr int kMsgColumn = 3;
 
 // Style and parts of the stored time text: date, two blanks, time.
@@ -122,7 +120,7 @@ std::optional<std::vector<WatchListRow>> readWatchList(std::string* failure) {
     std::vector<WatchListRow> rows;
     int columns = statement.columnCount();
     int rc;
-    while ((rc = statement.step()) == kStepRow) {
+    while ((rc = statement.step()) == SQLITE_ROW) {
         WatchListRow row;
         row.serialNumber = std::to_string(rows.size() + 1);
         std::string* cells[] = {&row.time, &row.company, &row.waybill, &row.latestStep};
@@ -132,7 +130,7 @@ std::optional<std::vector<WatchListRow>> readWatchList(std::string* failure) {
         }
         rows.push_back(std::move(row));
     }
-    if (rc != kStepDone) {
+    if (rc != SQLITE_DONE) {
         statement.finalize();
         if (failure) *failure = databaseReason(watchDatabase);
         return std::nullopt;
@@ -156,7 +154,7 @@ void addWatch(const std::string& company, const std::string& waybill, const std:
     statement.bindText("@exp", waybill);
     statement.bindText("@msg", history);
     const WriteOutcome write = stepInWriteTransaction(watchDatabase, statement);
-    if (write.rc == kStepDone)
+    if (write.rc == SQLITE_DONE)
         presenter.showMessage(gbk("保存关注记录成功！"), gbk("增加关注"), MessageIcon::Information);
     else if (write.error.find("UNIQUE constraint failed") != std::string::npos)
         presenter.showMessage(gbk("该单号已存在关注，请勿重复关注！"), gbk("关注警告"),
@@ -172,7 +170,7 @@ void removeWatch(const std::string& waybill, MessagePresenter& presenter) {
     SqliteStatement statement = watchDatabase.prepare(gbk("DELETE FROM 关注 where exp=@exp"), ok);
     if (!ok) return;
     statement.bindText("@exp", waybill);
-    if (stepInWriteTransaction(watchDatabase, statement).rc == kStepDone) {
+    if (stepInWriteTransaction(watchDatabase, statement).rc == SQLITE_DONE) {
         removeParcelName(waybill);
         presenter.showMessage(gbk("删除关注记录成功！"), gbk("删除关注"), MessageIcon::Information);
     } else {
@@ -188,7 +186,7 @@ int isWatched(const std::string& waybill) {
     statement.bindText("@exp", waybill);
     int rc = statement.step();
     statement.finalize();
-    return rc == kStepRow ? 1 : 0;
+    return rc == SQLITE_ROW ? 1 : 0;
 }
 
 std::string readStoredHistory(const std::string& waybill) {
@@ -198,7 +196,7 @@ std::string readStoredHistory(const std::string& waybill) {
     if (!ok) return {};
     statement.bindText("@exp", waybill);
     std::string history;
-    if (statement.step() == kStepRow) history = statement.columnText(0);
+    if (statement.step() == SQLITE_ROW) history = statement.columnText(0);
     statement.finalize();
     return history;
 }
@@ -221,6 +219,6 @@ HistoryWrite updateStoredHistory(const std::string& waybill, const std::string& 
     statement.bindText("@msg", history);
     statement.bindText("@exp", waybill);
     const WriteOutcome write = stepInWriteTransaction(connection.database, statement);
-    if (write.rc != kStepDone) return {false, utf8ToGbk(write.error)};
+    if (write.rc != SQLITE_DONE) return {false, utf8ToGbk(write.error)};
     return {true, {}};
 }

@@ -1,8 +1,8 @@
 #include "store/write_transaction.h"
 
-namespace {
+#include <sqlite3.h>
 
-constexpr int kStepDone = 101;
+namespace {
 
 int execute(SqliteDatabase& database, const char* sql) {
     bool ok = false;
@@ -17,18 +17,18 @@ int execute(SqliteDatabase& database, const char* sql) {
 WriteOutcome stepInWriteTransaction(SqliteDatabase& database, SqliteStatement& statement) {
     WriteOutcome outcome;
     outcome.rc = execute(database, "BEGIN IMMEDIATE");
-    if (outcome.rc != kStepDone) {
+    if (outcome.rc != SQLITE_DONE) {
         outcome.error = database.lastErrorMessage();
         statement.finalize();
         return outcome;
     }
     outcome.rc = statement.step();
-    if (outcome.rc != kStepDone) outcome.error = database.lastErrorMessage();
+    if (outcome.rc != SQLITE_DONE) outcome.error = database.lastErrorMessage();
     statement.finalize();
-    if (outcome.rc == kStepDone) {
+    if (outcome.rc == SQLITE_DONE) {
         outcome.rc = execute(database, "COMMIT");
-        if (outcome.rc != kStepDone) outcome.error = database.lastErrorMessage();
+        if (outcome.rc != SQLITE_DONE) outcome.error = database.lastErrorMessage();
     }
-    if (outcome.rc != kStepDone) execute(database, "ROLLBACK");
+    if (outcome.rc != SQLITE_DONE) execute(database, "ROLLBACK");
     return outcome;
 }

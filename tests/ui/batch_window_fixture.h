@@ -29,12 +29,12 @@
 #include "recording_presenter.h"
 #include "store/watch_store.h"
 #include "text/charset.h"
-#include "ui/import_window.h"
-#include "ui/main_window.h"
-#include "ui/parcel_notifier.h"
-#include "ui/status_panes.h"
-#include "ui/timeline_list.h"
-#include "ui/window_shadow.h"
+#include "ui/batch/import_window.h"
+#include "ui/desktop/parcel_notifier.h"
+#include "ui/desktop/window_shadow.h"
+#include "ui/shell/main_window.h"
+#include "ui/widgets/status_panes.h"
+#include "ui/widgets/timeline_list.h"
 #include "window_start.h"
 
 // Runs the event loop until `done` holds or `limit` passes; returns `done()`.

@@ -1,7 +1,7 @@
 // Notices as the notification service reads them: the body escaped for a
 // service that reads markup and plain for one that does not, titles always
 // plain, the desktop entry named, and the capabilities asked once.
-#include "ui/desktop_notifier.h"
+#include "ui/desktop/desktop_notifier.h"
 
 #include <gtest/gtest.h>
 

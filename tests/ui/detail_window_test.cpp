@@ -1,4 +1,4 @@
-#include "ui/detail_window.h"
+#include "ui/query/detail_window.h"
 
 #include <gtest/gtest.h>
 
@@ -21,10 +21,10 @@
 #include "recording_presenter.h"
 #include "store/watch_store.h"
 #include "text/charset.h"
-#include "ui/import_window.h"
-#include "ui/main_window.h"
-#include "ui/timeline_list.h"
-#include "ui/window_shadow.h"
+#include "ui/batch/import_window.h"
+#include "ui/desktop/window_shadow.h"
+#include "ui/shell/main_window.h"
+#include "ui/widgets/timeline_list.h"
 #include "window_start.h"
 
 namespace {

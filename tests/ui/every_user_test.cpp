@@ -17,11 +17,11 @@
 #include "core/query_state.h"
 #include "fake_tracking_services.h"
 #include "recording_presenter.h"
-#include "ui/fonts.h"
-#include "ui/keyboard_navigation.h"
-#include "ui/main_window.h"
-#include "ui/text_fit.h"
-#include "ui/timeline_list.h"
+#include "ui/common/fonts.h"
+#include "ui/desktop/keyboard_navigation.h"
+#include "ui/shell/main_window.h"
+#include "ui/widgets/text_fit.h"
+#include "ui/widgets/timeline_list.h"
 #include "window_start.h"
 
 namespace {

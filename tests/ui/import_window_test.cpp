@@ -1,4 +1,4 @@
-#include "ui/import_window.h"
+#include "ui/batch/import_window.h"
 
 #include <gtest/gtest.h>
 

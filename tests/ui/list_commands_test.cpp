@@ -7,7 +7,7 @@
 #include <QMimeData>
 
 #include "list_commands_fixture.h"
-#include "ui/list_commands.h"
+#include "ui/lists/list_commands.h"
 
 namespace {
 

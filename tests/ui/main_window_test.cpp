@@ -1,4 +1,4 @@
-#include "ui/main_window.h"
+#include "ui/shell/main_window.h"
 
 #include <gtest/gtest.h>
 
@@ -27,9 +27,9 @@
 #include "store/watch_database.h"
 #include "store/watch_store.h"
 #include "text/charset.h"
-#include "ui/status_panes.h"
-#include "ui/timeline_list.h"
-#include "ui/window_shadow.h"
+#include "ui/desktop/window_shadow.h"
+#include "ui/widgets/status_panes.h"
+#include "ui/widgets/timeline_list.h"
 #include "window_start.h"
 
 namespace {

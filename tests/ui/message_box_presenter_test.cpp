@@ -1,4 +1,4 @@
-#include "ui/message_box_presenter.h"
+#include "ui/widgets/message_box_presenter.h"
 
 #include <gtest/gtest.h>
 

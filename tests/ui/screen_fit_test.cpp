@@ -1,6 +1,6 @@
 // Windows against small and odd screens, as plain geometry and on the
 // detail window itself; and the pictures at 2x.
-#include "ui/screen_fit.h"
+#include "ui/common/screen_fit.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <QTest>
 
 #include "recording_presenter.h"
-#include "ui/detail_window.h"
-#include "ui/import_window.h"
-#include "ui/pictures.h"
-#include "ui/qt_translations.h"
-#include "ui/timeline_list.h"
+#include "ui/batch/import_window.h"
+#include "ui/common/pictures.h"
+#include "ui/desktop/qt_translations.h"
+#include "ui/query/detail_window.h"
+#include "ui/widgets/timeline_list.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/timeline_list.h"
+#include "ui/widgets/timeline_list.h"
 
 #include <gtest/gtest.h>
 

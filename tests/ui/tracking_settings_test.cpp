@@ -1,4 +1,4 @@
-#include "ui/tracking_settings.h"
+#include "ui/common/tracking_settings.h"
 
 #include <gtest/gtest.h>
 

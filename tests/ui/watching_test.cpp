@@ -8,9 +8,9 @@
 #include "batch_window_fixture.h"
 #include "fake_notifications.h"
 #include "store/parcel_names.h"
-#include "ui/auto_tracking.h"
-#include "ui/desktop_notifier.h"
-#include "ui/detail_window.h"
+#include "ui/watch/auto_tracking.h"
+#include "ui/desktop/desktop_notifier.h"
+#include "ui/query/detail_window.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "ui/window_shadow.h"
+#include "ui/desktop/window_shadow.h"
 
 #include <gtest/gtest.h>
 

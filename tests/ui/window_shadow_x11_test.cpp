@@ -14,7 +14,7 @@
 #include <string>
 
 #include "private_x_server.h"
-#include "ui/window_shadow.h"
+#include "ui/desktop/window_shadow.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "fake_tracking_services.h"
 #include "text/charset.h"
-#include "ui/main_window.h"
-#include "ui/timeline_list.h"
+#include "ui/shell/main_window.h"
+#include "ui/widgets/timeline_list.h"
 
 // Copies the shipped follow.db into `runDir`, writable; false when it fails.
 inline bool placeShippedDatabase(const QTemporaryDir& runDir) {

@@ -1,0 +1,30 @@
+#include "ui/common/fonts.h"
+
+#include <QString>
+
+namespace {
+
+QString& familyInUse() {
+    static QString family = QString::fromUtf16(kUiFontFamily);
+    return family;
+}
+
+}  // namespace
+
+QStringList uiFontStandIns() {
+    return {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
+            QStringLiteral("Droid Sans Fallback")};
+}
+
+QFont uiFont(int pixelHeight, bool bold) {
+    QFont font(familyInUse());
+    // Where the CJK font has no Latin letters, they come from a sans font.
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    return font;
+}
+
+void setUiFontFamily(const QString& family) {
+    familyInUse() = family.isEmpty() ? QString::fromUtf16(kUiFontFamily) : family;
+}

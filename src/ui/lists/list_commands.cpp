@@ -1,0 +1,174 @@
+#include "ui/lists/list_commands.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMimeData>
+#include <QSaveFile>
+#include <QShortcut>
+#include <vector>
+
+#include "core/message_presenter.h"
+#include "sheets/csv_text.h"
+#include "sheets/html_table.h"
+#include "sheets/xlsx_writer.h"
+#include "ui/common/gbk_qstring.h"
+
+namespace {
+
+QString cellText(const QAbstractItemModel& rows, int row, int column) {
+    return rows.data(rows.index(row, column), Qt::DisplayRole).toString();
+}
+
+QString selectedNumber(const QAbstractItemView& list, int numberColumn) {
+    const QModelIndexList selected = list.selectionModel()->selectedRows(numberColumn);
+    return selected.isEmpty() ? QString() : selected.first().data().toString();
+}
+
+// Puts the plain text and, beside it, the rows as an HTML table whose cells
+// a spreadsheet keeps as text.
+void copyToClipboard(const QString& plain, const std::vector<std::vector<std::string>>& rows) {
+    auto* data = new QMimeData;
+    data->setText(plain);
+    data->setHtml(QString::fromStdString(htmlTable(rows)));
+    QApplication::clipboard()->setMimeData(data);
+}
+
+void copySelectedNumber(const QAbstractItemView& list, int numberColumn) {
+    const QString number = selectedNumber(list, numberColumn);
+    if (!number.isEmpty()) copyToClipboard(number, {{number.toStdString()}});
+}
+
+// Returns the path chosen in a save dialog; empty when none was.
+QString savePath(QAbstractItemView* list, const QString& title, const QString& filter,
+                 const QString& suffix) {
+    QFileDialog dialog(list->window(), title, QDir::homePath(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().first();
+}
+
+void showWriteError(MessagePresenter& presenter, const QString& path, const QString& title,
+                    const QString& reason) {
+    QString text = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path);
+    if (!reason.isEmpty()) text += u'\n' + reason;
+    presenter.showMessage(toGbk(text), toGbk(title), MessageIcon::Error);
+}
+
+void exportXlsx(QAbstractItemView* list, MessagePresenter& presenter) {
+    const QString title = QStringLiteral("导出 Excel");
+    const QString path =
+        savePath(list, title, QStringLiteral("Excel (*.xlsx)"), QStringLiteral("xlsx"));
+    if (path.isEmpty()) return;
+    XlsxTable table;
+    table.titles = listTitles(*list->model());
+    table.rows = listRows(*list->model());
+    const std::string error = writeXlsx(QFile::encodeName(path).toStdString(), table);
+    if (!error.empty()) showWriteError(presenter, path, title, QString::fromStdString(error));
+}
+
+void exportCsv(QAbstractItemView* list, MessagePresenter& presenter) {
+    const QString title = QStringLiteral("导出 CSV");
+    const QString path =
+        savePath(list, title, QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"));
+    if (path.isEmpty()) return;
+    const std::string text = listCsvText(*list->model());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(text.data(), static_cast<qint64>(text.size())) !=
+            static_cast<qint64>(text.size()) ||
+        !file.commit())
+        showWriteError(presenter, path, title, {});
+}
+
+void showMenu(QAbstractItemView* list, int numberColumn, MessagePresenter& presenter,
+              const ListCommandHooks& hooks, QPoint where) {
+    QMenu menu(list);
+    menu.setObjectName(QStringLiteral("列表菜单"));
+    QAction* copyNumber = menu.addAction(QStringLiteral("复制单号"), [list, numberColumn] {
+        copySelectedNumber(*list, numberColumn);
+    });
+    copyNumber->setEnabled(!selectedNumber(*list, numberColumn).isEmpty());
+    QAction* copyAll = menu.addAction(QStringLiteral("复制全部"), [list] {
+        copyToClipboard(listTableText(*list->model()), listRows(*list->model()));
+    });
+    copyAll->setEnabled(list->model()->rowCount() > 0);
+    menu.addAction(QStringLiteral("导出 CSV…"), [list, &presenter] { exportCsv(list, presenter); });
+    menu.addAction(QStringLiteral("导出 Excel…"),
+                   [list, &presenter] { exportXlsx(list, presenter); });
+    if (hooks.paste || hooks.stopRun) menu.addSeparator();
+    if (hooks.paste) menu.addAction(QStringLiteral("粘贴导入"), hooks.paste);
+    if (hooks.stopRun) {
+        QAction* stop = menu.addAction(QStringLiteral("停止查询"), hooks.stopRun);
+        stop->setEnabled(hooks.runGoing && hooks.runGoing());
+    }
+    if (hooks.moreItems) {
+        menu.addSeparator();
+        hooks.moreItems(menu);
+    }
+    menu.exec(list->viewport()->mapToGlobal(where));
+}
+
+}  // namespace
+
+void attachListCommands(QAbstractItemView* list, int numberColumn, MessagePresenter& presenter,
+                        ListCommandHooks hooks) {
+    list->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(list, &QWidget::customContextMenuRequested, list,
+                     [list, numberColumn, &presenter, hooks](QPoint where) {
+                         showMenu(list, numberColumn, presenter, hooks, where);
+                     });
+    // The list's own Ctrl+C would copy the current cell (the row's position).
+    auto* copy = new QShortcut(QKeySequence::Copy, list);
+    copy->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(copy, &QShortcut::activated, list,
+                     [list, numberColumn] { copySelectedNumber(*list, numberColumn); });
+    if (hooks.paste) {
+        auto* paste = new QShortcut(QKeySequence::Paste, list);
+        paste->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(paste, &QShortcut::activated, list, hooks.paste);
+    }
+}
+
+QString listTableText(const QAbstractItemModel& rows) {
+    QString text;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        for (int c = 0; c < rows.columnCount(); ++c) {
+            if (c > 0) text += u'\t';
+            QString cell = cellText(rows, r, c);
+            for (QChar& ch : cell)
+                if (ch == u'\t' || ch == u'\r' || ch == u'\n') ch = u' ';
+            text += cell;
+        }
+        text += u'\n';
+    }
+    return text;
+}
+
+std::vector<std::string> listTitles(const QAbstractItemModel& rows) {
+    std::vector<std::string> titles;
+    for (int c = 0; c < rows.columnCount(); ++c)
+        titles.push_back(
+            rows.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+    return titles;
+}
+
+std::vector<std::vector<std::string>> listRows(const QAbstractItemModel& rows) {
+    std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(rows.rowCount()));
+    for (int r = 0; r < rows.rowCount(); ++r)
+        for (int c = 0; c < rows.columnCount(); ++c)
+            cells[r].push_back(cellText(rows, r, c).toStdString());
+    return cells;
+}
+
+std::string listCsvText(const QAbstractItemModel& rows) {
+    std::string text = "\xEF\xBB\xBF";
+    text += csvRecord(listTitles(rows));
+    for (const auto& row : listRows(rows)) text += csvRecord(row);
+    return text;
+}

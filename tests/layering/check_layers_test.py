@@ -1,0 +1,44 @@
+#!/usr/bin/env python3
+"""The layering check finds each kind of fault in a small tree of its own."""
+import pathlib
+import tempfile
+import unittest
+
+from check_layers import faults
+
+# (file, its text, the fault expected or None for an allowed include)
+CASES = [
+    ("core/a.cpp", '#include "http/b.h"\n', None),
+    ("ui/shell/a.cpp", '#include "ui/batch/b.h"\n#include "store/c.h"\n', None),
+    ("ui/batch/a.cpp", '#include "ui/batch/b.h"\n#include "ui/lists/c.h"\n', None),
+    ("app/main.cpp", "#include <QApplication>\n", None),
+    ("http/a.cpp", '#include "core/b.h"\n', "http reaches up to core"),
+    ("store/a.cpp", '#include "sheets/b.h"\n', "store reaches across to sheets"),
+    ("batch/a.cpp", '#include "ui/common/b.h"\n', "batch reaches up to ui/common"),
+    ("ui/common/a.cpp", '#include "ui/desktop/b.h"\n', "ui/common reaches up to ui/desktop"),
+    ("ui/lists/a.h", '#include "ui/batch/b.h"\n', "ui/lists reaches up to ui/batch"),
+    ("ui/watch/a.cpp", '#  include "ui/batch/b.h"\n', "ui/watch reaches across to ui/batch"),
+    ("ui/query/a.cpp", '#include "ui/shell/b.h"\n', "ui/query reaches up to ui/shell"),
+    ("store/a.cpp", "#include <QString>\n", "store includes Qt <QString>"),
+    ("ui/a.cpp", "", "not in any layer folder"),
+    ("ui/batch/a.cpp", '#include "ui/b.h"\n', "outside every layer"),
+]
+
+
+class CheckLayersTest(unittest.TestCase):
+    def test_each_case(self):
+        for name, text, expected in CASES:
+            with self.subTest(file=name, text=text), tempfile.TemporaryDirectory() as folder:
+                path = pathlib.Path(folder, name)
+                path.parent.mkdir(parents=True)
+                path.write_text(text, encoding="utf-8")
+                found = faults(pathlib.Path(folder))
+                if expected is None:
+                    self.assertEqual(found, [])
+                else:
+                    self.assertEqual(len(found), 1, found)
+                    self.assertIn(expected, found[0])
+
+
+if __name__ == "__main__":
+    unittest.main()
