@@ -1,7 +1,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 
-.PHONY: deps build run test bench fuzz clean install uninstall
+.PHONY: deps build run test bench fuzz clean install uninstall deb
 
 deps:
 	@scripts/install-deps
@@ -19,6 +19,11 @@ install: build
 
 uninstall:
 	@scripts/uninstall-user
+
+# The Debian package, built by Debian's tools from a copy of the tree and
+# checked with lintian: $(BUILD)/deb/morvane-tracker_<version>_<arch>.deb.
+deb: deps
+	@JOBS=$(JOBS) scripts/build-deb $(BUILD)/deb
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

@@ -1,10 +1,11 @@
 // Draws every picture the windows show and writes them as PNG files into the
 // folder given as the only argument: each at its size (name.png) and, for
 // screens of twice the density, drawn again at twice the size
-// (name@2x.png), which Qt picks on such screens. The PNGs are committed; run this again
-// only to change a picture:
+// (name@2x.png), which Qt picks on such screens. The desktop's icon of the
+// program goes, in the hicolor theme's sizes, into the second folder. The
+// PNGs are committed; run this again only to change a picture:
 //   cmake --build <build> --target make-pictures
-//   QT_QPA_PLATFORM=offscreen <build>/src/ui/make-pictures resources/pictures
+//   QT_QPA_PLATFORM=offscreen <build>/src/ui/make-pictures resources/pictures packaging/icons
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -104,6 +105,21 @@ QImage logo() {
     p.setBrush(kPink);
     p.drawRoundedRect(QRectF(2, 2, 36, 36), 9, 9);
     drawParcel(p, QRectF(7, 6, 26, 28), QColor(255, 255, 255), QColor(255, 222, 234), kPink);
+    return image;
+}
+
+// The program's icon on the desktop: the logo's parcel on its pink tile,
+// without the title area around it, drawn at `s` pixels.
+QImage appIcon(int s) {
+    QImage image(s, s, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(s / 36.0, s / 36.0);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kPink);
+    p.drawRoundedRect(QRectF(0, 0, 36, 36), 9, 9);
+    drawParcel(p, QRectF(5, 4, 26, 28), QColor(255, 255, 255), QColor(255, 222, 234), kPink);
     return image;
 }
 
@@ -275,8 +291,8 @@ QImage routeCard() {
 
 int main(int argc, char* argv[]) {
     QGuiApplication app(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: make-pictures <folder>\n");
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make-pictures <pictures-folder> <icons-folder>\n");
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
@@ -315,6 +331,15 @@ int main(int argc, char* argv[]) {
     if (!shadowImage().save(out.filePath(QStringLiteral("shadow_a.png")), "PNG")) {
         std::fprintf(stderr, "cannot write shadow_a.png\n");
         return 1;
+    }
+    const QDir icons(QString::fromLocal8Bit(argv[2]));
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256, 512}) {
+        const QString name = QStringLiteral("%1x%1/morvane-tracker.png").arg(size);
+        if (!icons.mkpath(QStringLiteral("%1x%1").arg(size)) ||
+            !appIcon(size).save(icons.filePath(name), "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(name));
+            return 1;
+        }
     }
     return 0;
 }

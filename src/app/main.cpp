@@ -6,8 +6,12 @@
 #include <QFile>
 #include <QScreen>
 
+#include <cstdlib>
+#include <filesystem>
 #include <thread>
 
+#include "app/command_line.h"
+#include "store/watch_folder.h"
 #include "text/gbk_codec.h"
 #include "ui/common/screen_fit.h"
 #include "ui/desktop/desktop_notifier.h"
@@ -18,13 +22,27 @@
 #include "ui/widgets/message_box_presenter.h"
 #include "ui/widgets/timeline_list.h"
 
+namespace {
+
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
+    if (const std::optional<int> exitCode = answerCommandLine(argc, argv)) return *exitCode;
     // The window's texts need the GBK tables; a second processor builds them
     // while Qt connects to the display.
     std::jthread gbkTables(prepareGbkTables);
     QApplication app(argc, argv);
-    // A second start from this folder shows the running window instead.
-    SingleInstance instance(QCoreApplication::applicationDirPath());
+    const std::filesystem::path watchFolder =
+        prepareWatchFolder({QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
+                            TRACKER_SYSTEM_PROGRAM_FOLDER, TRACKER_WATCH_TEMPLATE,
+                            environmentValue("XDG_DATA_HOME"), environmentValue("HOME")});
+    // A second start with this follow.db shows the running window instead.
+    SingleInstance instance(QFile::decodeName(watchFolder.c_str()));
     if (!instance.claim()) return 0;
     prepareUserInterface();
 
@@ -35,7 +53,7 @@ int main(int argc, char* argv[]) {
     DesktopNotifier notifier([] { return QDBusConnection::sessionBus(); });
 
     MainWindowContext context;
-    context.runDirectory = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+    context.runDirectory = watchFolder.string();
     context.presenter = &presenter;
     context.mainTimeline = &mainTimeline;
     context.detailTimeline = &detailTimeline;

@@ -1,0 +1,259 @@
+"""Inside the new namespaces that package_test.sh made: checks that they are
+private, lays a throw-away layer over the machine's file system and runs the
+package's life in it as root: apt-get install, two new users who use the
+program, apt-get remove and purge. Whatever the package or the users write
+lands in the layer, a tmpfs of this namespace, and goes with it.
+
+  /tmp/package/root   the machine's / with the layer over it (overlayfs);
+                      the test changes root into it
+  /etc/hosts there    the services' real host names lead to 127.0.0.1,
+                      where the e2e suite's fake services answer
+  the CA bundle there the fake services' CA
+
+usage: installed.py <source-dir> <build-dir> <deb> <outer-mnt-ns> <outer-net-ns>
+"""
+
+import os
+import pwd
+import signal
+import sqlite3
+import subprocess
+import sys
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
+
+import ns_guard  # noqa: E402
+from harness import bring_up_loopback, start_x_server  # noqa: E402
+
+LAYER = "/tmp/package"
+ROOT = os.path.join(LAYER, "root")
+STAGE = "/opt/package-test"  # inside ROOT
+SERVICE_HOSTS = "www.kuaidi100.com api.morvane.cn www.baidu.com express.baidu.com"
+CA_BUNDLE = "/etc/ssl/certs/ca-certificates.crt"
+PATH = "/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"
+PACKAGE = "morvane-tracker"
+PROGRAM = "/usr/bin/morvane-tracker"
+WATCHED = "73100000002801"
+# (home, exp) of the row the first user's watch toggle stores.
+WATCHED_ROW = ("中通", WATCHED)
+
+
+def fail(message):
+    print(f"package: {message}", file=sys.stderr, flush=True)
+    sys.exit(1)
+
+
+def check(condition, message):
+    if not condition:
+        fail(message)
+
+
+def run(*command, **options):
+    return subprocess.run(command, check=True, **options)
+
+
+def read_staged(source_dir, build_dir, deb):
+    """Returns what the run needs, read before /tmp is covered (the tree may
+    lie under it)."""
+    files = {
+        os.path.basename(deb): deb,
+        "e2e_fake_services": os.path.join(build_dir, "tests", "e2e", "e2e_fake_services"),
+    }
+    for folder in (os.path.join(source_dir, "tests", "e2e"), HERE):
+        for name in os.listdir(folder):
+            if name.endswith(".py"):
+                files[os.path.join("driver", name)] = os.path.join(folder, name)
+    staged = {}
+    for target, path in files.items():
+        if not os.path.isfile(path):
+            fail(f"no {path}; build the target e2e_fake_services first")
+        with open(path, "rb") as f:
+            staged[target] = (f.read(), os.stat(path).st_mode & 0o777)
+    return staged
+
+
+def lay_out_layer(staged):
+    run("mount", "-t", "tmpfs", "-o", "mode=0755,size=1g", "package", "/tmp")
+    os.chmod("/tmp", 0o1777)
+    for folder in ("upper", "work", "root"):
+        os.makedirs(os.path.join(LAYER, folder))
+    run(
+        "mount", "-t", "overlay", "overlay",
+        "-o", f"lowerdir=/,upperdir={LAYER}/upper,workdir={LAYER}/work", ROOT,
+    )  # fmt: skip
+    run("mount", "-t", "proc", "proc", os.path.join(ROOT, "proc"))
+    run("mount", "--rbind", "/dev", os.path.join(ROOT, "dev"))
+    run("mount", "--rbind", "/sys", os.path.join(ROOT, "sys"))
+    for folder in ("tmp", "run"):
+        run("mount", "-t", "tmpfs", "-o", "mode=1777", folder, os.path.join(ROOT, folder))
+    with open(os.path.join(ROOT, "etc", "hosts"), "w", encoding="ascii") as f:
+        f.write(f"127.0.0.1 localhost {SERVICE_HOSTS}\n")
+    for target, (data, mode) in staged.items():
+        path = os.path.join(ROOT, STAGE.lstrip("/"), target)
+        os.makedirs(os.path.dirname(path), exist_ok=True)
+        with open(path, "wb") as f:
+            f.write(data)
+        os.chmod(path, mode | 0o444)
+    os.chmod(os.path.join(ROOT, STAGE.lstrip("/")), 0o755)
+    os.chmod(os.path.join(ROOT, STAGE.lstrip("/"), "driver"), 0o755)
+
+
+def apt_get(*arguments):
+    """Runs apt-get; this namespace has no network, so the package's
+    dependencies must be on the machine already (the build's are)."""
+    environment = {"PATH": PATH, "DEBIAN_FRONTEND": "noninteractive", "LANG": "C.UTF-8"}
+    result = subprocess.run(
+        ["apt-get", "-y", "-q", *arguments],
+        env=environment,
+        stdout=subprocess.PIPE,
+        stderr=subprocess.STDOUT,
+        text=True,
+    )
+    print(result.stdout, flush=True)
+    check(result.returncode == 0, f"apt-get {' '.join(arguments)} failed")
+
+
+def new_user(name):
+    run("useradd", "--create-home", "--shell", "/bin/sh", name)
+    entry = pwd.getpwnam(name)
+    runtime = f"/tmp/run-{name}"
+    os.makedirs(runtime, mode=0o700)
+    os.chown(runtime, entry.pw_uid, entry.pw_gid)
+    return entry
+
+
+def as_user(entry, command, display, **options):
+    """Starts `command` as the user, in a login-like environment of theirs."""
+    environment = {
+        "PATH": PATH,
+        "HOME": entry.pw_dir,
+        "USER": entry.pw_name,
+        "LOGNAME": entry.pw_name,
+        "LANG": "C.UTF-8",
+        "DISPLAY": display,
+        "XDG_RUNTIME_DIR": f"/tmp/run-{entry.pw_name}",
+    }
+    environment.update(options.pop("environment", {}))
+    return subprocess.Popen(
+        ["setpriv", f"--reuid={entry.pw_uid}", f"--regid={entry.pw_gid}", "--init-groups"]
+        + command,
+        env=environment,
+        cwd=entry.pw_dir,
+        **options,
+    )
+
+
+def user_list(entry):
+    """Returns the user's follow.db, its (home, exp) rows and its bytes."""
+    path = os.path.join(entry.pw_dir, ".local", "share", "morvane-tracker", "follow.db")
+    check(os.path.isfile(path), f"no {path}")
+    connection = sqlite3.connect(f"file:{path}?mode=ro", uri=True)
+    try:
+        rows = connection.execute("select home, exp from 关注").fetchall()
+    finally:
+        connection.close()
+    with open(path, "rb") as f:
+        return path, rows, f.read()
+
+
+def opened_by(pid, path):
+    folder = f"/proc/{pid}/fd"
+    return any(os.path.realpath(os.path.join(folder, fd)) == path for fd in os.listdir(folder))
+
+
+def package_status():
+    result = subprocess.run(
+        ["dpkg-query", "-W", "-f=${Status}", "morvane-tracker"], capture_output=True, text=True
+    )
+    return result.stdout
+
+
+def main():
+    source_dir, build_dir, deb, outer_mnt, outer_net = sys.argv[1:6]
+    signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
+    try:
+        ns_guard.require_private(outer_mnt, outer_net)
+    except ns_guard.NotPrivate as reason:
+        fail(f"refusing to mount anything: {reason}")
+    staged = read_staged(source_dir, build_dir, deb)
+    lay_out_layer(staged)
+    bring_up_loopback()
+    os.chroot(ROOT)
+    os.chdir("/")
+    sys.path.insert(0, os.path.join(STAGE, "driver"))
+    from fake_services import FakeServices  # noqa: E402
+
+    deb_path = os.path.join(STAGE, os.path.basename(deb))
+    apt_get("install", deb_path)
+    check(package_status().startswith("install ok installed"), "the package is not installed")
+    version = subprocess.run([PROGRAM, "--version"], capture_output=True, text=True, check=True)
+    expected = "morvane-tracker " + deb.rsplit("_", 2)[1]
+    check(version.stdout.strip() == expected, f"--version says {version.stdout!r}")
+    print(f"package: installed; {version.stdout.strip()}", flush=True)
+
+    # The layer is thrown away, so its CA bundle may simply be replaced.
+    fake = FakeServices(os.path.join(STAGE, "e2e_fake_services"), CA_BUNDLE, "/tmp/services.log")
+    os.chmod(CA_BUNDLE, 0o644)  # the CA comes private to root; the users read it
+    display = start_x_server()
+    li, wang = new_user("li"), new_user("wang")
+
+    # The second user's copy runs meanwhile: the first user's start must
+    # bring up a window of its own, not wang's.
+    wang_program = as_user(
+        wang, [PROGRAM], display, environment={"QT_QPA_PLATFORM": "offscreen"},
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+    )  # fmt: skip
+    wang_file = os.path.join(wang.pw_dir, ".local", "share", "morvane-tracker", "follow.db")
+    deadline = time.monotonic() + 20
+    while not (os.path.exists(wang_file) and opened_by(wang_program.pid, wang_file)):
+        check(wang_program.poll() is None, "wang's program ended at start")
+        check(time.monotonic() < deadline, "wang's program did not open its follow.db")
+        time.sleep(0.1)
+
+    fake.set_steps(WATCHED, [("2026-12-12 18:40:12", "【杭州市】快件已签收")])
+    driver = as_user(
+        li,
+        ["dbus-run-session", "--", "/usr/bin/python3", "-B",
+         os.path.join(STAGE, "driver", "as_user.py"), WATCHED, WATCHED_ROW[0]],
+        display,
+    )  # fmt: skip
+    if driver.wait(timeout=300) != 0:
+        print("--- requests the fake services received:", flush=True)
+        for request in fake.requests():
+            print(f"  {request.host} {request.method} {request.target}", flush=True)
+        fail("the first user's session failed")
+    check(wang_program.poll() is None, "wang's program ended while li used hers")
+    wang_program.terminate()
+    wang_program.wait(timeout=10)
+
+    lists_before = {user.pw_name: user_list(user) for user in (li, wang)}
+    check(lists_before["li"][1] == [WATCHED_ROW], f"li's list: {lists_before['li'][1]}")
+    check(lists_before["wang"][1] == [], f"wang's list: {lists_before['wang'][1]}")
+    for user in (li, wang):
+        info = os.stat(lists_before[user.pw_name][0])
+        owner = info.st_uid
+        check(owner == user.pw_uid, f"{user.pw_name}'s follow.db belongs to uid {owner}")
+        check(info.st_mode & 0o077 == 0, f"{user.pw_name}'s follow.db is open to others")
+
+    # Removed, then installed again and purged: neither touches a user's list.
+    for steps in (["remove", PACKAGE], ["install", deb_path], ["purge", PACKAGE]):
+        apt_get(*steps)
+        for user in (li, wang):
+            check(
+                user_list(user) == lists_before[user.pw_name],
+                f"apt-get {steps[0]} changed {user.pw_name}'s list",
+            )
+        check(os.path.exists(PROGRAM) == (steps[0] == "install"), f"after {steps[0]}: {PROGRAM}")
+    check(
+        package_status().split()[-1:] in ([], ["not-installed"]),
+        "purge left the package known to dpkg",
+    )
+    check(not os.path.exists("/usr/share/morvane-tracker"), "purge left the template")
+    fake.stop()
+    print("package: installed, used by li and wang, removed and purged; lists kept", flush=True)
+
+
+if __name__ == "__main__":
+    main()
