@@ -17,9 +17,7 @@
 #include "core/pickup_info.h"
 #include "core/pickup_text.h"
 #include "fuzz_support.h"
-#include "text/charset.h"
 #include "text/gbk_codec.h"
-#include "text/gbk_text.h"
 
 namespace {
 
@@ -27,11 +25,18 @@ bool isCodeCharacter(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '-';
 }
 
+// Compares characters, not bytes: iconv reads 0x80 as one character (€).
 bool holdsPlaceWord(const std::string& place) {
-    static const std::string words[] = {gbk("驿站"),   gbk("快递柜"), gbk("丰巢"),
-                                        gbk("自提点"), gbk("代收点"), gbk("快递超市")};
-    return std::any_of(std::begin(words), std::end(words),
-                       [&](const std::string& word) { return gbkContains(place, word); });
+    static const std::u16string words[] = {u"驿站",   u"快递柜", u"丰巢",
+                                           u"自提点", u"代收点", u"快递超市"};
+    const std::u16string text = decodeGbk(place);
+    return std::any_of(std::begin(words), std::end(words), [&](const std::u16string& word) {
+        return text.find(word) != std::u16string::npos;
+    });
+}
+
+bool writtenIn(std::string_view step, const std::string& part) {
+    return decodeGbk(step).find(decodeGbk(part)) != std::u16string::npos;
 }
 
 // Ill-formed bytes come back from the reader as replacement characters.
@@ -40,8 +45,7 @@ bool isWellFormed(std::string_view step) { return encodeGbk(decodeGbk(step)) == 
 void checkStep(std::string_view step, const PickupInfo& read) {
     const std::string& code = read.code;
     const bool wellFormed = isWellFormed(step);
-    require(code.empty() || !wellFormed || gbkContains(step, code),
-            "a code is written in its step");
+    require(code.empty() || !wellFormed || writtenIn(step, code), "a code is written in its step");
     require(code.empty() || (code.size() >= 4 && code.size() <= 16), "a code is 4 to 16 long");
     require(std::all_of(code.begin(), code.end(), isCodeCharacter),
             "a code is letters, digits and hyphens");
@@ -49,10 +53,10 @@ void checkStep(std::string_view step, const PickupInfo& read) {
                 std::any_of(code.begin(), code.end(), [](char c) { return c >= '0' && c <= '9'; }),
             "a code holds a digit");
     require(read.place.empty() || holdsPlaceWord(read.place), "a place holds a place word");
-    require(read.place.empty() || !wellFormed || gbkContains(step, read.place),
+    require(read.place.empty() || !wellFormed || writtenIn(step, read.place),
             "a place is written in its step");
     const std::string& phone = read.courierPhone;
-    require(phone.empty() || !wellFormed || gbkContains(step, phone),
+    require(phone.empty() || !wellFormed || writtenIn(step, phone),
             "a phone is written in its step");
     require(std::all_of(phone.begin(), phone.end(),
                         [](char c) { return (c >= '0' && c <= '9') || c == '-'; }) &&
