@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/history_text.h"
 #include "text/charset.h"
 #include "text/gbk_text.h"
 #include "text/regex_matcher.h"
@@ -14,36 +15,35 @@ constexpr std::size_t kLongestCode = 16;
 // The patterns are written in UTF-8 here and run on GBK subjects, so each is
 // converted once. Blanks include the full-width space; separators are the
 // punctuation that ends a name.
+// clang-format off
 #define BLANK "\\s　"
 #define SEPARATORS BLANK "，。；！？、,.;!?:："
+#define PLACE_WORDS "驿站|快递柜|丰巢|自提点|代收点|快递超市"
+#define LEAD_WORDS "放入|存放|存入|放至|放在|到达|送达|送至|送到|投递|投至|进入|在|至|于|由|被|到"
 
 // A keyword, then blanks, a colon, 为/是 or an opening bracket, then the
 // code. What follows the code must not make it a decimal, a date or a
 // time: "12.50", "2024/1/5", "2024年", "0105 18:00".
 const char* const kCodePattern =
-    "(?:取件码|提货码|取货码|取件号码?|凭[^" SEPARATORS
-    "单]{0,8}?码)"
-    "(?:[" BLANK
-    ":：]|为|是)*[【\\[（(「“\"]?"
+    "(?:取件码|提货码|取货码|取件号码?|凭[^" SEPARATORS "单]{0,8}?码)"
+    "(?:[" BLANK ":：]|为|是)*[【\\[（(「“\"]?"
     "([A-Za-z0-9][A-Za-z0-9-]*+)"
     "(?![.．:：/][0-9]|[年月日时点分秒元号]|[" BLANK "]*[0-9]{1,2}[:：][0-9]{2})";
 
 // A bracketed name that holds a place word: 【菜鸟驿站（幸福里店）】.
 const char* const kBracketPlacePattern =
-    "[【\\[]([^【】\\[\\]" SEPARATORS
-    "]{0,30}?"
-    "(?:驿站|快递柜|丰巢|自提点|代收点|快递超市)[^【】\\[\\]" SEPARATORS "]{0,30}?)[】\\]]";
+    "[【\\[]([^【】\\[\\]" SEPARATORS "]{0,30}?"
+    "(?:" PLACE_WORDS ")"
+    "[^【】\\[\\]" SEPARATORS "]{0,30}?)[】\\]]";
 
 // Otherwise the place word with the name around it: from after a verb that
 // puts the parcel somewhere (放入, 到达, 至, ...) or after punctuation, to
-// the first word that begins the rest of the sentence (请, 凭, 取, ...).
-#define LEAD_WORDS "放入|存放|存入|放至|放在|到达|送达|送至|送到|投递|投至|进入|在|至|于|由|被|到"
+// the first word that begins the rest of the sentence (请, 凭, 取, ...), a
+// name in brackets after the word included.
 const char* const kPlacePattern =
-    "(?:^|[" SEPARATORS "]|" LEAD_WORDS
-    ")"
-    "((?:(?!" LEAD_WORDS "|已|您|的)[^" SEPARATORS
-    "【】\\[\\]<>《》（()）]){0,20}?"
-    "(?:驿站|快递柜|丰巢|自提点|代收点|快递超市)"
+    "(?:^|[" SEPARATORS "]|" LEAD_WORDS ")"
+    "((?:(?!" LEAD_WORDS "|已|您|的)[^" SEPARATORS "【】\\[\\]<>《》（()）]){0,20}?"
+    "(?:" PLACE_WORDS ")"
     "(?:[（(][^（()）\\r\\n]{1,30}[)）]"
     "|(?!请|凭|取|提|待|已|及|联系|电话|手机|地址|代收|签收|派|快递员|的|为)"
     "[^" SEPARATORS "【】\\[\\]<>《》（()）]){0,20})";
@@ -56,8 +56,10 @@ const char* const kPhonePattern =
     "(1[3-9][0-9]{9}|0[1-9][0-9]{1,2}-?[1-9][0-9]{6,7})(?![0-9])";
 
 #undef LEAD_WORDS
+#undef PLACE_WORDS
 #undef SEPARATORS
 #undef BLANK
+// clang-format on
 
 bool isDigits(std::string_view text) {
     return !text.empty() &&
@@ -149,4 +151,8 @@ PickupInfo readParcelPickupInfo(const TrackResult& stepsNewestFirst) {
         if (!parcel.courierPhone.empty() && (cleared || !parcel.place.empty())) break;
     }
     return parcel;
+}
+
+PickupInfo readHistoryPickupInfo(const std::string& historyText) {
+    return readParcelPickupInfo(readHistorySteps(historyText));
 }

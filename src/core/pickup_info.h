@@ -34,3 +34,7 @@ bool saysTakenOut(std::string_view stepText);
 // taken out; the place of that step, else of the nearest older step naming
 // one; the courier's phone of the newest step naming one. No code, no place.
 PickupInfo readParcelPickupInfo(const TrackResult& stepsNewestFirst);
+
+// Returns what the steps of a stored history text give, as above; nothing
+// when the text does not parse.
+PickupInfo readHistoryPickupInfo(const std::string& historyText);

@@ -1,7 +1,9 @@
 #include "ui/detail_window.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QShortcut>
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include "ui/fonts.h"
 #include "ui/form_parts.h"
 #include "ui/gbk_qstring.h"
+#include "ui/pickup_copies.h"
 #include "ui/screen_fit.h"
 #include "ui/text_fit.h"
 #include "ui/timeline_list.h"
@@ -148,6 +151,7 @@ void DetailWindow::setUpTimeline() {
 
 void DetailWindow::setDetail(TrackResult steps, QString summary) {
     steps_ = std::move(steps);
+    pickup_ = readParcelPickupInfo(steps_);
     summary_ = std::move(summary);
 }
 
@@ -166,6 +170,13 @@ void DetailWindow::reverseDetail() {
 }
 
 void DetailWindow::closeDetail() { hide(); }
+
+void DetailWindow::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("详情菜单"));
+    addPickupCopies(menu, pickup_);
+    menu.exec(event->globalPos());
+}
 
 // The list is set up on the first activation, not at creation, and only
 // while it has no rows; every later show refills it.

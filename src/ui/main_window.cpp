@@ -11,6 +11,7 @@
 #include "store/watch_toggle.h"
 #include "text/charset.h"
 #include "ui/gbk_qstring.h"
+#include "ui/list_views.h"
 #include "ui/status_panes.h"
 #include "ui/timeline_list.h"
 #include "ui/title_area.h"
@@ -215,9 +216,10 @@ void MainWindow::loadWatchList() {
     watchList_->clear();
     QList<QTreeWidgetItem*> items;
     for (const WatchListRow& row : *rows) {
-        items << new QTreeWidgetItem(QStringList{fromGbk(row.serialNumber), fromGbk(row.time),
-                                                 fromGbk(row.company), fromGbk(row.waybill),
-                                                 fromGbk(row.latestStep), fromGbk(row.name)});
+        items << new QTreeWidgetItem(QStringList{
+            fromGbk(row.serialNumber), fromGbk(row.time), fromGbk(row.company),
+            fromGbk(row.waybill), fromGbk(row.latestStep), fromGbk(row.name), fromGbk(row.pickup)});
     }
     watchList_->addTopLevelItems(items);
+    fitPickupColumn(watchList_);
 }

@@ -20,12 +20,15 @@
 
 #include "batch/batch_records.h"
 #include "batch/row_run.h"
+#include "core/pickup_info.h"
+#include "core/pickup_text.h"
 #include "text/charset.h"
 #include "ui/auto_tracking.h"
 #include "ui/batch_list_model.h"
 #include "ui/file_drop_target.h"
 #include "ui/gbk_qstring.h"
 #include "ui/import_window.h"
+#include "ui/list_views.h"
 #include "ui/main_window.h"
 #include "ui/status_panes.h"
 #include "ui/ui_hand_off.h"
@@ -254,6 +257,12 @@ void MainWindow::showTrackedRow(const RowReport& report) {
         const bool moved = latest && item->text(kWatchLatestStepColumn) != fromGbk(*latest);
         for (int column = 0; column < static_cast<int>(report.cells.size()); ++column)
             if (report.cells[column]) item->setText(column, fromGbk(*report.cells[column]));
+        if (latest) {
+            item->setText(
+                kWatchPickupColumn,
+                fromGbk(pickupColumnText(readHistoryPickupInfo(report.record.historyText))));
+            fitPickupColumn(watchList_);
+        }
         if (moved) {
             showInBold(item);
             noteChangedParcel(*item);
