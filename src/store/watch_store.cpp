@@ -6,6 +6,8 @@
 #include <mutex>
 
 #include "core/history_text.h"
+#include "core/pickup_info.h"
+#include "core/pickup_text.h"
 #include "store/parcel_names.h"
 #include "store/watch_database.h"
 #include "store/watch_file_check.h"
@@ -127,6 +129,7 @@ std::optional<std::vector<WatchListRow>> readWatchList(std::string* failure) {
         for (int column = 0; column < columns && column <= kMsgColumn; ++column) {
             std::string text = statement.columnText(column);
             *cells[column] = column == kMsgColumn ? latestStepText(text) : text;
+            if (column == kMsgColumn) row.pickup = pickupColumnText(readHistoryPickupInfo(text));
         }
         rows.push_back(std::move(row));
     }

@@ -12,14 +12,15 @@
 
 #include "core/message_presenter.h"
 
-// One row of the watch list as the window shows it, columns 序号 to 运单状态.
+// One row of the watch list as the window shows it, columns 序号 to 取件信息.
 struct WatchListRow {
     std::string serialNumber;
     std::string time;
     std::string company;
     std::string waybill;
     std::string latestStep;
-    std::string name;  // 备注, the name the user gave the parcel (UTF-8); empty when none
+    std::string name;    // 备注, the name the user gave the parcel (UTF-8); empty when none
+    std::string pickup;  // 取件信息, read from the steps; empty without a code
 };
 
 // How long a statement waits for a lock held by another connection or

@@ -3,8 +3,10 @@
 #define PCRE2_CODE_UNIT_WIDTH 8
 #include <pcre2.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "text/charset.h"
 
@@ -40,6 +42,36 @@ CodePtr compilePattern(const std::string& pattern, bool caseSensitive, bool mult
     return code;
 }
 
+// Compiling with the JIT costs far more than matching a short subject, and
+// callers run a few fixed patterns over many subjects (every step of every
+// parcel), so each thread keeps the patterns it used last.
+constexpr std::size_t kKeptPatterns = 16;
+
+struct KeptPattern {
+    std::string pattern;
+    bool caseSensitive;
+    bool multiLine;
+    CodePtr code;
+};
+
+// Returns the compiled GBK pattern, valid until the thread's next call;
+// null when the engine rejects it.
+const pcre2_code* keptPattern(std::string_view pattern, bool caseSensitive, bool multiLine) {
+    thread_local std::vector<KeptPattern> kept;  // the most recently used first
+    const auto found = std::find_if(kept.begin(), kept.end(), [&](const KeptPattern& k) {
+        return k.pattern == pattern && k.caseSensitive == caseSensitive && k.multiLine == multiLine;
+    });
+    if (found != kept.end()) {
+        std::rotate(kept.begin(), found, found + 1);
+        return kept.front().code.get();
+    }
+    CodePtr code = compilePattern(gbkToUtf8(pattern), caseSensitive, multiLine);
+    if (!code) return nullptr;
+    if (kept.size() == kKeptPatterns) kept.pop_back();
+    kept.insert(kept.begin(), {std::string(pattern), caseSensitive, multiLine, std::move(code)});
+    return kept.front().code.get();
+}
+
 // Runs one match at `offset`; falls back to the interpreter when the JIT
 // stack is too small for this subject.
 int matchAt(const pcre2_code* code, const std::string& subject, std::size_t offset,
@@ -69,19 +101,19 @@ int RegexMatcher::execute(std::string_view pattern, std::string_view subject, bo
     spans_.clear();
     spansPerMatch_ = 0;
     subjectUtf8_ = gbkToUtf8(subject);
-    CodePtr code = compilePattern(gbkToUtf8(pattern), caseSensitive, multiLine);
+    const pcre2_code* code = keptPattern(pattern, caseSensitive, multiLine);
     if (!code) return 0;
-    MatchDataPtr data(pcre2_match_data_create_from_pattern(code.get(), nullptr));
+    MatchDataPtr data(pcre2_match_data_create_from_pattern(code, nullptr));
     if (!data) return 0;
     std::uint32_t groups = 0;
-    pcre2_pattern_info(code.get(), PCRE2_INFO_CAPTURECOUNT, &groups);
+    pcre2_pattern_info(code, PCRE2_INFO_CAPTURECOUNT, &groups);
     spansPerMatch_ = groups + 1;
 
     // After an empty match the search goes on one character later, as in
     // ECMAScript, so a global run always ends.
     std::size_t offset = 0;
     while (offset <= subjectUtf8_.size()) {
-        if (matchAt(code.get(), subjectUtf8_, offset, data.get()) < 0) break;
+        if (matchAt(code, subjectUtf8_, offset, data.get()) < 0) break;
         const PCRE2_SIZE* vector = pcre2_get_ovector_pointer(data.get());
         for (std::size_t k = 0; k < spansPerMatch_; ++k) {
             spans_.push_back(vector[2 * k]);

@@ -308,7 +308,9 @@ def watch_toggle(run):
 
     windows.open_page(WATCH_PAGE)
     check_equal(
-        windows.list_rows(), [["1", added, home, number, latest_step(SIGNED), ""]], "watch list"
+        windows.list_rows(),
+        [["1", added, home, number, latest_step(SIGNED), "", ""]],
+        "watch list",
     )
     run.shot("watch-list", windows)
 

@@ -200,6 +200,27 @@ TEST_F(WatchStoreTest, WatchListShowsRowsInTableOrderWithTheirLatestStep) {
     EXPECT_EQ((*rows)[0].waybill, "Y2");
 }
 
+// 取件信息 comes from all the steps: the newest code with its place, none
+// once a newer step says the parcel was taken out.
+TEST_F(WatchStoreTest, WatchListRowsCarryThePickupInformationOfTheirSteps) {
+    const std::string waiting =
+        "{\"r\":[{\"time\":\"t2\",\"context\":\"请凭取件码 8-2-3015 取件\"},"
+        "{\"time\":\"t1\",\"context\":\"快件已存放至【菜鸟驿站（幸福里店）】\"}]}";
+    const std::string takenOut =
+        "{\"r\":[{\"time\":\"t3\",\"context\":\"您的快件已取出\"}," + waiting.substr(6);
+    addWatch("", "W1", gbk(waiting), presenter);
+    addWatch("", "T2", gbk(takenOut), presenter);
+    addWatch("", "E3", "not json", presenter);
+
+    const auto rows = readWatchList();
+    ASSERT_TRUE(rows.has_value());
+    ASSERT_EQ(rows->size(), 3u);
+    EXPECT_EQ(gbkToUtf8(rows->at(0).pickup), "8-2-3015 · 菜鸟驿站（幸福里店）");
+    EXPECT_EQ(rows->at(0).latestStep, gbk("t2 请凭取件码 8-2-3015 取件"));
+    EXPECT_EQ(rows->at(1).pickup, "");
+    EXPECT_EQ(rows->at(2).pickup, "");
+}
+
 // Names live in a table of their own, made on the first name: table 关注
 // keeps exactly its four columns, the list shows each name with its number,
 // exactly as written (characters without a GBK form included), an empty

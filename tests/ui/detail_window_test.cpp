@@ -5,8 +5,11 @@
 #include "form_place.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -538,6 +541,64 @@ TEST_F(DetailWindowFixture, BatchRowsShowTheirOwnRecord) {
     ASSERT_TRUE(waitFor([this] { return !window->trackingPassRunning(); }));
     expectRequests({{0, "B3", 3, summaryOf("B3", "中通")}, {3, "N2", 2, summaryOf("N2", "中通")}});
     EXPECT_TRUE(presenter.takeAll().empty());
+}
+
+// Returns the entries of the detail window's context menu, each with
+// whether it is enabled; triggers `entry` when given.
+std::vector<std::pair<QString, bool>> detailMenu(DetailWindow* window, const QString& entry = {}) {
+    std::vector<std::pair<QString, bool>> entries;
+    QTimer::singleShot(0, window, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) return;
+        for (QAction* action : menu->actions()) {
+            entries.emplace_back(action->text(), action->isEnabled());
+            if (action->text() == entry) action->trigger();
+        }
+        menu->close();
+    });
+    const QPoint where(100, 200);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, where, window->mapToGlobal(where));
+    QApplication::sendEvent(window, &event);
+    return entries;
+}
+
+// The summary line ends with the parcel's pickup code, from the watch list
+// and from a batch row; the window's menu copies the code and the courier's
+// phone, the newest code still after 倒 序. Without them, 复制取件码 is
+// greyed and 复制派件员电话 absent.
+TEST_F(DetailWindowFixture, SummaryAndMenuGiveThePickupCode) {
+    TrackResult steps;
+    steps.times = {"2024-05-13 09:00:00", "2024-05-12 18:00:00", "2024-05-12 08:00:00",
+                   "2024-05-11 08:00:00"};
+    steps.contexts = {gbk("快件已存放至【菜鸟驿站（幸福里店）】，请凭取件码 8-2-3015 及时取件"),
+                      gbk("派件员：王五 电话：13800000000"), gbk("请凭取件码 1-1-1111 取件"),
+                      gbk("已揽收")};
+    watch("P1", "中通快递", buildHistoryText(steps));
+    ASSERT_NO_FATAL_FAILURE(openWatched(0));
+    EXPECT_EQ(summary()->text(),
+              summaryOf("P1", "中通快递") + QStringLiteral(" / 取件码：8-2-3015"));
+
+    QTest::mouseClick(inDetail(QStringLiteral("超级按钮倒序")), Qt::LeftButton);
+    const std::vector<std::pair<QString, bool>> full = {{QStringLiteral("复制取件码"), true},
+                                                        {QStringLiteral("复制派件员电话"), true}};
+    EXPECT_EQ(detailMenu(detail(), QStringLiteral("复制取件码")), full);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("8-2-3015"));
+    EXPECT_EQ(detailMenu(detail(), QStringLiteral("复制派件员电话")), full);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("13800000000"));
+
+    services.setStepsForNumber("B2", answered(stepsOf("B2", 2)));
+    importAndRun("B2");
+    ASSERT_NO_FATAL_FAILURE(openFrom(batchList(), 0));
+    EXPECT_EQ(summary()->text(), summaryOf("B2", "中通"));
+    QApplication::clipboard()->setText(QStringLiteral("kept"));
+    EXPECT_EQ(detailMenu(detail(), QStringLiteral("复制取件码")),
+              (std::vector<std::pair<QString, bool>>{{QStringLiteral("复制取件码"), false}}));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("kept"));
+
+    services.setStepsForNumber("B3", answered(steps));
+    importAndRun("B3");
+    ASSERT_NO_FATAL_FAILURE(openFrom(batchList(), 1));
+    EXPECT_EQ(summary()->text(), summaryOf("B3", "中通") + QStringLiteral(" / 取件码：8-2-3015"));
 }
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The keys and context-menu commands beyond the buttons: Enter in the
 // waybill box, paste to import, copy and CSV export of both lists.
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QMimeData>
+#include <QScrollBar>
 
 #include "list_commands_fixture.h"
 #include "ui/lists/list_commands.h"
@@ -152,6 +154,50 @@ TEST_F(ListCommandsTest, CopyGivesTheNumberOrTheWholeTable) {
     }
     // Changed with the import rules: a line with a note gives its waybill.
     EXPECT_EQ(window->batchCell(1, 1), QStringLiteral("73100000010002"));
+}
+
+// 取件信息 follows 备注 with each parcel's code and place, as wide as its
+// widest text, and every column is in view without scrolling. The menu
+// copies the selected parcel's code and, where a step names one, the
+// courier's phone. Saves watch-pickup-column.png and menu-watch-pickup.png.
+TEST_F(ListCommandsTest, WatchListShowsAndCopiesThePickupInformation) {
+    watchWith("中通", "P1",
+              "快件已存放至【菜鸟驿站（幸福里店）】，请凭取件码 8-2-3015 及时取件，"
+              "派件员电话13800000000");
+    watchWith("圆通", "P2", "已到达自提点，提货码A12-3-4567");
+    watchWith("韵达", "P3", "快件已到达【杭州转运中心】，运单号 4300012345678");
+    QTreeWidget* list = watchList();
+    ASSERT_EQ(list->columnCount(), 7);
+    EXPECT_EQ(list->headerItem()->text(5), QStringLiteral("备注"));
+    EXPECT_EQ(list->headerItem()->text(6), QStringLiteral("取件信息"));
+    const QString shown[] = {QStringLiteral("8-2-3015 · 菜鸟驿站（幸福里店）"),
+                             QStringLiteral("A12-3-4567 · 自提点"), QString()};
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(list->topLevelItem(r)->text(6), shown[r]) << r;
+        EXPECT_GE(list->columnWidth(6), list->fontMetrics().horizontalAdvance(shown[r])) << r;
+    }
+    EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(list->header()->sectionViewportPosition(6) + list->columnWidth(6),
+              list->viewport()->width());
+    EXPECT_GT(list->columnWidth(4), 200);  // 运单状态 keeps room for a step
+    shoot("watch-pickup-column.png");
+
+    QApplication::clipboard()->setText(QStringLiteral("before"));
+    EXPECT_FALSE(useMenu(list, QStringLiteral("复制取件码")));  // nothing selected
+    list->setCurrentItem(watchRow("P1"));
+    EXPECT_TRUE(useMenu(list, QStringLiteral("复制取件码"), true, "menu-watch-pickup.png"));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("8-2-3015"));
+    EXPECT_TRUE(useMenu(list, QStringLiteral("复制派件员电话")));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("13800000000"));
+
+    list->setCurrentItem(watchRow("P2"));
+    EXPECT_FALSE(menuEntries(list).contains(QStringLiteral("复制派件员电话")));
+    EXPECT_TRUE(useMenu(list, QStringLiteral("复制取件码")));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("A12-3-4567"));
+
+    list->setCurrentItem(watchRow("P3"));
+    EXPECT_FALSE(useMenu(list, QStringLiteral("复制取件码")));
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("A12-3-4567"));
 }
 
 // Reads a CSV file back with Python's csv module; one list of fields per

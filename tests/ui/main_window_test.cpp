@@ -311,7 +311,10 @@ TEST_F(MainWindowFixture, WatchIconReloadsTheList) {
     EXPECT_EQ(list->topLevelItem(1)->text(3), QStringLiteral("YT200"));
     EXPECT_EQ(list->topLevelItem(1)->text(4), QStringLiteral(" "));
     EXPECT_EQ(list->headerItem()->text(4), QStringLiteral("运单状态"));
-    EXPECT_EQ(list->columnWidth(4), 510);
+    // 运单状态 takes what the other columns leave, so none is out of view.
+    int widths = 0;
+    for (int c = 0; c < list->columnCount(); ++c) widths += list->columnWidth(c);
+    EXPECT_EQ(widths, list->viewport()->width());
 }
 
 TEST_F(MainWindowFixture, ChannelButtonsAndLabelsKeepOneChannelChecked) {

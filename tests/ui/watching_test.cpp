@@ -102,6 +102,29 @@ TEST_F(WatchingTest, APassTellsOfTheParcelsItMovedAndANoticeOpensOne) {
     saveScreen("watch-notice-opened.png");
 }
 
+// A notice of a new step that carries a pickup code starts with the code
+// and the place, then the step; 取件信息 in the list follows the pass.
+TEST_F(WatchingTest, ANewStepsPickupCodeLeadsItsNotice) {
+    watchMoving({"C1", "C2"});
+    const std::string stored = "快件已存放至【菜鸟驿站（幸福里店）】，请凭取件码 8-2-3015 及时取件";
+    services.setStepsForNumber(
+        "C1", {{"2024-03-04 18:20:00", stored}, {"2024-03-02 16:03:09", "快件已揽收 C1"}});
+    ASSERT_EQ(watchList()->topLevelItem(0)->text(6), QString());
+
+    runPassToEnd();
+    ASSERT_TRUE(waitForNotices(2));
+    const std::vector<RecordedNotice>& notices = service.notices();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0].title, QStringLiteral("圆通 C1"));
+    EXPECT_EQ(notices[0].text, QStringLiteral("取件码 8-2-3015 · 菜鸟驿站（幸福里店）\n"
+                                              "2024-03-04 18:20:00 ") +
+                                   QString::fromStdString(stored));
+    EXPECT_EQ(notices[1].text, latest("C2"));
+    EXPECT_EQ(watchList()->topLevelItem(0)->text(6),
+              QStringLiteral("8-2-3015 · 菜鸟驿站（幸福里店）"));
+    EXPECT_EQ(watchList()->topLevelItem(1)->text(6), QString());
+}
+
 // 变化时通知 governs manual passes; timed passes always tell. The button's
 // tooltip says when the last pass ran and how it was started, and the time
 // is kept in the settings file.

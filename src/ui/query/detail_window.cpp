@@ -1,7 +1,9 @@
 #include "ui/query/detail_window.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMenu>
 #include <QScreen>
 #include <QShortcut>
 #include <algorithm>
@@ -9,6 +11,7 @@
 #include "ui/common/fonts.h"
 #include "ui/common/gbk_qstring.h"
 #include "ui/common/screen_fit.h"
+#include "ui/lists/pickup_copies.h"
 #include "ui/desktop/window_shadow.h"
 #include "ui/widgets/form_parts.h"
 #include "ui/widgets/text_fit.h"
@@ -148,6 +151,7 @@ void DetailWindow::setUpTimeline() {
 
 void DetailWindow::setDetail(TrackResult steps, QString summary) {
     steps_ = std::move(steps);
+    pickup_ = readParcelPickupInfo(steps_);
     summary_ = std::move(summary);
 }
 
@@ -166,6 +170,13 @@ void DetailWindow::reverseDetail() {
 }
 
 void DetailWindow::closeDetail() { hide(); }
+
+void DetailWindow::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("详情菜单"));
+    addPickupCopies(menu, pickup_);
+    menu.exec(event->globalPos());
+}
 
 // The list is set up on the first activation, not at creation, and only
 // while it has no rows; every later show refills it.

@@ -19,6 +19,7 @@
 #include <QString>
 #include <QWidget>
 
+#include "core/pickup_info.h"
 #include "core/query_records.h"
 
 class TimelineList;
@@ -56,12 +57,15 @@ class DetailWindow : public QWidget {
 
   protected:
     bool event(QEvent* event) override;
+    // 复制取件码 and 复制派件员电话 of the steps shown.
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void buildForm();
     void setUpTimeline();
 
     TrackResult steps_;  // reversed in place by 倒 序
+    PickupInfo pickup_;  // read from steps_ while they were newest first
     QString summary_;
     TimelineList* timeline_;
     bool ready_ = false;  // detailReady

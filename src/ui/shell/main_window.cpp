@@ -14,6 +14,7 @@
 #include "ui/desktop/qt_translations.h"
 #include "ui/desktop/window_shadow.h"
 #include "ui/shell/title_area.h"
+#include "ui/watch/watch_list_view.h"
 #include "ui/widgets/status_panes.h"
 #include "ui/widgets/timeline_list.h"
 
@@ -223,7 +224,9 @@ void MainWindow::loadWatchList() {
     for (const WatchListRow& row : *rows) {
         items << new QTreeWidgetItem(QStringList{
             fromGbk(row.serialNumber), fromGbk(row.time), fromGbk(row.company),
-            fromGbk(row.waybill), fromGbk(row.latestStep), QString::fromStdString(row.name)});
+            fromGbk(row.waybill), fromGbk(row.latestStep), QString::fromStdString(row.name),
+            fromGbk(row.pickup)});
     }
     watchList_->addTopLevelItems(items);
+    fitPickupColumn(watchList_);
 }

@@ -28,6 +28,7 @@
 #include "batch/row_run.h"
 #include "batch/status_values.h"
 #include "core/message_presenter.h"
+#include "core/pickup_info.h"
 #include "core/query_records.h"
 #include "core/service_hosts.h"
 #include "store/watch_toggle.h"
@@ -159,6 +160,8 @@ class MainWindow : public QWidget {
     void connectDetailHandlers();
     void connectBatchHandlers();
     void connectListCommands();
+    // The pickup code and courier's phone of the watch list's selected row.
+    PickupInfo selectedWatchPickup() const;
     void registerDropTarget();
     struct PendingImport;
     void prepareImport(const QString& path, int group,

@@ -22,6 +22,8 @@
 
 #include "batch/batch_records.h"
 #include "batch/row_run.h"
+#include "core/pickup_info.h"
+#include "core/pickup_text.h"
 #include "text/charset.h"
 #include "ui/batch/batch_list_model.h"
 #include "ui/batch/import_window.h"
@@ -32,6 +34,7 @@
 #include "ui/desktop/window_shadow.h"
 #include "ui/shell/main_window.h"
 #include "ui/watch/auto_tracking.h"
+#include "ui/watch/watch_list_view.h"
 #include "ui/widgets/status_panes.h"
 
 namespace {
@@ -357,6 +360,12 @@ void MainWindow::showTrackedRow(const RowReport& report) {
         const bool moved = latest && item->text(kWatchLatestStepColumn) != fromGbk(*latest);
         for (int column = 0; column < static_cast<int>(report.cells.size()); ++column)
             if (report.cells[column]) item->setText(column, fromGbk(*report.cells[column]));
+        if (latest) {
+            item->setText(
+                kWatchPickupColumn,
+                fromGbk(pickupColumnText(readHistoryPickupInfo(report.record.historyText))));
+            fitPickupColumn(watchList_);
+        }
         if (moved) {
             showInBold(item);
             noteChangedParcel(*item);

@@ -11,6 +11,8 @@
 #include <string>
 
 #include "core/history_text.h"
+#include "core/pickup_info.h"
+#include "core/pickup_text.h"
 #include "store/watch_store.h"
 #include "text/charset.h"
 #include "ui/common/gbk_qstring.h"
@@ -40,10 +42,11 @@ class DoubleClickFilter : public QObject {
     std::function<void()> handler_;
 };
 
-QString summaryLine(const QString& waybill, const QString& company, const QString& name = {}) {
+QString summaryLine(const TrackResult& steps, const QString& waybill, const QString& company,
+                    const QString& name = {}) {
     QString line = QStringLiteral("运单号：") + waybill + QStringLiteral(" / 快递公司：") + company;
     if (!name.isEmpty()) line += QStringLiteral(" / 备注：") + name;
-    return line;
+    return line + fromGbk(pickupSummarySuffix(readParcelPickupInfo(steps)));
 }
 
 }  // namespace
@@ -62,8 +65,10 @@ void MainWindow::showBatchDetail() {
     if (r >= static_cast<int>(records.size())) return;
     const BatchRow& record = records[static_cast<std::size_t>(r)];
     if (record.historyText.empty()) return;
-    openDetailWindow(readHistorySteps(record.historyText),
-                     summaryLine(fromGbk(record.waybillNumber), fromGbk(record.companyName)));
+    TrackResult steps = readHistorySteps(record.historyText);
+    const QString summary =
+        summaryLine(steps, fromGbk(record.waybillNumber), fromGbk(record.companyName));
+    openDetailWindow(std::move(steps), summary);
 }
 
 void MainWindow::showWatchDetail() {
@@ -76,7 +81,9 @@ void MainWindow::showWatchDetail() {
     const QString waybill = row->text(3);
     const std::string history = readStoredHistory(toGbk(waybill));
     if (history.empty()) return;
-    openDetailWindow(readHistorySteps(history), summaryLine(waybill, row->text(2), row->text(5)));
+    TrackResult steps = readHistorySteps(history);
+    const QString summary = summaryLine(steps, waybill, row->text(2), row->text(5));
+    openDetailWindow(std::move(steps), summary);
 }
 
 void MainWindow::openDetailWindow(TrackResult steps, const QString& summary) {

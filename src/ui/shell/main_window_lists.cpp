@@ -5,8 +5,11 @@
 #include <QMenu>
 #include <QTreeView>
 
+#include "core/pickup_info.h"
+#include "store/watch_store.h"
 #include "ui/common/gbk_qstring.h"
 #include "ui/lists/list_commands.h"
+#include "ui/lists/pickup_copies.h"
 #include "ui/shell/main_window.h"
 #include "ui/watch/auto_tracking.h"
 
@@ -30,10 +33,18 @@ void MainWindow::connectListCommands() {
                        {nullptr, [this] { return runGoing(trackingPassRunning_, passStop_); },
                         [this] { stopTrackingPass(); },
                         [this](QMenu& menu) {
+                            addPickupCopies(menu, selectedWatchPickup());
                             menu.addAction(QStringLiteral("备注…"),
                                            [this] { nameSelectedParcel(); });
                             autoTracking_->addMenuItems(menu);
                         }});
+}
+
+// Read from the stored steps, as the row's 取件信息 was.
+PickupInfo MainWindow::selectedWatchPickup() const {
+    const QTreeWidgetItem* row = watchList_->currentItem();
+    if (!row || !row->isSelected()) return {};
+    return readHistoryPickupInfo(readStoredHistory(toGbk(row->text(kWatchWaybillColumn))));
 }
 
 void MainWindow::pasteIntoBatchList() { importPastedText(QApplication::clipboard()->text()); }

@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QTreeWidgetItem>
 
+#include "core/pickup_text.h"
 #include "store/parcel_names.h"
 #include "text/charset.h"
 #include "ui/common/gbk_qstring.h"
@@ -81,7 +82,8 @@ void MainWindow::tellOfChangedParcels() {
             for (std::size_t i = 0; i < shown; ++i) {
                 const ChangedParcel& parcel = changedParcels_[i];
                 context_.notifier->notify(noticeTitle(parcel.company, parcel.waybill, parcel.name),
-                                          parcel.latestStep, parcel.waybill);
+                                          fromGbk(pickupNoticeText(toGbk(parcel.latestStep))),
+                                          parcel.waybill);
             }
             if (changedParcels_.size() > shown)
                 context_.notifier->notify(

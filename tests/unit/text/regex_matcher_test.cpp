@@ -129,4 +129,24 @@ TEST(RegexMatcher, LongSubjectsDoNotExhaustTheEngine) {
     EXPECT_EQ(m.matchCount(), 1);
 }
 
+// Compiled patterns are kept per thread: a pattern met again, with the same
+// or other options, and after more patterns than are kept, still matches as
+// written with the options of that call.
+TEST(RegexMatcher, KeptPatternsAnswerForTheirOwnOptions) {
+    RegexMatcher m;
+    for (int round = 0; round < 3; ++round) {
+        for (int k = 0; k < 40; ++k) {
+            const std::string pattern = "x" + std::to_string(k) + "$";
+            ASSERT_EQ(m.execute(pattern, "X" + std::to_string(k) + "\nz"), 1);
+            EXPECT_EQ(m.matchCount(), 1) << pattern;
+            ASSERT_EQ(m.execute(pattern, "X" + std::to_string(k) + "\nz", true), 1);
+            EXPECT_EQ(m.matchCount(), 0) << pattern;
+            ASSERT_EQ(m.execute(pattern, "x" + std::to_string(k) + "\nz", true, false), 1);
+            EXPECT_EQ(m.matchCount(), 0) << pattern;
+            ASSERT_EQ(m.execute(pattern, "x" + std::to_string(k) + "\nz", true, true), 1);
+            EXPECT_EQ(m.matchCount(), 1) << pattern;
+        }
+    }
+}
+
 }  // namespace
