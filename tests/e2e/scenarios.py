@@ -799,15 +799,26 @@ class FakeNotifications:
 
 
 def timed_pass_notifies(run):
-    """自动追踪 set to a few seconds in the settings file (the menus offer
-    30 minutes at least): a timed pass finds two parcels moved and the
-    desktop gets one notice each, with company, number, name and the new
-    step; a click on one opens its detail window. Table 关注 keeps its four
-    columns though names are stored beside it."""
+    """自动追踪 every 30 minutes (the shortest the menus offer), its last pass
+    stamped so that the next falls due seconds after a start: a timed pass
+    finds two parcels moved and the desktop gets one notice each, with
+    company, number, name and the new step; a click on one opens its detail
+    window. Table 关注 keeps its four columns though names are stored beside
+    it."""
     config = os.path.join(run.work, "config-timed")
     os.makedirs(os.path.join(config, "Morvane"))
-    with open(os.path.join(config, "Morvane", "morvane-tracker.conf"), "w", encoding="utf-8") as f:
-        f.write("[autoTracking]\nintervalSeconds=3\n")
+
+    def last_pass_ago(seconds):
+        stamp = datetime.datetime.now(datetime.timezone.utc) - datetime.timedelta(seconds=seconds)
+        with open(
+            os.path.join(config, "Morvane", "morvane-tracker.conf"), "w", encoding="utf-8"
+        ) as f:
+            f.write(
+                "[autoTracking]\nintervalSeconds=1800\n"
+                f"lastPass={stamp.strftime('%Y-%m-%dT%H:%M:%SZ')}\n"
+            )
+
+    last_pass_ago(0)
     notices = FakeNotifications(os.path.join(run.work, "bin", "e2e_fake_notifications"))
     try:
         windows = run.start("timed", environment={"XDG_CONFIG_HOME": config})
@@ -822,16 +833,20 @@ def timed_pass_notifies(run):
         named.execute("insert into 备注 values ('73100000002202', '妈妈的药')")
         named.commit()
         named.close()
-        windows.open_page(WATCH_PAGE)
-        time.sleep(4)  # a timed pass or two that change nothing
-        check_equal(notices.notices, [], "notices before any parcel moved")
-
         for number in numbers:
             run.fake.set_steps(number, SIGNED)
+        windows.open_page(WATCH_PAGE)
+        time.sleep(2)  # no pass is due for half an hour
+        check_equal(notices.notices, [], "notices before a pass fell due")
+
+        # The next start finds the last pass nearly half an hour old.
+        windows.program.stop()
+        last_pass_ago(1800 - 4)
+        windows = run.start("timed", environment={"XDG_CONFIG_HOME": config})
+        run.main_shown(windows)
+        windows.open_page(WATCH_PAGE)
         wait_until("two notices", lambda: len(notices.notices) >= 2, 30)
         time.sleep(1)
-        # A pass may be half through the numbers when their steps change, so
-        # the two notices can come from two passes, in either order.
         check_equal(
             sorted((n["title"], n["text"], n["icon"], n["desktop-entry"]) for n in notices.notices),
             [
@@ -848,7 +863,7 @@ def timed_pass_notifies(run):
                     "morvane-tracker",
                 ),
             ],
-            "notices of the timed passes",
+            "notices of the timed pass",
         )
         named = next(n for n in notices.notices if "73100000002202" in n["title"])
         notices.invoke(named["id"])
@@ -929,6 +944,8 @@ def dunst_notices(run):
             ]
             + SIGNED[1:],
         }
+        # The step that names a pickup code is led by it and its place.
+        pickup_lead = {"73100000002301": "取件码 1234 · 快递柜\n"}
         for number, steps in moved.items():
             run.fake.set_steps(number, steps)
         windows.open_page(WATCH_PAGE)
@@ -948,7 +965,10 @@ def dunst_notices(run):
         history = json.loads(dunstctl("history"))["data"][0]
         check_equal(
             sorted(shown_text(n["message"]["data"]) for n in history),
-            sorted(f"{CHANNEL_COMPANY[1]} {n}\n{latest_step(s)}" for n, s in moved.items()),
+            sorted(
+                f"{CHANNEL_COMPANY[1]} {n}\n{pickup_lead.get(n, '')}{latest_step(s)}"
+                for n, s in moved.items()
+            ),
             "the notices as dunst shows them",
         )
     finally:

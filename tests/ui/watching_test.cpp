@@ -70,7 +70,7 @@ TEST_F(WatchingTest, APassTellsOfTheParcelsItMovedAndANoticeOpensOne) {
     const QString titles[] = {QStringLiteral("圆通 N1"), QStringLiteral("圆通 N2（妈妈的药📦𠮷）"),
                               QStringLiteral("圆通 N4"), QStringLiteral("Morvane快递")};
     const QString texts[] = {
-        QStringLiteral("2024-03-04 18:20:00 已签收 A&amp;B &lt;取件码 1234&gt; N1"), latest("N2"),
+        QStringLiteral("取件码 1234\n2024-03-04 18:20:00 已签收 A&amp;B &lt;取件码 1234&gt; N1"), latest("N2"),
         latest("N4"), QStringLiteral("另有 2 件快递有新动态")};
     for (std::size_t i = 0; i < notices.size(); ++i) {
         SCOPED_TRACE(i);
