@@ -6,8 +6,12 @@ JOBS ?= $(shell nproc)
 deps:
 	@scripts/install-deps
 
+# TRACKER_WERROR=ON (CI sets it) turns warnings in the program's own sources
+# into errors; left unset, the build folder keeps what it was configured with.
+TRACKER_WERROR ?=
+
 build: deps
-	cmake -S . -B $(BUILD) -G Ninja
+	cmake -S . -B $(BUILD) -G Ninja $(if $(TRACKER_WERROR),-DTRACKER_WERROR=$(TRACKER_WERROR))
 	cmake --build $(BUILD) -j $(JOBS)
 
 run: build

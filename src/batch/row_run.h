@@ -79,8 +79,8 @@ struct RowRunSettings {
     // touched, and runDone gets pane 1 = 已停止 with nothing else.
     std::shared_ptr<std::atomic<bool>> stopRequest;
     // Spends the pause after a queried row; tests pass one that records.
-    std::function<void(std::chrono::milliseconds)> sleep = [](std::chrono::milliseconds pause) {
-        std::this_thread::sleep_for(pause);
+    std::function<void(std::chrono::milliseconds)> sleep = [](std::chrono::milliseconds length) {
+        std::this_thread::sleep_for(length);
     };
 };
 

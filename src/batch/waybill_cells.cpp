@@ -74,7 +74,7 @@ bool shortEnoughForAWaybill(std::string_view text) {
     if (text.size() <= kLongestWaybill) return true;
     std::size_t characters = 0;
     for (std::size_t i = 0; i < text.size() && characters <= kLongestWaybill; ++characters)
-        i += isLead(text, i) ? 2 : 1;
+        i += isLead(text, i) ? 2u : 1u;
     return characters <= kLongestWaybill;
 }
 
@@ -100,7 +100,7 @@ std::optional<std::string> waybillOfLine(std::string_view line) {
             i += separator;
             start = i;
         } else {
-            i += isLead(line, i) ? 2 : 1;
+            i += isLead(line, i) ? 2u : 1u;
         }
     }
     if (start < line.size()) fields.push_back(line.substr(start));

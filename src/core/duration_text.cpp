@@ -31,8 +31,8 @@ bool skipChar(const std::string& text, std::size_t& pos, char wanted) {
 
 std::int64_t secondsFromCivil(int year, int month, int day, int hour, int minute, int second) {
     using namespace std::chrono;
-    const sys_days date{std::chrono::year{year} / static_cast<unsigned>(month) /
-                        static_cast<unsigned>(day)};
+    const sys_days date{std::chrono::year{year} / std::chrono::month{static_cast<unsigned>(month)} /
+                        std::chrono::day{static_cast<unsigned>(day)}};
     return static_cast<std::int64_t>(date.time_since_epoch().count()) * kSecondsPerDay +
            hour * 3600 + minute * 60 + second;
 }

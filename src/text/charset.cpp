@@ -137,8 +137,8 @@ CharsetCodec& utf8Codec() {
 }
 
 bool isAscii(std::string_view bytes) {
-    for (unsigned char c : bytes)
-        if (c >= 0x80) return false;
+    for (char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
     return true;
 }
 

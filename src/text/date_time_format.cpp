@@ -132,7 +132,8 @@ std::string formatDateTime(std::optional<DateTime> when, int style, int parts) {
     DateTimeSources sources = activeSources();
     DateTime t = when ? *when : sources.localNow();
     if (!isCalendarDateTime(t)) return {};
-    const StylePictures& pictures = kStyles[style >= 0 && style < 4 ? style : 0];
+    const StylePictures& pictures =
+        kStyles[static_cast<std::size_t>(style >= 0 && style < 4 ? style : 0)];
     if (parts < 0 || parts >= kPartsCount) parts = 0;
 
     std::string_view datePicture;

@@ -41,10 +41,12 @@ std::unique_ptr<GbkTables> buildTables() {
     if (cd == reinterpret_cast<iconv_t>(-1)) return tables;
     for (int lead = 0x80; lead <= 0xFF; ++lead) {
         char single = static_cast<char>(lead);
-        tables->decodeSingle[lead - 0x80] = decodeWithIconv(cd, &single, 1);
+        tables->decodeSingle[static_cast<std::size_t>(lead - 0x80)] =
+            decodeWithIconv(cd, &single, 1);
         for (int trail = 0; trail <= 0xFF; ++trail) {
             const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-            tables->decodePair[(lead - 0x80) * 256 + trail] = decodeWithIconv(cd, pair, 2);
+            tables->decodePair[static_cast<std::size_t>((lead - 0x80) * 256 + trail)] =
+                decodeWithIconv(cd, pair, 2);
         }
     }
     iconv_close(cd);
@@ -52,10 +54,11 @@ std::unique_ptr<GbkTables> buildTables() {
     // sequence that decodes to it (a test holds this equal to iconv's encoder).
     for (int lead = 0xFF; lead >= 0x80; --lead) {
         for (int trail = 0xFF; trail >= 0; --trail) {
-            char16_t unit = tables->decodePair[(lead - 0x80) * 256 + trail];
+            char16_t unit =
+                tables->decodePair[static_cast<std::size_t>((lead - 0x80) * 256 + trail)];
             if (unit >= 0x80) tables->encode[unit] = static_cast<std::uint16_t>(lead << 8 | trail);
         }
-        char16_t unit = tables->decodeSingle[lead - 0x80];
+        char16_t unit = tables->decodeSingle[static_cast<std::size_t>(lead - 0x80)];
         if (unit >= 0x80) tables->encode[unit] = static_cast<std::uint16_t>(lead);
     }
     return tables;
@@ -90,7 +93,7 @@ void appendDecodedGbk(std::string_view gbk, std::u16string& out) {
         }
         if (!t) t = &tables();
         if (p + 1 < end) {
-            char16_t unit = t->decodePair[(p[0] - 0x80) * 256 + p[1]];
+            char16_t unit = t->decodePair[static_cast<std::size_t>((p[0] - 0x80) * 256 + p[1])];
             if (unit != kNone) {
                 *w++ = unit;
                 p += 2;

@@ -138,7 +138,8 @@ std::string RegexMatcher::submatchText(int i, int j) const {
 
 std::string RegexMatcher::spanText(int i, int k) const {
     if (i < 1 || i > matchCount() || static_cast<std::size_t>(k) >= spansPerMatch_) return {};
-    std::size_t at = 2 * ((static_cast<std::size_t>(i) - 1) * spansPerMatch_ + k);
+    std::size_t at =
+        2 * ((static_cast<std::size_t>(i) - 1) * spansPerMatch_ + static_cast<std::size_t>(k));
     if (spans_[at] == PCRE2_UNSET) return {};
     return utf8ToGbk(
         std::string_view(subjectUtf8_).substr(spans_[at], spans_[at + 1] - spans_[at]));

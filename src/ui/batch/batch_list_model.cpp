@@ -61,16 +61,17 @@ void BatchListModel::appendRows(std::vector<std::string> waybills) {
 void BatchListModel::setCells(int row,
                               const std::array<std::optional<std::string>, kColumns>& cells) {
     if (row < 0 || row >= rowCount()) return;
-    if (outcomes_.size() <= static_cast<std::size_t>(row))
-        outcomes_.resize(static_cast<std::size_t>(row) + 1);
+    const std::size_t at = static_cast<std::size_t>(row);
+    if (outcomes_.size() <= at) outcomes_.resize(at + 1);
     int firstWritten = kColumns;
     int lastWritten = 0;
     for (int column = 1; column < kColumns; ++column) {
-        if (!cells[column]) continue;
+        const std::optional<std::string>& cell = cells[static_cast<std::size_t>(column)];
+        if (!cell) continue;
         if (column == kWaybillColumn)
-            waybills_[row] = *cells[column];
+            waybills_[at] = *cell;
         else
-            outcomes_[row][column - kCompanyColumn] = *cells[column];
+            outcomes_[at][static_cast<std::size_t>(column - kCompanyColumn)] = *cell;
         firstWritten = std::min(firstWritten, column);
         lastWritten = column;
     }
@@ -88,9 +89,10 @@ void BatchListModel::clearRows() {
 std::string BatchListModel::cellText(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= kColumns) return {};
     if (column == 0) return std::to_string(row + 1);
-    if (column == kWaybillColumn) return waybills_[row];
     const std::size_t at = static_cast<std::size_t>(row);
-    return at < outcomes_.size() ? outcomes_[at][column - kCompanyColumn] : std::string();
+    if (column == kWaybillColumn) return waybills_[at];
+    return at < outcomes_.size() ? outcomes_[at][static_cast<std::size_t>(column - kCompanyColumn)]
+                                 : std::string();
 }
 
 std::vector<BatchRunRow> BatchListModel::runRows() const {

@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -90,8 +91,10 @@ bool x11CompositorRunning(xcb_connection_t* connection, xcb_window_t window) {
     if (screen < 0) return false;
     const std::string name = "_NET_WM_CM_S" + std::to_string(screen);
     XcbReply<xcb_intern_atom_reply_t> atom(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, name.size(), name.c_str()),
-                              nullptr),
+        xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(name.size()), name.c_str()),
+            nullptr),
         &std::free);
     if (!atom) return false;
     XcbReply<xcb_get_selection_owner_reply_t> owner(

@@ -162,7 +162,7 @@ std::vector<std::vector<std::string>> listRows(const QAbstractItemModel& rows) {
     std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(rows.rowCount()));
     for (int r = 0; r < rows.rowCount(); ++r)
         for (int c = 0; c < rows.columnCount(); ++c)
-            cells[r].push_back(cellText(rows, r, c).toStdString());
+            cells[static_cast<std::size_t>(r)].push_back(cellText(rows, r, c).toStdString());
     return cells;
 }
 

@@ -358,8 +358,9 @@ void MainWindow::showTrackedRow(const RowReport& report) {
         if (item->text(kWatchWaybillColumn) != waybill) continue;
         const auto& latest = report.cells[kWatchLatestStepColumn];
         const bool moved = latest && item->text(kWatchLatestStepColumn) != fromGbk(*latest);
-        for (int column = 0; column < static_cast<int>(report.cells.size()); ++column)
-            if (report.cells[column]) item->setText(column, fromGbk(*report.cells[column]));
+        for (std::size_t column = 0; column < report.cells.size(); ++column)
+            if (report.cells[column])
+                item->setText(static_cast<int>(column), fromGbk(*report.cells[column]));
         if (latest) {
             item->setText(
                 kWatchPickupColumn,

@@ -68,7 +68,7 @@ void TimelineList::clearRows() {
     if (!built_ || !carrier_) return;
     for (const Template& t : templates_)
         for (int k = 0; k < rowCount_ && k < static_cast<int>(t.copies.size()); ++k)
-            resetCopy(t, t.copies[k]);
+            resetCopy(t, t.copies[static_cast<std::size_t>(k)]);
     rowCount_ = 0;
     carrier_->resize(carrier_->width(), carrierHeight0_);
     carrier_->move(carrier_->x(), carrierTop0_);
@@ -98,7 +98,7 @@ void TimelineList::appendRows(int n) {
         for (Template& t : templates_) {
             QLabel* copy;
             if (static_cast<int>(t.copies.size()) >= r) {
-                copy = t.copies[r - 1];
+                copy = t.copies[static_cast<std::size_t>(r - 1)];
             } else {
                 copy = makeCopy(t);
                 t.copies.push_back(copy);
@@ -118,7 +118,7 @@ void TimelineList::setColumnTexts(const QLabel* templateLabel, int firstRow,
     for (int i = 1; i <= texts.size(); ++i) {
         const int row = firstRow + i;
         if (row > static_cast<int>(t->copies.size())) return;
-        QLabel* copy = t->copies[row - 1];
+        QLabel* copy = t->copies[static_cast<std::size_t>(row - 1)];
         // Back to its template's size, then as wide as a font that runs
         // wider than the form's needs for this text (ui/text_fit.h); its
         // left edge stays in line with the row's other labels.
@@ -151,7 +151,7 @@ void TimelineList::scrollByWheel(int direction) {
 QLabel* TimelineList::rowLabel(const QLabel* templateLabel, int row) const {
     const Template* t = findTemplate(templateLabel);
     if (!t || row < 1 || row > static_cast<int>(t->copies.size())) return nullptr;
-    return t->copies[row - 1];
+    return t->copies[static_cast<std::size_t>(row - 1)];
 }
 
 bool TimelineList::eventFilter(QObject* watched, QEvent* event) {
