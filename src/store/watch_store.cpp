@@ -182,14 +182,14 @@ void removeWatch(const std::string& waybill, MessagePresenter& presenter) {
     }
 }
 
-int isWatched(const std::string& waybill) {
+bool isWatched(const std::string& waybill) {
     bool ok = false;
     SqliteStatement statement = watchDatabase.prepare(gbk("select * from 关注 where exp=@exp"), ok);
-    if (!ok) return 0;
+    if (!ok) return false;
     statement.bindText("@exp", waybill);
     int rc = statement.step();
     statement.finalize();
-    return rc == SQLITE_ROW ? 1 : 0;
+    return rc == SQLITE_ROW;
 }
 
 std::string readStoredHistory(const std::string& waybill) {

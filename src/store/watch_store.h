@@ -69,9 +69,9 @@ void addWatch(const std::string& company, const std::string& waybill, const std:
 // with its reason.
 void removeWatch(const std::string& waybill, MessagePresenter& presenter);
 
-// Returns 1 when the waybill is stored (exact text), else 0, also when the
+// Returns whether the waybill is stored (exact text); false also when the
 // lookup cannot run.
-int isWatched(const std::string& waybill);
+bool isWatched(const std::string& waybill);
 
 // Returns the waybill's stored history text; empty when it has none, is not
 // stored or the lookup cannot run.

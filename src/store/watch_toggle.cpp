@@ -3,8 +3,8 @@
 #include "store/watch_store.h"
 #include "text/charset.h"
 
-WatchIndicator watchIndicatorFor(int watched) {
-    if (watched == 1) return {kWatchedColour, gbk("已关注")};
+WatchIndicator watchIndicatorFor(bool watched) {
+    if (watched) return {kWatchedColour, gbk("已关注")};
     return {kNotWatchedColour, gbk("特别关注")};
 }
 
@@ -25,10 +25,10 @@ void toggleWatch(const std::string& typedWaybill, std::uint32_t indicatorColour,
         return;
     }
     if (adding) {
-        setIndicator(watchIndicatorFor(1));
+        setIndicator(watchIndicatorFor(true));
         addWatch(companyName, typedWaybill, historyText, presenter);
     } else {
-        setIndicator(watchIndicatorFor(0));
+        setIndicator(watchIndicatorFor(false));
         removeWatch(typedWaybill, presenter);
     }
 }

@@ -20,8 +20,8 @@ struct WatchIndicator {
     std::string caption;  // GBK
 };
 
-// Returns the indicator for a waybill whose isWatched is `watched`.
-WatchIndicator watchIndicatorFor(int watched);
+// Returns the indicator for a waybill that is `watched` or not.
+WatchIndicator watchIndicatorFor(bool watched);
 
 // Switches the indicator whose colour is `indicatorColour` through
 // `setIndicator`, then adds or removes the typed waybill accordingly; the add

@@ -36,8 +36,8 @@ void expectIndicator(const WatchIndicator& indicator, std::uint32_t colour,
 }  // namespace
 
 TEST(WatchIndicatorFor, FollowedOnlyForOne) {
-    expectIndicator(watchIndicatorFor(1), 8409343, "已关注");
-    expectIndicator(watchIndicatorFor(0), 12632256, "特别关注");
+    expectIndicator(watchIndicatorFor(true), 8409343, "已关注");
+    expectIndicator(watchIndicatorFor(false), 12632256, "特别关注");
 }
 
 TEST_F(WatchToggleTest, GreyIndicatorAddsTheTypedNumberWithTheLastQueryOutcome) {

@@ -65,12 +65,12 @@ void DetailWindow::fitInto(const QRect& available, const QRect& owner) {
 void DetailWindow::buildForm() {
     setObjectName(QStringLiteral("运单详情"));
     setWindowTitle(QStringLiteral("运单详情"));
-    paint(this, kWhite);
+    setColours(this, kWhite);
 
     auto* strip = new QLabel(this);
     strip->setObjectName(QStringLiteral("图片框1"));
     strip->setGeometry(-1, 0, 593, 32);
-    paint(strip, QColor(243, 243, 243));
+    setColours(strip, QColor(243, 243, 243));
 
     auto* closeButton = new QPushButton(QStringLiteral("×"), strip);
     closeButton->setObjectName(QStringLiteral("关闭"));
@@ -83,17 +83,17 @@ void DetailWindow::buildForm() {
 
     auto* title = makeLabel(strip, QStringLiteral("标签1"), QStringLiteral("详细信息"),
                             {8, 8, 80, 16}, uiFont(15, true));
-    paint(title, QColor(243, 243, 243), QColor(96, 96, 96));
+    setColours(title, QColor(243, 243, 243), QColor(96, 96, 96));
 
     summaryLabel_ = makeLabel(this, QStringLiteral("标签_简要"),
                               QStringLiteral("运单单号、所属公司、当前状态、客服电话"),
                               {8, 37, 376, 19}, uiFont(14, true));
-    paint(summaryLabel_, kWhite, QColor(128, 128, 128));
+    setColours(summaryLabel_, kWhite, QColor(128, 128, 128));
 
     auto* line = new QLabel(this);
     line->setObjectName(QStringLiteral("图片框4"));
     line->setGeometry(0, 62, 592, 2);
-    paint(line, QColor(0, 136, 255));
+    setColours(line, QColor(0, 136, 255));
 
     // The canvas runs 4 px past the window's lower edge, as the list's
     // geometry expects; a child widget clips what lies outside it.
@@ -104,16 +104,16 @@ void DetailWindow::buildForm() {
     carrier_ = new QWidget(canvas_);
     carrier_->setObjectName(QStringLiteral("图片框列表载体"));
     carrier_->setGeometry(0, 0, 592, 712);
-    paint(carrier_, QColor(249, 249, 249));
+    setColours(carrier_, QColor(249, 249, 249));
 
     timeTemplate_ = makeLabel(carrier_, QStringLiteral("标签列表时间"), QStringLiteral("时间"),
                               {16, 8, 189, 32}, uiFont(17, true));
-    paint(timeTemplate_, QColor(255, 128, 0), kWhite);
+    setColours(timeTemplate_, QColor(255, 128, 0), kWhite);
     timeTemplate_->setAlignment(Qt::AlignCenter);
 
     textTemplate_ = makeLabel(carrier_, QStringLiteral("标签列表状态"),
                               QStringLiteral("快件站点信息"), {16, 56, 550, 73}, uiFont(15));
-    paint(textTemplate_, kWhite, QColor(128, 128, 128));
+    setColours(textTemplate_, kWhite, QColor(128, 128, 128));
     textTemplate_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     textTemplate_->setWordWrap(true);
 

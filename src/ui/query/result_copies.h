@@ -4,8 +4,8 @@
 //
 // Invariants (window thread only):
 //  1. lastResult is currentResult as the last query (single, batch row or
-//     tracking-pass row) or detail request left it, in the order their
-//     outcomes reached the window thread.
+//     tracking-pass row) left it, in the order their outcomes reached the
+//     window thread.
 //  2. batchRecords[r] is the record the last batch run left for batch list
 //     row r (from 0): one blank record per row when a run starts, filled when
 //     that row's query succeeds. A tracking pass never writes it.

@@ -155,7 +155,8 @@ class MainWindow : public QWidget {
     void buildBatchPage(QWidget* page);
     void buildSinglePage(QWidget* page);
     void buildWatchPage(QWidget* page);
-    void buildChannelPage(QWidget* page);
+    // 关于我们, which also holds the choice of query channel.
+    void buildAboutPage(QWidget* page);
     void connectHandlers();
     void connectDetailHandlers();
     void connectBatchHandlers();

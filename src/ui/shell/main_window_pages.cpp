@@ -34,7 +34,7 @@ QPushButton* makeButton(QWidget* parent, const QString& name, const QString& tex
 
 QWidget* makePage(QStackedWidget* pages) {
     auto* page = new QWidget(pages);
-    paint(page, kWhite);
+    setColours(page, kWhite);
     pages->addWidget(page);
     return page;
 }
@@ -45,7 +45,7 @@ void MainWindow::buildForm() {
     setObjectName(QStringLiteral("启动窗口"));
     setWindowTitle(QStringLiteral("Morvane快递"));
     resize(kWidth, 651);
-    paint(this, QColor(243, 243, 243));
+    setColours(this, QColor(243, 243, 243));
 
     titleArea_ = new TitleArea(this);
 
@@ -56,7 +56,7 @@ void MainWindow::buildForm() {
     buildBatchPage(pages_->widget(0));
     buildSinglePage(pages_->widget(1));
     buildWatchPage(pages_->widget(2));
-    buildChannelPage(pages_->widget(4));
+    buildAboutPage(pages_->widget(4));
 
     statusBar_ = makeStatusPanes(this);
     statusBar_->setGeometry(0, height() - 20, kWidth, 20);
@@ -82,7 +82,7 @@ void MainWindow::buildBatchPage(QWidget* page) {
 void MainWindow::buildSinglePage(QWidget* page) {
     auto* heading = makeLabel(page, QStringLiteral("标签2"), QStringLiteral("运单详情"),
                               {19, 57, 144, 32}, uiFont(16, true));
-    paint(heading, kWhite);
+    setColours(heading, kWhite);
 
     auto* frame = new QFrame(page);
     frame->setObjectName(QStringLiteral("外形框_反馈文本2"));
@@ -102,7 +102,7 @@ void MainWindow::buildSinglePage(QWidget* page) {
     summaryLabel_ = makeLabel(page, QStringLiteral("标签_单个查询_简要"),
                               QStringLiteral("运单单号、所属公司、当前状态、客服电话"),
                               {24, 97, 964, 19}, uiFont(14, true));
-    paint(summaryLabel_, kWhite, QColor(128, 128, 128));
+    setColours(summaryLabel_, kWhite, QColor(128, 128, 128));
 
     auto* canvas = new QWidget(page);
     canvas->setObjectName(QStringLiteral("画板1"));
@@ -111,16 +111,16 @@ void MainWindow::buildSinglePage(QWidget* page) {
     carrier_ = new QWidget(canvas);
     carrier_->setObjectName(QStringLiteral("图片框列表载体"));
     carrier_->setGeometry(0, 0, 968, 377);
-    paint(carrier_, kWhite);
+    setColours(carrier_, kWhite);
 
     timeTemplate_ = makeLabel(carrier_, QStringLiteral("标签列表时间1"), QStringLiteral("时间"),
                               {171, 12, 189, 32}, uiFont(17, true));
-    paint(timeTemplate_, QColor(255, 128, 0), kWhite);
+    setColours(timeTemplate_, QColor(255, 128, 0), kWhite);
     timeTemplate_->setAlignment(Qt::AlignCenter);
 
     textTemplate_ = makeLabel(carrier_, QStringLiteral("标签列表状态"),
                               QStringLiteral("快件站点信息"), {171, 50, 550, 83}, uiFont(15));
-    paint(textTemplate_, kWhite, QColor(128, 128, 128));
+    setColours(textTemplate_, kWhite, QColor(128, 128, 128));
     textTemplate_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     textTemplate_->setWordWrap(true);
 
@@ -137,8 +137,8 @@ void MainWindow::buildSinglePage(QWidget* page) {
     indicatorLabel_->setFont(uiFont(13));
     indicatorLabel_->setAlignment(Qt::AlignCenter);
     indicatorLabel_->setCursor(Qt::PointingHandCursor);
-    paint(indicatorLabel_, kWhite, QColor(81, 83, 88));
-    setWatchIndicator(watchIndicatorFor(0));
+    setColours(indicatorLabel_, kWhite, QColor(81, 83, 88));
+    setWatchIndicator(watchIndicatorFor(false));
 }
 
 void MainWindow::buildWatchPage(QWidget* page) {
@@ -150,7 +150,7 @@ void MainWindow::buildWatchPage(QWidget* page) {
     watchList_->setGeometry(0, 46, 1000, 487);
 }
 
-void MainWindow::buildChannelPage(QWidget* page) {
+void MainWindow::buildAboutPage(QWidget* page) {
     auto* group = new QGroupBox(QStringLiteral("查询通道"), page);
     group->setObjectName(QStringLiteral("分组框1"));
     group->setGeometry(16, 10, 240, 56);
@@ -190,5 +190,5 @@ void MainWindow::buildChannelPage(QWidget* page) {
                              QStringLiteral("“感谢有你支持，「Morvane」有您将为变得更精彩！”"),
                              {16, 376, 504, 32}, uiFont(12, true));
     thanks->setAlignment(Qt::AlignCenter);
-    paint(thanks, kWhite);
+    setColours(thanks, kWhite);
 }

@@ -1,6 +1,6 @@
 #include "ui/widgets/form_parts.h"
 
-void paint(QWidget* widget, QColor background, QColor text) {
+void setColours(QWidget* widget, QColor background, QColor text) {
     QPalette look = widget->palette();
     look.setColor(QPalette::Window, background);
     look.setColor(QPalette::WindowText, text);

@@ -7,8 +7,8 @@
 #include <QRect>
 #include <QString>
 
-// Gives a widget a filled background and a text colour.
-void paint(QWidget* widget, QColor background, QColor text = QColor(0, 0, 0));
+// Gives a widget a filled background and a text colour through its palette.
+void setColours(QWidget* widget, QColor background, QColor text = QColor(0, 0, 0));
 
 // Returns a caption at its place. It shows its text as written: a step or a
 // company name from a service must never be read as markup.
