@@ -7,20 +7,12 @@
 
 #include <QCoreApplication>
 #include <QDBusConnectionInterface>
-#include <QElapsedTimer>
 #include <functional>
 
 #include "fake_notifications.h"
+#include "wait_for.h"
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // What services and sellers really write, each with a character that
 // markup reads as its own.

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QLocalSocket>
@@ -17,17 +16,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "wait_for.h"
+
 namespace {
 
 constexpr uid_t kNobody = 65534;
-
-bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 10000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
 
 // A copy in a child process: it claims the folder, reports whether it runs
 // and where its socket is, and, when it runs, serves later starts until it
