@@ -40,7 +40,8 @@ int main(int argc, char* argv[]) {
     const std::filesystem::path watchFolder =
         prepareWatchFolder({QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
                             TRACKER_SYSTEM_PROGRAM_FOLDER, TRACKER_WATCH_TEMPLATE,
-                            environmentValue("XDG_DATA_HOME"), environmentValue("HOME")});
+                            environmentValue("XDG_DATA_HOME"), environmentValue("HOME")})
+            .folder;
     // A second start with this follow.db shows the running window instead.
     SingleInstance instance(QFile::decodeName(watchFolder.c_str()));
     if (!instance.claim()) return 0;

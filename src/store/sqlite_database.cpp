@@ -11,7 +11,10 @@ bool SqliteDatabase::open(const std::filesystem::path& path, int flags) {
     // A library built single-threaded cannot share one connection between
     // the window thread and the tracking worker.
     if (sqlite3_threadsafe() == 0) return false;
-    int rc = sqlite3_open_v2(path.c_str(), &connection_, flags | SQLITE_OPEN_FULLMUTEX, nullptr);
+    // A link put in the place of follow.db, or of a folder on its way, is
+    // never followed to someone else's file.
+    int rc = sqlite3_open_v2(path.c_str(), &connection_,
+                             flags | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     return rc == SQLITE_OK;
 }
 

@@ -23,8 +23,10 @@ class SqliteDatabase {
 
     // Returns true when the file at `path` opened. The connection is always
     // serialized, so it may be shared between threads; a connection held from
-    // an earlier open is closed first. When the library was built without
-    // thread support nothing is opened and the result is false.
+    // an earlier open is closed first. A path that holds a symbolic link,
+    // the file's own name or any folder on the way, is not opened. When the
+    // library was built without thread support nothing is opened and the
+    // result is false.
     bool open(const std::filesystem::path& path, int flags = kOpenReadWrite);
 
     // Returns the first statement of `sql` compiled; `ok` is false and the

@@ -1,13 +1,44 @@
 #include "store/watch_folder.h"
 
-#include <stdlib.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/random.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <system_error>
+#include <utility>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr char kListName[] = "follow.db";
+constexpr mode_t kPrivateFolder = 0700;
+constexpr mode_t kPrivateFile = 0600;
+constexpr int kStagedNameTries = 100;
+
+// A descriptor closed when it goes.
+class Descriptor {
+  public:
+    explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
+    ~Descriptor() { close(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+    Descriptor(Descriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
+
+    int get() const { return descriptor_; }
+    bool valid() const { return descriptor_ >= 0; }
+    // Returns false when closing reported an error (a write that failed late).
+    bool close() {
+        const int descriptor = std::exchange(descriptor_, -1);
+        return descriptor < 0 || ::close(descriptor) == 0;
+    }
+
+  private:
+    int descriptor_;
+};
 
 bool isSystemCopy(const WatchFolderPlaces& places) {
     std::error_code error;
@@ -20,33 +51,152 @@ fs::path userDataHome(const WatchFolderPlaces& places) {
     return {};
 }
 
-// Copies the template under a name of its own and links it in place, so a
-// second start at the same moment never sees half a file and never replaces
-// the one the first made.
-void copyTemplate(const fs::path& templateFile, const fs::path& file) {
-    std::string staged = (file.parent_path() / ".follow.db.XXXXXX").string();
-    const int descriptor = mkstemp(staged.data());
-    if (descriptor < 0) return;
-    close(descriptor);
+// Returns `path` named without links, or as given where it cannot be
+// resolved: SQLite is asked to follow none.
+fs::path withoutLinks(const fs::path& path) {
     std::error_code error;
-    if (fs::copy_file(templateFile, staged, fs::copy_options::overwrite_existing, error)) {
-        fs::permissions(staged, fs::perms::owner_read | fs::perms::owner_write, error);
-        if (!error) link(staged.c_str(), file.c_str());
+    fs::path resolved = fs::canonical(path, error);
+    return error ? path : resolved;
+}
+
+bool sameFile(const struct stat& one, const struct stat& other) {
+    return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+// Why the data folder is not used, empty when it may be: anyone else who
+// can write in it could put a list of theirs there or swap a file for a
+// link while the program writes.
+std::string refusalOf(const fs::path& folder, const struct stat& status) {
+    const std::string named = "数据文件夹 " + folder.string();
+    if (S_ISLNK(status.st_mode)) return named + " 是符号链接";
+    if (status.st_uid != ::getuid()) return named + " 不归当前用户所有";
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) return named + " 其他用户可以写入";
+    return {};
+}
+
+// Makes `folder` private and its parents as usual. A folder made here is
+// flushed into its parent, so that the list linked into it later survives
+// a power loss with it.
+void makeFolder(const fs::path& folder) {
+    std::error_code error;
+    fs::create_directories(folder.parent_path(), error);
+    if (::mkdir(folder.c_str(), kPrivateFolder) != 0) return;
+    Descriptor parent(::open(folder.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (parent.valid()) ::fsync(parent.get());
+}
+
+enum class ExistingList { Missing, Empty, Kept };
+
+// An empty regular file of the user's is what a first start cut short by a
+// power loss leaves; anything else in the list's place is left alone.
+ExistingList existingList(int folder) {
+    struct stat status {};
+    if (::fstatat(folder, kListName, &status, AT_SYMLINK_NOFOLLOW) != 0)
+        return errno == ENOENT ? ExistingList::Missing : ExistingList::Kept;
+    if (S_ISREG(status.st_mode) && status.st_uid == ::getuid() && status.st_size == 0)
+        return ExistingList::Empty;
+    return ExistingList::Kept;
+}
+
+// Creates a new file, readable by the user alone, under an unused random
+// name in `folder`, as mkstemp does, but relative to the folder already
+// checked instead of through its path again. Sets `name` to its name.
+Descriptor createStaged(int folder, std::string& name) {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    constexpr std::size_t kLetterCount = sizeof kLetters - 1;
+    for (int attempt = 0; attempt < kStagedNameTries; ++attempt) {
+        unsigned char random[8];
+        if (::getrandom(random, sizeof random, 0) != static_cast<ssize_t>(sizeof random))
+            return Descriptor();
+        name = ".follow.db.";
+        for (const unsigned char byte : random)
+            name += kLetters[static_cast<std::size_t>(byte) % kLetterCount];
+        const int descriptor =
+            ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                     kPrivateFile);
+        if (descriptor >= 0 || errno != EEXIST) return Descriptor(descriptor);
     }
-    unlink(staged.c_str());
+    return Descriptor();
+}
+
+// Copies all of `source` to `target`; false when reading or writing failed
+// or there was nothing to copy.
+bool copyAll(int source, int target) {
+    char buffer[1 << 16];
+    bool copied = false;
+    for (;;) {
+        const ssize_t got = ::read(source, buffer, sizeof buffer);
+        if (got == 0) return copied;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put =
+                ::write(target, buffer + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) return false;
+            done += put;
+        }
+        copied = true;
+    }
+}
+
+// Copies the template under a name of its own, through the descriptor that
+// created it, and flushes it before it takes the list's name, so the list
+// is either absent or complete after a crash. A missing list is linked, so
+// a list that appeared meanwhile is never replaced; an empty one is
+// replaced in one rename.
+void copyTemplate(int folder, const fs::path& templateFile) {
+    const ExistingList existing = existingList(folder);
+    if (existing == ExistingList::Kept) return;
+    Descriptor source(::open(templateFile.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!source.valid()) return;
+    std::string staged;
+    Descriptor copy = createStaged(folder, staged);
+    if (!copy.valid()) return;
+    bool complete = copyAll(source.get(), copy.get()) && ::fchmod(copy.get(), kPrivateFile) == 0 &&
+                    ::fsync(copy.get()) == 0;
+    complete = copy.close() && complete;
+    const bool placed =
+        complete && (existing == ExistingList::Missing
+                         ? ::linkat(folder, staged.c_str(), folder, kListName, 0) == 0
+                         : ::renameat(folder, staged.c_str(), folder, kListName) == 0);
+    if (existing == ExistingList::Missing || !placed) ::unlinkat(folder, staged.c_str(), 0);
+    ::fsync(folder);
 }
 
 }  // namespace
 
-fs::path prepareWatchFolder(const WatchFolderPlaces& places) {
-    if (!isSystemCopy(places)) return places.programFolder;
+WatchFolder prepareWatchFolder(const WatchFolderPlaces& places) {
+    if (!isSystemCopy(places)) return {withoutLinks(places.programFolder), {}};
     const fs::path dataHome = userDataHome(places);
-    if (dataHome.empty()) return places.programFolder;
+    if (dataHome.empty()) return {withoutLinks(places.programFolder), {}};
     const fs::path folder = dataHome / "morvane-tracker";
-    const fs::path file = folder / "follow.db";
-    std::error_code error;
-    if (fs::exists(fs::symlink_status(file, error))) return folder;
-    fs::create_directories(folder, error);
-    if (!error) copyTemplate(places.templateFile, file);
-    return folder;
+    makeFolder(folder);
+
+    // Checked and used through one descriptor, so the folder checked is the
+    // folder written.
+    struct stat status {};
+    Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!opened.valid() || ::fstat(opened.get(), &status) != 0) {
+        if (::lstat(folder.c_str(), &status) == 0)
+            if (std::string refusal = refusalOf(folder, status); !refusal.empty())
+                return {{}, std::move(refusal)};
+        // Not made: the store finds no list and says so.
+        return {folder, {}};
+    }
+    if (std::string refusal = refusalOf(folder, status); !refusal.empty())
+        return {{}, std::move(refusal)};
+    // Two first starts at once take turns, so neither replaces the list
+    // the other has just made.
+    ::flock(opened.get(), LOCK_EX);
+    copyTemplate(opened.get(), places.templateFile);
+
+    const fs::path resolved = withoutLinks(folder);
+    struct stat named {};
+    if (::stat(resolved.c_str(), &named) != 0 || !sameFile(named, status))
+        return {{}, "数据文件夹 " + folder.string() + " 在检查后被移动或替换"};
+    return {resolved, {}};
 }

@@ -16,10 +16,26 @@ struct WatchFolderPlaces {
     std::string home;                           // $HOME; empty when unset
 };
 
-// Returns the folder whose follow.db the watch store opens. For the
-// system's copy it makes the user's folder and copies the template into it
-// when follow.db is not there yet; an existing file is never replaced, and
-// when the copy cannot be made no file is left, so the store reports it
-// missing. Relative values of $XDG_DATA_HOME and $HOME are ignored, as the
-// XDG base directory rules ask; with neither, the program folder is used.
-std::filesystem::path prepareWatchFolder(const WatchFolderPlaces& places);
+struct WatchFolder {
+    std::filesystem::path folder;  // whose follow.db the store opens; empty when refused
+    std::string refusal;           // UTF-8, why the folder is not used; empty when it is
+    bool operator==(const WatchFolder&) const = default;
+};
+
+// Returns the folder whose follow.db the watch store opens, named without
+// symbolic links where it exists (the store opens no path that holds one).
+//
+// For the system's copy the user's folder is made 0700 (its parents as
+// usual) and must be a folder, not a link, that the user owns and that
+// neither group nor others may write; any other is refused: `folder` is
+// then empty, `refusal` says why, and nothing in it is read or written.
+// follow.db is copied from the template when it is not there yet or is an
+// empty file of the user's (a first start cut short by a power loss); the
+// copy is flushed before it takes the name, so it is complete or absent.
+// An existing list is never replaced, and when the copy cannot be made no
+// file is left, so the store reports it missing; so it does when the
+// folder cannot be made.
+//
+// Relative values of $XDG_DATA_HOME and $HOME are ignored, as the XDG base
+// directory rules ask; with neither, the program folder is used.
+WatchFolder prepareWatchFolder(const WatchFolderPlaces& places);
