@@ -1,13 +1,19 @@
 #include "sheets/xlsx_writer.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <utility>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -55,10 +61,90 @@ mode_t newFileMode() {
     return 0644;
 }
 
+// A descriptor closed when it goes.
+class Descriptor {
+  public:
+    explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
+    ~Descriptor() { close(); }
+    Descriptor(const Descriptor&) = delete;
+    Descriptor& operator=(const Descriptor&) = delete;
+
+    int get() const { return descriptor_; }
+    bool valid() const { return descriptor_ >= 0; }
+    // Returns false when closing reported an error (a write that failed late).
+    bool close() {
+        const int descriptor = std::exchange(descriptor_, -1);
+        return descriptor < 0 || ::close(descriptor) == 0;
+    }
+
+  private:
+    int descriptor_;
+};
+
+// A folder of this process's alone in the system's temporary folder,
+// removed with everything in it when it goes. The library writes its
+// files here by name, where no one else can put a link for it to follow.
+class PrivateFolder {
+  public:
+    PrivateFolder() {
+        std::error_code error;
+        const fs::path temporary = fs::temp_directory_path(error);
+        if (error) return;
+        std::string pattern = (temporary / "morvane-xlsx-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~PrivateFolder() {
+        std::error_code ignored;
+        if (!path_.empty()) fs::remove_all(path_, ignored);
+    }
+    PrivateFolder(const PrivateFolder&) = delete;
+    PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+    // Empty when the folder could not be made.
+    const std::string& path() const { return path_; }
+
+  private:
+    std::string path_;
+};
+
+// Copies all of `source` to `target`; false when reading or writing failed.
+bool copyAll(int source, int target) {
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(source, buffer, sizeof buffer);
+        if (got == 0) return true;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put =
+                ::write(target, buffer + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put <= 0) return false;
+            done += put;
+        }
+    }
+}
+
+// Flushes the entries of the folder that holds `path`, so a rename in it
+// survives a power loss.
+void flushFolderOf(const std::string& path) {
+    const fs::path parent = fs::path(path).parent_path();
+    const Descriptor folder(
+        ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.valid()) ::fsync(folder.get());
+}
+
 // Returns the empty text when the workbook is complete at `path`, else the
-// library's description of its error.
-std::string writeWorkbook(const std::string& path, const XlsxTable& table) {
-    lxw_workbook* book = workbook_new(path.c_str());
+// library's description of its error. The library's own scratch files go
+// to `scratch`.
+std::string writeWorkbook(const std::string& path, const std::string& scratch,
+                          const XlsxTable& table) {
+    std::string scratchFolder = scratch;
+    lxw_workbook_options options{};
+    options.tmpdir = scratchFolder.data();
+    lxw_workbook* book = workbook_new_opt(path.c_str(), &options);
     if (!book) return lxw_strerror(LXW_ERROR_MEMORY_MALLOC_FAILED);
     const char* name = table.sheetName.empty() ? nullptr : table.sheetName.c_str();
     // The library writes through a sheet it refused; it must not be given one.
@@ -110,22 +196,34 @@ std::string writeWorkbook(const std::string& path, const XlsxTable& table) {
 
 }  // namespace
 
-// The workbook is written beside the target under a name of its own and
-// takes the target's name only once complete, so a failed export leaves
-// the file that was there as it was. The new file gets the target's mode,
-// or that of a new file where there was none.
+// This library cannot write a workbook to memory, so it writes it in a
+// private folder; the copy beside the target is made and written through
+// one descriptor, flushed, and renamed over the target only once complete,
+// so a failed export leaves the file that was there as it was. The new file
+// gets the permission bits of the target (never its set-user-ID, set-group-ID
+// or sticky bits), or those of a new file where there was none.
 std::string writeXlsx(const std::string& path, const XlsxTable& table) {
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) return lxw_strerror(LXW_ERROR_CREATING_TMPFILE);
+    const PrivateFolder scratch;
+    if (scratch.path().empty()) return lxw_strerror(LXW_ERROR_CREATING_TMPFILE);
+    const std::string book = scratch.path() + "/book.xlsx";
+    if (std::string error = writeWorkbook(book, scratch.path(), table); !error.empty())
+        return error;
+    const Descriptor source(::open(book.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    if (!source.valid()) return lxw_strerror(LXW_ERROR_CREATING_TMPFILE);
+
+    std::string staged = path + ".XXXXXX";
+    Descriptor copy(::mkostemp(staged.data(), O_CLOEXEC));
+    if (!copy.valid()) return lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE);
     struct stat target {};
-    const mode_t mode = stat(path.c_str(), &target) == 0 ? (target.st_mode & 07777) : newFileMode();
-    const bool modeSet = fchmod(fd, mode) == 0;
-    close(fd);
-    std::string error = writeWorkbook(temporary, table);
-    if (error.empty() && !modeSet) error = lxw_strerror(LXW_ERROR_CREATING_TMPFILE);
-    if (error.empty() && std::rename(temporary.c_str(), path.c_str()) != 0)
-        error = lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE);
-    if (!error.empty()) std::remove(temporary.c_str());
-    return error;
+    const mode_t mode =
+        ::stat(path.c_str(), &target) == 0 ? (target.st_mode & 0777) : newFileMode();
+    bool complete = copyAll(source.get(), copy.get()) && ::fchmod(copy.get(), mode) == 0 &&
+                    ::fsync(copy.get()) == 0;
+    complete = copy.close() && complete;
+    if (!complete || std::rename(staged.c_str(), path.c_str()) != 0) {
+        ::unlink(staged.c_str());
+        return lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE);
+    }
+    flushFolderOf(path);
+    return {};
 }

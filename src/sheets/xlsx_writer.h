@@ -19,6 +19,9 @@ constexpr std::size_t kLongestXlsxCell = 32767;
 // bold, frozen so they stay in view, every cell a string in the text number
 // format (cut to kLongestXlsxCell characters), each column as wide as its
 // longest text (within bounds). The file at `path` is replaced only by a
-// complete workbook; on failure it is left as it was. Returns the empty
-// text on success, else the library's description of its error.
+// complete workbook, flushed to disk before it takes the name; on failure
+// it is left as it was. The new file has the permission bits of the one it
+// replaces, without set-user-ID, set-group-ID and sticky bits, or those of
+// a new file. Returns the empty text on success, else the library's
+// description of its error.
 std::string writeXlsx(const std::string& path, const XlsxTable& table);
