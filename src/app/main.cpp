@@ -1,7 +1,8 @@
-// Process start: the application, the global display objects in the order
-// the start-up needs them, then the main window, whose creation runs the
-// start-up sequence. The query state and watchDatabase are globals of core
-// and store, constructed before main.
+// Process start: the application, the state objects and the controllers
+// built on them, the display objects in the order the start-up needs them,
+// then the main window, whose creation runs the start-up sequence. Objects
+// go in the reverse order: the window first, then the controllers, which
+// join their workers (their transfers aborted), then the state.
 #include <QApplication>
 #include <QFile>
 #include <QScreen>
@@ -37,13 +38,12 @@ int main(int argc, char* argv[]) {
     // while Qt connects to the display.
     std::jthread gbkTables(prepareGbkTables);
     QApplication app(argc, argv);
-    const std::filesystem::path watchFolder =
+    const WatchFolder watchFolder =
         prepareWatchFolder({QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
                             TRACKER_SYSTEM_PROGRAM_FOLDER, TRACKER_WATCH_TEMPLATE,
-                            environmentValue("XDG_DATA_HOME"), environmentValue("HOME")})
-            .folder;
+                            environmentValue("XDG_DATA_HOME"), environmentValue("HOME")});
     // A second start with this follow.db shows the running window instead.
-    SingleInstance instance(QFile::decodeName(watchFolder.c_str()));
+    SingleInstance instance(QFile::decodeName(watchFolder.folder.c_str()));
     if (!instance.claim()) return 0;
     prepareUserInterface();
 
@@ -53,14 +53,19 @@ int main(int argc, char* argv[]) {
     MessageBoxPresenter presenter;
     DesktopNotifier notifier([] { return QDBusConnection::sessionBus(); });
 
+    QueryState state;
+    WatchStore store;
+    TrackingControllers controllers(state, store, {});
+
     MainWindowContext context;
-    context.runDirectory = watchFolder.string();
+    context.runDirectory = watchFolder.folder.string();
+    context.folderRefusal = watchFolder.refusal;
     context.presenter = &presenter;
     context.mainTimeline = &mainTimeline;
     context.detailTimeline = &detailTimeline;
     context.shadow = &shadow;
     context.notifier = &notifier;
-    MainWindow window(std::move(context));
+    MainWindow window(controllers, std::move(context));
     presenter.setParentWindow(&window);
     // Wholly on the screen, or its title area at the top-left where the
     // screen is smaller than the window.
@@ -72,6 +77,5 @@ int main(int argc, char* argv[]) {
         window.raise();
         window.activateWindow();
     });
-    // The window joins its workers when it goes, their transfers aborted.
     return app.exec();
 }

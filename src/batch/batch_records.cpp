@@ -1,31 +1,19 @@
 #include "batch/batch_records.h"
 
-#include <atomic>
 #include <mutex>
 
-#include "core/query_state.h"
-
-namespace {
-
-// Written under queryLock together with batchRows; read without it.
-std::atomic<std::uint64_t> runStarts{0};
-
-}  // namespace
-
-void startBatchRecords(const std::vector<bool>& keepRecord) {
-    const std::lock_guard<std::mutex> lock(queryLock);
-    batchRows.resize(keepRecord.size());
+void startBatchRecords(QueryState& state, const std::vector<bool>& keepRecord) {
+    const std::lock_guard<std::mutex> lock(state.lock);
+    state.batchRows.resize(keepRecord.size());
     for (std::size_t i = 0; i < keepRecord.size(); ++i)
-        if (!keepRecord[i]) batchRows[i] = BatchRow{};
-    ++runStarts;
+        if (!keepRecord[i]) state.batchRows[i] = BatchRow{};
+    ++state.batchRunStarts;
 }
 
-std::uint64_t batchRunsStarted() { return runStarts.load(); }
-
-void releaseBatchRecords(std::uint64_t runsSeen) {
-    const std::lock_guard<std::mutex> lock(queryLock);
-    if (runStarts.load() != runsSeen) return;
-    batchRows = {};
-    currentResult.times = {};
-    currentResult.contexts = {};
+void releaseBatchRecords(QueryState& state, std::uint64_t runsSeen) {
+    const std::lock_guard<std::mutex> lock(state.lock);
+    if (state.batchRunStarts.load() != runsSeen) return;
+    state.batchRows = {};
+    state.currentResult.times = {};
+    state.currentResult.contexts = {};
 }

@@ -3,42 +3,18 @@
 #include "batch/batch_records.h"
 #include "core/delivery_state.h"
 #include "core/query_runs.h"
-#include "core/query_state.h"
-#include "store/watch_store.h"
 #include "text/charset.h"
 
 namespace {
-
-constexpr int kNoColumn = -1;
 
 // What sets the two runs apart.
 struct RunRules {
     bool skipsRowsWithCompany;
     bool recordsInBatchRows;  // else the run's own records
-    bool storesHistory;
-    int companyColumn;     // written on success
-    int latestStepColumn;  // written on success
-    int durationColumn;    // written on success
-    int failureColumn;     // receives 无物流信息 on failure
 };
 
-constexpr RunRules kBatchRunRules{true, true, false, 2, 3, 4, 3};
-constexpr RunRules kTrackingPassRules{false, false, true, kNoColumn, 4, kNoColumn, kNoColumn};
-
-void setCell(RowReport& report, int column, const std::string& text) {
-    if (column != kNoColumn) report.cells[static_cast<std::size_t>(column)] = text;
-}
-
-void fillCells(const RunRules& rules, RowReport& report) {
-    if (report.ok) {
-        setCell(report, rules.companyColumn, report.record.companyName);
-        setCell(report, rules.latestStepColumn, report.record.latestStepText);
-        setCell(report, rules.durationColumn, report.record.durationText);
-    } else {
-        static const std::string noInformation = gbk("无物流信息");
-        setCell(report, rules.failureColumn, noInformation);
-    }
-}
+constexpr RunRules kBatchRunRules{true, true};
+constexpr RunRules kTrackingPassRules{false, false};
 
 StatusPaneValues stoppedPanes() {
     StatusPaneValues panes;
@@ -46,18 +22,21 @@ StatusPaneValues stoppedPanes() {
     return panes;
 }
 
-void runRows(const RunRules& rules, const std::vector<BatchRunRow>& rows,
-             const RowRunSettings& settings, RowRunListener& listener) {
+// `history` stores each new history of a tracking pass; null for a batch
+// run.
+void runRows(const RunRules& rules, QueryState& state, WatchStore::HistoryWriter* history,
+             const std::vector<BatchRunRow>& rows, const RowRunSettings& settings,
+             RowRunListener& listener) {
     std::vector<BatchRow> ownRecords;
     if (rules.recordsInBatchRows) {
         std::vector<bool> keepRecord;
         keepRecord.reserve(rows.size());
         for (const BatchRunRow& row : rows) keepRecord.push_back(!row.company.empty());
-        startBatchRecords(keepRecord);
+        startBatchRecords(state, keepRecord);
     } else {
         ownRecords.assign(rows.size(), BatchRow{});
     }
-    std::vector<BatchRow>& records = rules.recordsInBatchRows ? batchRows : ownRecords;
+    std::vector<BatchRow>& records = rules.recordsInBatchRows ? state.batchRows : ownRecords;
     StateCounters counters;
     for (std::size_t i = 1; i <= rows.size(); ++i) {
         if (settings.stopRequest && settings.stopRequest->load()) {
@@ -71,19 +50,16 @@ void runRows(const RunRules& rules, const std::vector<BatchRunRow>& rows,
         report.row = i;
         report.waybill = row.waybill;
         BatchRowCopies copies;
-        report.ok = queryIntoBatchRow(selectedChannel.load(), row.waybill, records, i,
+        report.ok = queryIntoBatchRow(state, state.channel(), row.waybill, records, i,
                                       settings.hosts, &copies);
         report.record = std::move(copies.record);
         report.result = std::move(copies.result);
         counters.add(classifyDeliveryState(report.record.latestStepText));
         report.panes = counterPanes(i, counters);
-        fillCells(rules, report);
-        if (report.ok && rules.storesHistory) {
-            const HistoryWrite write = updateStoredHistory(row.waybill, report.record.historyText);
-            if (!write.stored) {
-                report.storeFailure = write.reason;
-                report.cells[static_cast<std::size_t>(rules.latestStepColumn)].reset();
-            }
+        if (report.ok && history) {
+            const HistoryWrite write =
+                history->updateStoredHistory(row.waybill, report.record.historyText);
+            if (!write.stored) report.storeFailure = write.reason;
         }
         listener.rowDone(std::move(report));
         settings.sleep(settings.pause);
@@ -93,15 +69,17 @@ void runRows(const RunRules& rules, const std::vector<BatchRunRow>& rows,
 
 }  // namespace
 
-void runBatch(const std::vector<BatchRunRow>& rows, const RowRunSettings& settings,
-              RowRunListener& listener) {
-    runRows(kBatchRunRules, rows, settings, listener);
+void runBatch(QueryState& state, const std::vector<BatchRunRow>& rows,
+              const RowRunSettings& settings, RowRunListener& listener) {
+    runRows(kBatchRunRules, state, nullptr, rows, settings, listener);
 }
 
-void runTrackingPass(const std::vector<std::string>& waybills, const RowRunSettings& settings,
+void runTrackingPass(QueryState& state, const WatchStore& store,
+                     const std::vector<std::string>& waybills, const RowRunSettings& settings,
                      RowRunListener& listener) {
     std::vector<BatchRunRow> rows;
     rows.reserve(waybills.size());
     for (const std::string& waybill : waybills) rows.push_back({waybill, {}});
-    runRows(kTrackingPassRules, rows, settings, listener);
+    WatchStore::HistoryWriter history = store.historyWriter();
+    runRows(kTrackingPassRules, state, &history, rows, settings, listener);
 }

@@ -1,38 +1,36 @@
 // The batch run and the tracking pass: one worker thread goes through a list
 // of waybill numbers, one query at a time, and reports every row to a
-// listener that the window supplies. Neither touches a widget; the listener
-// hands each report to the window thread, which writes the list and the
-// status bar.
+// listener. Neither knows any list: each report carries the row's record
+// and outcome, and the list that shows the row places them in its columns.
 //
 // Both share one row loop; what differs is data (RunRules in row_run.cpp):
-// the batch run passes over rows that already have a company, keeps its
-// records in batchRows and writes columns 2 to 4 (or 无物流信息 in column 3);
-// the tracking pass queries every row, keeps records of its own, writes
-// column 4 on success only and stores each new history (a history that could
-// not be stored is not written into the list: the row keeps what is stored).
-// A batch run keeps the records of the rows it passes over, so each row's
+// the batch run passes over rows that already have a company and keeps its
+// records in the state's batchRows; the tracking pass queries every row,
+// keeps records of its own and stores each new history (a history that
+// could not be stored is reported, so the list keeps what is stored). A
+// batch run keeps the records of the rows it passes over, so each row's
 // record is always that row's own.
 //
-// Each row's query reads selectedChannel afresh, takes queryLock through
+// Each row's query reads the state's channel afresh, takes its lock through
 // queryIntoBatchRow, and is followed by a pause on the worker (kRowPause),
 // which spaces the queries out for the services while the window thread
 // stays free all along. A row passed over costs no query and no pause.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "batch/status_values.h"
 #include "core/query_records.h"
+#include "core/query_state.h"
 #include "core/service_hosts.h"
+#include "store/watch_store.h"
 
 inline constexpr std::chrono::milliseconds kRowPause{100};
 
@@ -42,22 +40,20 @@ struct BatchRunRow {
     std::string company;  // column 2; a filled one means queried before
 };
 
-// The outcome of one queried row, copied under queryLock.
+// The outcome of one queried row, copied under the query lock.
 struct RowReport {
     std::size_t row = 0;  // from 1, in the run's own numbering
     std::string waybill;
     bool ok = false;
     BatchRow record;     // the row's record; blank when the query failed
     TrackResult result;  // currentResult as the query left it, also on failure
-    // The list cells to write, by column (0 to 4); unset ones stay.
-    std::array<std::optional<std::string>, 5> cells;
     StatusPaneValues panes;  // the position and the counters after this row
-    // GBK; why a tracking pass could not store the row's new history (its
-    // latest-step cell is then left unset). Empty otherwise.
+    // GBK; why a tracking pass could not store the row's new history (the
+    // list then keeps what is stored). Empty otherwise.
     std::string storeFailure;
 };
 
-// Implemented by the window; called on the worker, in this order per run:
+// Called on the worker, in this order per run:
 // rowStarted and rowDone for each queried row, then runDone once.
 class RowRunListener {
   public:
@@ -85,10 +81,12 @@ struct RowRunSettings {
 };
 
 // Worker body of a batch run over the rows the list held when it started.
-void runBatch(const std::vector<BatchRunRow>& rows, const RowRunSettings& settings,
-              RowRunListener& listener);
+void runBatch(QueryState& state, const std::vector<BatchRunRow>& rows,
+              const RowRunSettings& settings, RowRunListener& listener);
 
 // Worker body of a tracking pass over the numbers the watch list held when
-// it started. Every new history is stored under the number queried.
-void runTrackingPass(const std::vector<std::string>& waybills, const RowRunSettings& settings,
+// it started. Every new history is stored under the number queried, through
+// a writer of the pass's own.
+void runTrackingPass(QueryState& state, const WatchStore& store,
+                     const std::vector<std::string>& waybills, const RowRunSettings& settings,
                      RowRunListener& listener);

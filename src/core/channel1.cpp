@@ -38,7 +38,7 @@ int readChannel1Answer(std::string_view body, const std::string& code, TrackResu
     return 1;
 }
 
-int queryChannel1(const std::string& waybill, const ServiceHosts& hosts) {
+int queryChannel1(QueryState& state, const std::string& waybill, const ServiceHosts& hosts) {
     const ServiceEndpoint& site = hosts.trackingSite;
     HttpRequestOptions detection;
     detection.url =
@@ -49,7 +49,7 @@ int queryChannel1(const std::string& waybill, const ServiceHosts& hosts) {
     HttpRequestOptions query;
     query.url = channel1QueryUrl(site, code, waybill, randomDigitFraction());
     query.method = kHttpGet;
-    query.headers = channel1QueryHeaders(site, csrfTokenValue);
+    query.headers = channel1QueryHeaders(site, state.csrfToken);
     query.extraCaFile = site.caFile;
-    return readChannel1Answer(httpRequestWithStatus(query), code, currentResult);
+    return readChannel1Answer(httpRequestWithStatus(query), code, state.currentResult);
 }

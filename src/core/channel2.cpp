@@ -61,10 +61,11 @@ int readChannel2Answer(std::string_view text, std::string& message, TrackResult&
     return readChannel2History(answer, result);
 }
 
-int queryChannel2(const std::string& waybill, std::string& message, const ServiceHosts& hosts) {
+int queryChannel2(QueryState& state, const std::string& waybill, std::string& message,
+                  const ServiceHosts& hosts) {
     const ServiceEndpoint& api = hosts.trackingApi;
     HttpRequestOptions request;
     request.url = api.origin() + "/API/kd.php?Express=" + encodeUrlComponent(waybill);
     request.extraCaFile = api.caFile;
-    return readChannel2Answer(httpRequestText(request), message, currentResult);
+    return readChannel2Answer(httpRequestText(request), message, state.currentResult);
 }

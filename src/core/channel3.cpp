@@ -69,7 +69,7 @@ std::string channel3ApiUrl(const ServiceEndpoint& api, std::string_view searchPa
            "&vcode=&token=&qid=8ed20b24000179c9&_=1608865287660";
 }
 
-int queryChannel3(const std::string& waybill, const ServiceHosts& hosts) {
+int queryChannel3(QueryState& state, const std::string& waybill, const ServiceHosts& hosts) {
     const std::string number = encodeUrlComponent(waybill);
     const std::string searchUrl =
         hosts.searchSite.origin() +
@@ -79,5 +79,6 @@ int queryChannel3(const std::string& waybill, const ServiceHosts& hosts) {
         "&rqlang=cn&rsv_btype=t&rsv_dl=tb";
     const std::string page = fetchWithChannel3Headers(searchUrl, hosts.searchSite);
     const std::string apiUrl = channel3ApiUrl(hosts.expressApi, page, waybill);
-    return readChannel3Answer(fetchWithChannel3Headers(apiUrl, hosts.expressApi), currentResult);
+    return readChannel3Answer(fetchWithChannel3Headers(apiUrl, hosts.expressApi),
+                             state.currentResult);
 }

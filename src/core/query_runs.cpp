@@ -5,21 +5,20 @@
 #include "core/channels.h"
 #include "core/duration_text.h"
 #include "core/history_text.h"
-#include "core/query_state.h"
 
 namespace {
 
 // Returns the channel's status; `message` receives channel 2's message.
-// Caller holds queryLock.
-int runChannel(ChannelId channel, const std::string& waybill, std::string& message,
-               const ServiceHosts& hosts) {
+// Caller holds the state's lock.
+int runChannel(QueryState& state, ChannelId channel, const std::string& waybill,
+               std::string& message, const ServiceHosts& hosts) {
     switch (channel) {
         case 1:
-            return queryChannel1(waybill, hosts);
+            return queryChannel1(state, waybill, hosts);
         case 2:
-            return queryChannel2(waybill, message, hosts);
+            return queryChannel2(state, waybill, message, hosts);
         case 3:
-            return queryChannel3(waybill, hosts);
+            return queryChannel3(state, waybill, hosts);
         default:
             return 0;
     }
@@ -27,23 +26,24 @@ int runChannel(ChannelId channel, const std::string& waybill, std::string& messa
 
 }  // namespace
 
-SingleQueryOutcome runQueryLocked(ChannelId channel, const std::string& waybill,
+SingleQueryOutcome runQueryLocked(QueryState& state, ChannelId channel, const std::string& waybill,
                                   const ServiceHosts& hosts) {
     SingleQueryOutcome outcome;
-    const std::lock_guard<std::mutex> lock(queryLock);
-    outcome.status = runChannel(channel, waybill, outcome.message, hosts);
-    outcome.result = currentResult;
-    if (outcome.status == 1) outcome.historyText = buildHistoryText(currentResult);
+    const std::lock_guard<std::mutex> lock(state.lock);
+    outcome.status = runChannel(state, channel, waybill, outcome.message, hosts);
+    outcome.result = state.currentResult;
+    if (outcome.status == 1) outcome.historyText = buildHistoryText(state.currentResult);
     return outcome;
 }
 
-bool queryIntoBatchRow(ChannelId channel, const std::string& waybill,
+bool queryIntoBatchRow(QueryState& state, ChannelId channel, const std::string& waybill,
                        std::vector<BatchRow>& records, std::size_t row, const ServiceHosts& hosts,
                        BatchRowCopies* copies) {
-    const std::lock_guard<std::mutex> lock(queryLock);
+    const std::lock_guard<std::mutex> lock(state.lock);
+    const TrackResult& currentResult = state.currentResult;
     if (row < 1 || row > records.size()) return false;
     std::string ignoredMessage;
-    const bool ok = runChannel(channel, waybill, ignoredMessage, hosts) == 1;
+    const bool ok = runChannel(state, channel, waybill, ignoredMessage, hosts) == 1;
     BatchRow& target = records[row - 1];
     if (ok) {
         target.waybillNumber = waybill;

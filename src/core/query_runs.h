@@ -1,5 +1,6 @@
-// Entry points that run one query under queryLock and copy its outcome out.
-// Call them on a worker thread: they block for the query's requests.
+// Entry points that run one query under the state's lock and copy its
+// outcome out. Call them on a worker thread: they block for the query's
+// requests.
 #pragma once
 
 #include <cstddef>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "core/query_records.h"
+#include "core/query_state.h"
 #include "core/service_hosts.h"
 
 struct SingleQueryOutcome {
@@ -17,12 +19,12 @@ struct SingleQueryOutcome {
 };
 
 // Returns the outcome of one query of `channel` (1 to 3) for `waybill`.
-// Takes queryLock for the query and the copy. A channel outside 1 to 3
-// fails with an empty message and runs nothing.
-SingleQueryOutcome runQueryLocked(ChannelId channel, const std::string& waybill,
+// Takes the state's lock for the query and the copy. A channel outside 1 to
+// 3 fails with an empty message and runs nothing.
+SingleQueryOutcome runQueryLocked(QueryState& state, ChannelId channel, const std::string& waybill,
                                   const ServiceHosts& hosts);
 
-// What a batch-row query leaves, copied under queryLock: the row's record
+// What a batch-row query leaves, copied under the lock: the row's record
 // (blank when the query failed and the row was blank) and currentResult as
 // the query left it, also on failure.
 struct BatchRowCopies {
@@ -35,9 +37,9 @@ struct BatchRowCopies {
 // company, history text, duration and latest step, filled in that order.
 // Returns false, leaving the row as it was, on failure, for a channel
 // outside 1 to 3 or a row that does not exist (then nothing is queried and
-// `copies` is not written). `records` is batchRows for a batch run and the
-// pass's own records for a tracking pass; it is read and written under
-// queryLock, as is `copies` when given.
-bool queryIntoBatchRow(ChannelId channel, const std::string& waybill,
+// `copies` is not written). `records` is the state's batchRows for a batch
+// run and the pass's own records for a tracking pass; it is read and
+// written under the state's lock, as is `copies` when given.
+bool queryIntoBatchRow(QueryState& state, ChannelId channel, const std::string& waybill,
                        std::vector<BatchRow>& records, std::size_t row, const ServiceHosts& hosts,
                        BatchRowCopies* copies = nullptr);

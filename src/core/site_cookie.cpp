@@ -11,12 +11,12 @@ std::string csrfTokenFromCookies(const std::string& cookieText) {
     return textBetween(cookieText + ";", "csrftoken=", ";");
 }
 
-void fetchCsrfToken(const ServiceHosts& hosts) {
-    const std::lock_guard<std::mutex> lock(queryLock);
+void fetchCsrfToken(QueryState& state, const ServiceHosts& hosts) {
+    const std::lock_guard<std::mutex> lock(state.lock);
     HttpRequestOptions options;
     options.url = hosts.trackingSite.origin() + "/";
     options.method = kHttpGet;
     options.extraCaFile = hosts.trackingSite.caFile;
     httpRequestBytes(options);
-    csrfTokenValue = csrfTokenFromCookies(options.returnedCookies);
+    state.csrfToken = csrfTokenFromCookies(options.returnedCookies);
 }

@@ -2,14 +2,9 @@
 
 #include <sqlite3.h>
 
-#include <cstdint>
-#include <mutex>
-
 #include "core/history_text.h"
 #include "core/pickup_info.h"
 #include "core/pickup_text.h"
-#include "store/parcel_names.h"
-#include "store/watch_database.h"
 #include "store/watch_file_check.h"
 #include "store/write_transaction.h"
 #include "text/charset.h"
@@ -23,30 +18,9 @@ constexpr int kMsgColumn = 3;
 constexpr int kStoredTimeStyle = 1;
 constexpr int kStoredTimeParts = 0;
 
-// What openWatchStore found, read by every thread.
-struct StoreState {
-    std::filesystem::path file;  // empty while no usable store is open
-    std::string writeRefusal;    // GBK; empty when changes can be kept
-    std::uint64_t generation = 0;
-    WatchStoreWaits waits;
-};
-
-std::mutex stateMutex;
-StoreState state;
-
-StoreState currentState() {
-    const std::lock_guard<std::mutex> lock(stateMutex);
-    return state;
-}
-
-// A worker's own connection, opened on its first write after each open of
-// the store and closed when the thread ends.
-struct WorkerConnection {
-    std::uint64_t generation = 0;
-    SqliteDatabase database;
-};
-
-thread_local WorkerConnection workerConnection;
+// Of PRAGMA table_info.
+constexpr int kNameColumn = 1;
+constexpr int kKeyColumn = 5;
 
 std::string fileText(const std::filesystem::path& file) { return utf8ToGbk(file.string()); }
 
@@ -54,73 +28,72 @@ std::string databaseReason(const SqliteDatabase& database) {
     return utf8ToGbk(database.lastErrorMessage());
 }
 
-// Shows the refusal of a change when the store cannot be written; returns
-// true then.
-bool refusedChange(const std::string& title, MessagePresenter& presenter) {
-    const std::string refusal = watchStoreWriteRefusal();
-    if (refusal.empty()) return false;
-    presenter.showMessage(refusal, title, MessageIcon::Error);
-    return true;
+// Prepares one write with its values (UTF-8) bound.
+SqliteStatement prepareWrite(SqliteDatabase& database, const std::string& sql,
+                             const std::map<std::string, std::string>& values, bool& ok) {
+    SqliteStatement statement = database.prepare(gbk(sql), ok);
+    for (const auto& [name, value] : values) statement.bindUtf8(name, value);
+    return statement;
+}
+
+WriteOutcome runWrite(SqliteDatabase& database, const std::string& sql,
+                      const std::map<std::string, std::string>& values) {
+    bool ok = false;
+    SqliteStatement statement = prepareWrite(database, sql, values, ok);
+    if (!ok) return {1, database.lastErrorMessage()};
+    return stepInWriteTransaction(database, statement);
 }
 
 }  // namespace
 
-void setWatchStoreWaits(const WatchStoreWaits& waits) {
-    const std::lock_guard<std::mutex> lock(stateMutex);
-    state.waits = waits;
-}
-
-void openWatchStore(const std::filesystem::path& runDirectory, MessagePresenter& presenter) {
+StoreOpening WatchStore::open(const std::filesystem::path& runDirectory) {
     const std::filesystem::path file = runDirectory / "follow.db";
-    StoreState opened = currentState();
-    opened.file.clear();
-    opened.writeRefusal.clear();
-    ++opened.generation;
-    if (!watchDatabase.open(file, kOpenReadWrite)) {
-        {
-            const std::lock_guard<std::mutex> lock(stateMutex);
-            state = opened;
-        }
-        presenter.showMessage(gbk("目录下缺少数据库文件，您将无法进行保存关注记录！"),
-                              gbk("特别关注"), MessageIcon::Error);
-        return;
-    }
-    watchDatabase.setBusyTimeout(opened.waits.windowThread);
-    const WatchFileCheck check = checkWatchFile(watchDatabase, file);
-    if (check.fitness == WatchFileFitness::Unusable) {
-        watchDatabase.close();
+    StoreOpening opening{StoreHealth::Usable, fileText(file), {}};
+    std::filesystem::path usable;
+    std::string refusal;
+    if (!database_.open(file, kOpenReadWrite)) {
+        opening.health = StoreHealth::Missing;
     } else {
-        opened.file = file;
-        if (check.fitness == WatchFileFitness::ReadOnly)
-            opened.writeRefusal = gbk("数据库文件 ") + fileText(file) + gbk(" 不能写入：") +
-                                  check.problem + gbk("。关注记录无法修改。");
+        database_.setBusyTimeout(waits_.windowThread);
+        const WatchFileCheck check = checkWatchFile(database_, file);
+        opening.problem = check.problem;
+        if (check.fitness == WatchFileFitness::Unusable) {
+            database_.close();
+            opening.health = StoreHealth::Unusable;
+        } else {
+            usable = file;
+            if (check.fitness == WatchFileFitness::ReadOnly) {
+                opening.health = StoreHealth::ReadOnly;
+                refusal = gbk("数据库文件 ") + opening.file + gbk(" 不能写入：") + check.problem +
+                          gbk("。关注记录无法修改。");
+            }
+        }
     }
-    {
-        const std::lock_guard<std::mutex> lock(stateMutex);
-        state = opened;
-    }
-    if (check.fitness == WatchFileFitness::Unusable)
-        presenter.showMessage(gbk("数据库文件 ") + fileText(file) + gbk(" 无法使用：") +
-                                  check.problem + gbk("。您将无法进行保存关注记录！"),
-                              gbk("特别关注"), MessageIcon::Error);
-    else if (check.fitness == WatchFileFitness::ReadOnly)
-        presenter.showMessage(gbk("数据库文件 ") + fileText(file) + gbk(" 不能写入：") +
-                                  check.problem + gbk("。关注列表只能查看，不能修改。"),
-                              gbk("特别关注"), MessageIcon::Warning);
+    const std::lock_guard<std::mutex> lock(openedMutex_);
+    file_ = usable;
+    writeRefusal_ = refusal;
+    return opening;
 }
 
-std::string watchStoreWriteRefusal() { return currentState().writeRefusal; }
+std::string WatchStore::writeRefusal() const {
+    const std::lock_guard<std::mutex> lock(openedMutex_);
+    return writeRefusal_;
+}
 
-std::optional<std::vector<WatchListRow>> readWatchList(std::string* failure) {
-    const bool usable = !currentState().file.empty();
+std::optional<std::vector<WatchListRow>> WatchStore::readWatchList(std::string* failure) {
+    bool usable = false;
+    {
+        const std::lock_guard<std::mutex> lock(openedMutex_);
+        usable = !file_.empty();
+    }
     bool ok = false;
-    SqliteStatement statement = watchDatabase.prepare(gbk("select * from 关注"), ok);
+    SqliteStatement statement = database_.prepare(gbk("select * from 关注"), ok);
     if (!statement.isPrepared()) {
-        if (failure && usable) *failure = databaseReason(watchDatabase);
+        if (failure && usable) *failure = databaseReason(database_);
         return std::nullopt;
     }
     std::vector<WatchListRow> rows;
-    int columns = statement.columnCount();
+    const int columns = statement.columnCount();
     int rc;
     while ((rc = statement.step()) == SQLITE_ROW) {
         WatchListRow row;
@@ -135,7 +108,7 @@ std::optional<std::vector<WatchListRow>> readWatchList(std::string* failure) {
     }
     if (rc != SQLITE_DONE) {
         statement.finalize();
-        if (failure) *failure = databaseReason(watchDatabase);
+        if (failure) *failure = databaseReason(database_);
         return std::nullopt;
     }
     statement.finalize();
@@ -145,57 +118,59 @@ std::optional<std::vector<WatchListRow>> readWatchList(std::string* failure) {
     return rows;
 }
 
-void addWatch(const std::string& company, const std::string& waybill, const std::string& history,
-              MessagePresenter& presenter) {
-    if (refusedChange(gbk("增加关注"), presenter)) return;
+WatchChangeOutcome WatchStore::addWatch(const std::string& company, const std::string& waybill,
+                                        const std::string& history) {
+    if (std::string refusal = writeRefusal(); !refusal.empty())
+        return {WatchChange::Refused, std::move(refusal)};
     bool ok = false;
-    SqliteStatement statement = watchDatabase.prepare(
+    SqliteStatement statement = database_.prepare(
         gbk("insert into 关注 (time,home,exp,msg) values (@time,@home,@exp,@msg)"), ok);
-    if (!ok) return;
+    if (!ok) return {WatchChange::NotRun, {}};
     statement.bindText("@time", formatDateTime(std::nullopt, kStoredTimeStyle, kStoredTimeParts));
     statement.bindText("@home", company);
     statement.bindText("@exp", waybill);
     statement.bindText("@msg", history);
-    const WriteOutcome write = stepInWriteTransaction(watchDatabase, statement);
-    if (write.rc == SQLITE_DONE)
-        presenter.showMessage(gbk("保存关注记录成功！"), gbk("增加关注"), MessageIcon::Information);
-    else if (write.error.find("UNIQUE constraint failed") != std::string::npos)
-        presenter.showMessage(gbk("该单号已存在关注，请勿重复关注！"), gbk("关注警告"),
-                              MessageIcon::Error);
-    else
-        presenter.showMessage(gbk("保存关注记录失败，请联系管理员查看！"), gbk("增加关注"),
-                              MessageIcon::Error);
+    const WriteOutcome write = stepInWriteTransaction(database_, statement);
+    if (write.rc == SQLITE_DONE) return {WatchChange::Done, {}};
+    if (write.error.find("UNIQUE constraint failed") != std::string::npos)
+        return {WatchChange::Duplicate, utf8ToGbk(write.error)};
+    return {WatchChange::Failed, utf8ToGbk(write.error)};
 }
 
-void removeWatch(const std::string& waybill, MessagePresenter& presenter) {
-    if (refusedChange(gbk("删除关注"), presenter)) return;
+WatchChangeOutcome WatchStore::removeWatch(const std::string& waybill) {
+    if (std::string refusal = writeRefusal(); !refusal.empty())
+        return {WatchChange::Refused, std::move(refusal)};
     bool ok = false;
-    SqliteStatement statement = watchDatabase.prepare(gbk("DELETE FROM 关注 where exp=@exp"), ok);
-    if (!ok) return;
-    statement.bindText("@exp", waybill);
-    if (stepInWriteTransaction(watchDatabase, statement).rc == SQLITE_DONE) {
-        removeParcelName(waybill);
-        presenter.showMessage(gbk("删除关注记录成功！"), gbk("删除关注"), MessageIcon::Information);
-    } else {
-        presenter.showMessage(gbk("删除关注记录失败，请联系管理员查看！"), gbk("删除关注"),
-                              MessageIcon::Error);
+    SqliteStatement row = database_.prepare(gbk("DELETE FROM 关注 where exp=@exp"), ok);
+    if (!ok) return {WatchChange::NotRun, {}};
+    row.bindText("@exp", waybill);
+    std::vector<SqliteStatement*> statements{&row};
+    SqliteStatement name;
+    if (namesTableFits()) {
+        bool named = false;
+        name = prepareWrite(database_, "delete from 备注 where exp=@exp",
+                            {{"@exp", gbkToUtf8(waybill)}}, named);
+        // No table of names yet: there is no name to delete.
+        if (named) statements.push_back(&name);
     }
+    const WriteOutcome write = stepInWriteTransaction(database_, statements);
+    if (write.rc == SQLITE_DONE) return {WatchChange::Done, {}};
+    return {WatchChange::Failed, utf8ToGbk(write.error)};
 }
 
-bool isWatched(const std::string& waybill) {
+bool WatchStore::isWatched(const std::string& waybill) {
     bool ok = false;
-    SqliteStatement statement = watchDatabase.prepare(gbk("select * from 关注 where exp=@exp"), ok);
+    SqliteStatement statement = database_.prepare(gbk("select * from 关注 where exp=@exp"), ok);
     if (!ok) return false;
     statement.bindText("@exp", waybill);
-    int rc = statement.step();
+    const int rc = statement.step();
     statement.finalize();
     return rc == SQLITE_ROW;
 }
 
-std::string readStoredHistory(const std::string& waybill) {
+std::string WatchStore::readStoredHistory(const std::string& waybill) {
     bool ok = false;
-    SqliteStatement statement =
-        watchDatabase.prepare(gbk("select msg from 关注 where exp=@exp"), ok);
+    SqliteStatement statement = database_.prepare(gbk("select msg from 关注 where exp=@exp"), ok);
     if (!ok) return {};
     statement.bindText("@exp", waybill);
     std::string history;
@@ -204,24 +179,76 @@ std::string readStoredHistory(const std::string& waybill) {
     return history;
 }
 
-HistoryWrite updateStoredHistory(const std::string& waybill, const std::string& history) {
-    const StoreState store = currentState();
-    if (store.file.empty()) return {false, gbk("没有可用的数据库文件 follow.db")};
-    if (!store.writeRefusal.empty()) return {false, store.writeRefusal};
-    WorkerConnection& connection = workerConnection;
-    if (connection.generation != store.generation) {
-        if (!connection.database.open(store.file, kOpenReadWrite))
-            return {false, databaseReason(connection.database)};
-        connection.database.setBusyTimeout(store.waits.worker);
-        connection.generation = store.generation;
+// True when there is no 备注 yet or it is the table this program makes:
+// columns exp, the key, and name.
+bool WatchStore::namesTableFits() {
+    bool ok = false;
+    SqliteStatement kind =
+        database_.prepare(gbk("select type from sqlite_master where name='备注'"), ok);
+    const bool exists = ok && kind.stepHasRow();
+    const std::string type = exists ? kind.columnUtf8(0) : std::string();
+    kind.finalize();
+    if (!exists) return true;
+    if (type != "table") return false;
+    SqliteStatement columns = database_.prepare(gbk("PRAGMA table_info(\"备注\")"), ok);
+    std::vector<std::pair<std::string, std::string>> found;  // name, key position
+    while (ok && columns.stepHasRow())
+        found.emplace_back(columns.columnUtf8(kNameColumn), columns.columnUtf8(kKeyColumn));
+    columns.finalize();
+    return found == std::vector<std::pair<std::string, std::string>>{{"exp", "1"}, {"name", "0"}};
+}
+
+std::map<std::string, std::string> WatchStore::readParcelNames() {
+    std::map<std::string, std::string> names;
+    if (!namesTableFits()) return names;
+    bool ok = false;
+    SqliteStatement statement = database_.prepare(gbk("select exp,name from 备注"), ok);
+    while (ok && statement.stepHasRow()) names[statement.columnText(0)] = statement.columnUtf8(1);
+    statement.finalize();
+    return names;
+}
+
+NameSaving WatchStore::setParcelName(const std::string& waybill, const std::string& utf8,
+                                     std::string& reason) {
+    if (reason = writeRefusal(); !reason.empty()) return NameSaving::Failed;
+    if (!namesTableFits()) return NameSaving::ForeignTable;
+    const std::string exp = gbkToUtf8(waybill);
+    WriteOutcome write = runWrite(
+        database_, "create table if not exists 备注 (exp text primary key, name text not null)",
+        {});
+    if (write.rc == SQLITE_DONE) {
+        write = utf8.empty() ? runWrite(database_, "delete from 备注 where exp=@exp", {{"@exp", exp}})
+                             : runWrite(database_,
+                                        "insert into 备注 (exp,name) values (@exp,@name) "
+                                        "on conflict(exp) do update set name=excluded.name",
+                                        {{"@exp", exp}, {"@name", utf8}});
+    }
+    if (write.rc == SQLITE_DONE) return NameSaving::Saved;
+    reason = utf8ToGbk(write.error);
+    return NameSaving::Failed;
+}
+
+WatchStore::HistoryWriter WatchStore::historyWriter() const {
+    const std::lock_guard<std::mutex> lock(openedMutex_);
+    return HistoryWriter(file_, writeRefusal_, waits_.worker);
+}
+
+HistoryWrite WatchStore::HistoryWriter::updateStoredHistory(const std::string& waybill,
+                                                            const std::string& history) {
+    if (file_.empty()) return {false, gbk("没有可用的数据库文件 follow.db")};
+    if (!refusal_.empty()) return {false, refusal_};
+    if (!opened_) {
+        if (!database_.open(file_, kOpenReadWrite)) return {false, databaseReason(database_)};
+        database_.setBusyTimeout(wait_);
+        opened_ = true;
     }
     bool ok = false;
     SqliteStatement statement =
-        connection.database.prepare(gbk("update 关注 set msg=@msg where exp=@exp"), ok);
-    if (!ok) return {false, databaseReason(connection.database)};
+        database_.prepare(gbk("update 关注 set msg=@msg where exp=@exp"), ok);
+    if (!ok) return {false, databaseReason(database_)};
     statement.bindText("@msg", history);
     statement.bindText("@exp", waybill);
-    const WriteOutcome write = stepInWriteTransaction(connection.database, statement);
+    const WriteOutcome write = stepInWriteTransaction(database_, statement);
     if (write.rc != SQLITE_DONE) return {false, utf8ToGbk(write.error)};
     return {true, {}};
 }

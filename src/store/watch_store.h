@@ -1,18 +1,29 @@
 // The watch list kept in table 关注 of follow.db: one row per followed
-// waybill (time added, company, waybill number, stored history text). Every
-// operation runs on watchDatabase; every value is bound, never pasted into
-// SQL. Texts are GBK; the run directory is a native file name.
+// waybill (time added, company, waybill number, stored history text), and
+// the names users give them (备注), kept in a table of their own beside
+// 关注, which keeps its four columns as every stored file and tool expects.
+//
+// One WatchStore is made in main and handed down. Its own connection
+// belongs to the thread that opened it (the window thread); a run on a
+// worker writes histories through a HistoryWriter of its own, so a worker
+// waiting for a lock never holds up the window's statements. Every value is
+// bound, never pasted into SQL. Nothing here tells the user anything: each
+// operation returns its outcome with the database's reason, and the caller
+// words it. Texts are GBK, names UTF-8; the run directory is a native file
+// name.
 #pragma once
 
 #include <chrono>
 #include <filesystem>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "core/message_presenter.h"
+#include "store/sqlite_database.h"
 
-// One row of the watch list as the window shows it, columns 序号 to 取件信息.
+// One row of the watch list, columns 序号 to 取件信息.
 struct WatchListRow {
     std::string serialNumber;
     std::string time;
@@ -25,66 +36,127 @@ struct WatchListRow {
 
 // How long a statement waits for a lock held by another connection or
 // process: the window thread briefly, so the window never stalls for long,
-// the tracking worker long enough to outlast another program's write.
+// a run's writer long enough to outlast another program's write.
 struct WatchStoreWaits {
     std::chrono::milliseconds windowThread{1000};
     std::chrono::milliseconds worker{10000};
 };
 
-// Sets the waits of the connections opened from now on.
-void setWatchStoreWaits(const WatchStoreWaits& waits);
+enum class StoreHealth {
+    Usable,
+    Missing,   // follow.db could not be opened; nothing can be kept
+    Unusable,  // it opened but is no usable watch list; treated as missing
+    ReadOnly,  // its list can be shown, no change can be kept
+};
 
-// Opens follow.db in `runDirectory` read-write, never creating it. The
-// directory is named as the system names it, so any name it can hold works,
-// also one without a GBK form. When the open fails the error box tells the
-// user that nothing can be saved, and every later operation does nothing.
-// A file that opens but is no usable watch list (not a database, damaged,
-// without table 关注 and its four columns) gets one error box naming the
-// file and the fault and is then treated as missing; one that cannot be
-// written gets one warning box, its list is shown and every change is
-// refused. Nothing is created, repaired or overwritten.
-void openWatchStore(const std::filesystem::path& runDirectory, MessagePresenter& presenter);
+struct StoreOpening {
+    StoreHealth health = StoreHealth::Usable;
+    std::string file;     // GBK, the file as the system names it
+    std::string problem;  // GBK; what is wrong, empty when usable
+};
 
-// Returns the table's rows in table order, numbered from 1, with the latest
-// step of each stored history; nullopt when the table cannot be read
-// completely, and the list then stays as it is. `failure` (GBK) receives
-// what the user must be told then: empty when the store was reported
-// unusable at start, else the database's reason.
-std::optional<std::vector<WatchListRow>> readWatchList(std::string* failure = nullptr);
+enum class WatchChange {
+    Done,       // also a removal of a number that was not stored
+    Duplicate,  // the number is stored already
+    Refused,    // the store cannot be written; reason says why
+    Failed,     // the statement failed; reason is the database's
+    NotRun,     // the statement could not be prepared (no usable store)
+};
 
-// Returns why changes are refused (GBK: the file and the fault), empty when
-// the store can be written or is not open at all.
-std::string watchStoreWriteRefusal();
-
-// Stores the waybill with the time of now and reports the outcome in a box;
-// a waybill already stored is refused with the duplicate warning. Does
-// nothing and shows nothing when the statement cannot be prepared; a store
-// that cannot be written refuses with its reason.
-void addWatch(const std::string& company, const std::string& waybill, const std::string& history,
-              MessagePresenter& presenter);
-
-// Deletes the waybill's row, and its name, and reports the outcome in a box;
-// a waybill that is not stored is reported as deleted. Does nothing and shows nothing when
-// the statement cannot be prepared; a store that cannot be written refuses
-// with its reason.
-void removeWatch(const std::string& waybill, MessagePresenter& presenter);
-
-// Returns whether the waybill is stored (exact text); false also when the
-// lookup cannot run.
-bool isWatched(const std::string& waybill);
-
-// Returns the waybill's stored history text; empty when it has none, is not
-// stored or the lookup cannot run.
-std::string readStoredHistory(const std::string& waybill);
+struct WatchChangeOutcome {
+    WatchChange kind = WatchChange::Done;
+    std::string reason;  // GBK
+};
 
 struct HistoryWrite {
     bool stored = false;
     std::string reason;  // GBK, the database's own words; empty when stored
 };
 
-// Replaces the stored history of the waybill's row and of no other; shows
-// nothing, and a failure leaves the row as it was. A waybill no longer
-// stored counts as stored (there is nothing to keep). Each calling thread
-// has a connection of its own that waits up to WatchStoreWaits::worker for
-// a lock, so a worker never holds up the window thread's statements.
-HistoryWrite updateStoredHistory(const std::string& waybill, const std::string& history);
+enum class NameSaving { Saved, Failed, ForeignTable };
+
+class WatchStore {
+  public:
+    explicit WatchStore(WatchStoreWaits waits = {}) : waits_(waits) {}
+
+    // Opens follow.db in `runDirectory` read-write, never creating it, and
+    // checks what it is fit for. A file that opens but is no usable watch
+    // list (not a database, damaged, without table 关注 and its four
+    // columns) is closed again and treated as missing; one that cannot be
+    // written is shown and every change refused. Nothing is created,
+    // repaired or overwritten.
+    StoreOpening open(const std::filesystem::path& runDirectory);
+
+    // Returns the table's rows in table order, numbered from 1, with the
+    // latest step of each stored history and its name; nullopt when the
+    // table cannot be read completely. `failure` (GBK) receives what the
+    // user must be told then: empty when the store was found unusable at
+    // open, else the database's reason.
+    std::optional<std::vector<WatchListRow>> readWatchList(std::string* failure = nullptr);
+
+    // Returns why changes are refused (GBK: the file and the fault), empty
+    // when the store can be written or is not open at all.
+    std::string writeRefusal() const;
+
+    // Stores the waybill with the time of now.
+    WatchChangeOutcome addWatch(const std::string& company, const std::string& waybill,
+                                const std::string& history);
+
+    // Deletes the waybill's row and its name in one transaction, so a name
+    // never outlives its parcel.
+    WatchChangeOutcome removeWatch(const std::string& waybill);
+
+    // Returns whether the waybill is stored (exact text); false also when
+    // the lookup cannot run.
+    bool isWatched(const std::string& waybill);
+
+    // Returns the waybill's stored history text; empty when it has none, is
+    // not stored or the lookup cannot run.
+    std::string readStoredHistory(const std::string& waybill);
+
+    // Returns the names (UTF-8) by waybill; empty when there are none, no
+    // table yet, a 备注 of another shape or the store cannot be read.
+    std::map<std::string, std::string> readParcelNames();
+
+    // Gives the waybill the name `utf8`; an empty name removes it. The
+    // table is made on the first name given. Returns Failed with the reason
+    // (GBK) when it could not be kept, ForeignTable when follow.db holds a
+    // 备注 of another shape (other columns, a view), which is never touched.
+    NameSaving setParcelName(const std::string& waybill, const std::string& utf8,
+                             std::string& reason);
+
+    // Writes the histories of one run, on that run's thread, through a
+    // connection of its own opened on its first write and closed with it.
+    class HistoryWriter {
+      public:
+        // Replaces the stored history of the waybill's row and of no other;
+        // a failure leaves the row as it was. A waybill no longer stored
+        // counts as stored (there is nothing to keep).
+        HistoryWrite updateStoredHistory(const std::string& waybill, const std::string& history);
+
+      private:
+        friend class WatchStore;
+        HistoryWriter(std::filesystem::path file, std::string refusal,
+                      std::chrono::milliseconds wait)
+            : file_(std::move(file)), refusal_(std::move(refusal)), wait_(wait) {}
+
+        std::filesystem::path file_;  // empty while no usable store is open
+        std::string refusal_;
+        std::chrono::milliseconds wait_;
+        SqliteDatabase database_;
+        bool opened_ = false;
+    };
+
+    // Returns a writer for one run; may be called from any thread.
+    HistoryWriter historyWriter() const;
+
+  private:
+    bool namesTableFits();
+
+    WatchStoreWaits waits_;
+    SqliteDatabase database_;
+    // What open found; read by the threads that make writers.
+    mutable std::mutex openedMutex_;
+    std::filesystem::path file_;  // empty while no usable store is open
+    std::string writeRefusal_;
+};

@@ -15,16 +15,25 @@ int execute(SqliteDatabase& database, const char* sql) {
 }  // namespace
 
 WriteOutcome stepInWriteTransaction(SqliteDatabase& database, SqliteStatement& statement) {
+    return stepInWriteTransaction(database, std::vector<SqliteStatement*>{&statement});
+}
+
+WriteOutcome stepInWriteTransaction(SqliteDatabase& database,
+                                    const std::vector<SqliteStatement*>& statements) {
     WriteOutcome outcome;
     outcome.rc = execute(database, "BEGIN IMMEDIATE");
     if (outcome.rc != SQLITE_DONE) {
         outcome.error = database.lastErrorMessage();
-        statement.finalize();
+        for (SqliteStatement* statement : statements) statement->finalize();
         return outcome;
     }
-    outcome.rc = statement.step();
-    if (outcome.rc != SQLITE_DONE) outcome.error = database.lastErrorMessage();
-    statement.finalize();
+    for (SqliteStatement* statement : statements) {
+        if (outcome.rc == SQLITE_DONE) {
+            outcome.rc = statement->step();
+            if (outcome.rc != SQLITE_DONE) outcome.error = database.lastErrorMessage();
+        }
+        statement->finalize();
+    }
     if (outcome.rc == SQLITE_DONE) {
         outcome.rc = execute(database, "COMMIT");
         if (outcome.rc != SQLITE_DONE) outcome.error = database.lastErrorMessage();

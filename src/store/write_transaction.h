@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "store/sqlite_database.h"
 
@@ -19,3 +20,8 @@ struct WriteOutcome {
 // BEGIN IMMEDIATE ... COMMIT; on any failure the transaction is rolled
 // back. The statement is finalized on every path.
 WriteOutcome stepInWriteTransaction(SqliteDatabase& database, SqliteStatement& statement);
+
+// As above for several statements, stepped in order in one transaction:
+// either all of them are kept or none.
+WriteOutcome stepInWriteTransaction(SqliteDatabase& database,
+                                    const std::vector<SqliteStatement*>& statements);

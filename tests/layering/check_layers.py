@@ -4,9 +4,10 @@
 The libraries under src/ are stacked: a file may include its own folder and
 the folders below it, never one above it or beside it. Inside src/ui the
 feature folders (batch, watch, query) sit side by side and only the shell
-joins them. Only ui and app may include Qt.
+joins them. Only tracking, ui and app may include Qt, and tracking only Qt
+Core: a header that the Qt Core folders given do not hold is refused there.
 
-Usage: check_layers.py <src folder>
+Usage: check_layers.py <src folder> [Qt Core include folders, ;-separated]
 """
 import pathlib
 import re
@@ -21,20 +22,22 @@ RANKS = {
     "store": 3,
     "sheets": 3,
     "batch": 4,
-    "ui/common": 5,
-    "ui/widgets": 6,
-    "ui/desktop": 7,
-    "ui/lists": 8,
-    "ui/batch": 9,
-    "ui/watch": 9,
-    "ui/query": 9,
-    "ui/shell": 10,
-    "app": 11,
+    "tracking": 5,
+    "ui/common": 6,
+    "ui/widgets": 7,
+    "ui/desktop": 8,
+    "ui/lists": 9,
+    "ui/batch": 10,
+    "ui/watch": 10,
+    "ui/query": 10,
+    "ui/shell": 11,
+    "app": 12,
 }
-QT_FOLDERS = {name for name in RANKS if name.startswith("ui/")} | {"app"}
+QT_CORE_FOLDERS = {"tracking"}
+QT_FOLDERS = {name for name in RANKS if name.startswith("ui/")} | {"app"} | QT_CORE_FOLDERS
 
 PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
-SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s*<(Q[A-Za-z]*)(?:/[^>]*)?>")
+SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s*<((Q[A-Za-z]*)(?:/[^>]*)?)>")
 
 
 def folder_of(relative: str) -> str | None:
@@ -45,7 +48,16 @@ def folder_of(relative: str) -> str | None:
     return parts[0] if parts[0] in RANKS else None
 
 
-def faults(src: pathlib.Path) -> list[str]:
+def in_qt_core(header: str, core_folders: list[pathlib.Path]) -> bool:
+    """Returns whether a Qt header (<QString>, <QtCore/qnamespace.h>) is Qt Core's."""
+    if header.startswith("QtCore/"):
+        header = header[len("QtCore/"):]
+    elif "/" in header:
+        return False
+    return any((folder / header).is_file() for folder in core_folders)
+
+
+def faults(src: pathlib.Path, core_folders: list[pathlib.Path] | None = None) -> list[str]:
     found = []
     for path in sorted(src.rglob("*")):
         if path.suffix not in (".h", ".cpp"):
@@ -58,8 +70,11 @@ def faults(src: pathlib.Path) -> list[str]:
         for number, line in enumerate(path.read_text(encoding="utf-8").splitlines(), 1):
             where = f"{relative}:{number}"
             if match := SYSTEM_INCLUDE.match(line):
+                header = match.group(1)
                 if own not in QT_FOLDERS:
-                    found.append(f"{where}: {own} includes Qt <{match.group(1)}>")
+                    found.append(f"{where}: {own} includes Qt <{header}>")
+                elif own in QT_CORE_FOLDERS and not in_qt_core(header, core_folders or []):
+                    found.append(f"{where}: {own} includes <{header}>, which is not Qt Core")
                 continue
             match = PROJECT_INCLUDE.match(line)
             if not match:
@@ -74,11 +89,14 @@ def faults(src: pathlib.Path) -> list[str]:
 
 
 def main() -> int:
-    if len(sys.argv) != 2:
+    if len(sys.argv) not in (2, 3):
         print(__doc__.strip().splitlines()[-1], file=sys.stderr)
         return 2
     src = pathlib.Path(sys.argv[1])
-    found = faults(src)
+    core = [pathlib.Path(p) for p in sys.argv[2].split(";") if p] if len(sys.argv) == 3 else []
+    # Qt's own folder holds QtCore/ beside the other modules.
+    core += [folder / "QtCore" for folder in core if (folder / "QtCore").is_dir()]
+    found = faults(src, core)
     for fault in found:
         print(fault)
     return 1 if found else 0

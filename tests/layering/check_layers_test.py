@@ -20,6 +20,12 @@ CASES = [
     ("ui/watch/a.cpp", '#  include "ui/batch/b.h"\n', "ui/watch reaches across to ui/batch"),
     ("ui/query/a.cpp", '#include "ui/shell/b.h"\n', "ui/query reaches up to ui/shell"),
     ("store/a.cpp", "#include <QString>\n", "store includes Qt <QString>"),
+    ("tracking/a.cpp", '#include "batch/b.h"\n#include <QString>\n', None),
+    ("tracking/a.cpp", "#include <QtCore/qnamespace.h>\n", None),
+    ("tracking/a.cpp", '#include "ui/common/b.h"\n', "tracking reaches up to ui/common"),
+    ("tracking/a.cpp", "#include <QColor>\n", "<QColor>, which is not Qt Core"),
+    ("tracking/a.cpp", "#include <QtGui/QColor>\n", "<QtGui/QColor>, which is not Qt Core"),
+    ("batch/a.cpp", '#include "tracking/b.h"\n', "batch reaches up to tracking"),
     ("ui/a.cpp", "", "not in any layer folder"),
     ("ui/batch/a.cpp", '#include "ui/b.h"\n', "outside every layer"),
 ]
@@ -29,10 +35,15 @@ class CheckLayersTest(unittest.TestCase):
     def test_each_case(self):
         for name, text, expected in CASES:
             with self.subTest(file=name, text=text), tempfile.TemporaryDirectory() as folder:
-                path = pathlib.Path(folder, name)
+                path = pathlib.Path(folder, "src", name)
                 path.parent.mkdir(parents=True)
                 path.write_text(text, encoding="utf-8")
-                found = faults(pathlib.Path(folder))
+                # A stand-in for Qt Core's headers.
+                core = pathlib.Path(folder, "QtCore")
+                core.mkdir()
+                for header in ("QString", "qnamespace.h"):
+                    (core / header).write_text("", encoding="utf-8")
+                found = faults(pathlib.Path(folder, "src"), [core])
                 if expected is None:
                     self.assertEqual(found, [])
                 else:

@@ -2,7 +2,7 @@
 // and 清 空.
 #include "batch_window_fixture.h"
 #include "sheets/xlsx_writer.h"
-#include "ui/common/gbk_qstring.h"
+#include "tracking/gbk_qstring.h"
 
 #include <future>
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "core/message_presenter.h"
-#include "ui/common/gbk_qstring.h"
+#include "tracking/gbk_qstring.h"
 
 struct ShownMessage {
     QString text;

@@ -1,4 +1,4 @@
-#include "ui/common/tracking_settings.h"
+#include "tracking/tracking_settings.h"
 
 #include <gtest/gtest.h>
 

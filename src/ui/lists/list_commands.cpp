@@ -16,7 +16,7 @@
 #include "sheets/csv_text.h"
 #include "sheets/html_table.h"
 #include "sheets/xlsx_writer.h"
-#include "ui/common/gbk_qstring.h"
+#include "tracking/gbk_qstring.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QClipboard>
 #include <QMenu>
 
-#include "ui/common/gbk_qstring.h"
+#include "tracking/gbk_qstring.h"
 
 void addPickupCopies(QMenu& menu, const PickupInfo& info) {
     const QString code = fromGbk(info.code);

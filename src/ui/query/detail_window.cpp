@@ -9,7 +9,7 @@
 #include <algorithm>
 
 #include "ui/common/fonts.h"
-#include "ui/common/gbk_qstring.h"
+#include "tracking/gbk_qstring.h"
 #include "ui/common/screen_fit.h"
 #include "ui/lists/pickup_copies.h"
 #include "ui/desktop/window_shadow.h"

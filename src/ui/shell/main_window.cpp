@@ -4,120 +4,156 @@
 #include <QEvent>
 #include <QTimer>
 
-#include "core/query_state.h"
-#include "core/site_cookie.h"
-#include "store/watch_store.h"
-#include "store/watch_toggle.h"
-#include "text/charset.h"
-#include "ui/common/gbk_qstring.h"
-#include "ui/common/ui_hand_off.h"
+#include "tracking/gbk_qstring.h"
+#include "tracking/watch_messages.h"
+#include "ui/batch/batch_page.h"
+#include "ui/desktop/parcel_notifier.h"
 #include "ui/desktop/qt_translations.h"
+#include "ui/desktop/tray_icon.h"
 #include "ui/desktop/window_shadow.h"
+#include "ui/query/channel_page.h"
+#include "ui/query/detail_window.h"
+#include "ui/query/query_page.h"
+#include "ui/shell/page_keys.h"
 #include "ui/shell/title_area.h"
-#include "ui/watch/watch_list_view.h"
+#include "ui/watch/auto_tracking_menu.h"
+#include "ui/watch/watch_page.h"
+#include "ui/widgets/form_parts.h"
 #include "ui/widgets/status_panes.h"
-#include "ui/widgets/timeline_list.h"
+#include "ui/widgets/text_fit.h"
 
 namespace {
 
-// Where the marker stands under each page icon, from left to right.
-struct PageIcon {
+// The page table, one entry per icon from left to right: the page it shows
+// (the stack holds them as 批量查询, 运单详情, 特别关注, 更新信息, 关于我们)
+// and where the marker stands under it. The watch list is read anew each
+// time its page is shown.
+struct PageEntry {
     int page;
     int markerLeft;
 };
-constexpr PageIcon kBatchPage{0, 161}, kSinglePage{1, 302}, kWatchPage{2, 443}, kAboutPage{4, 575},
-    kUpdatePage{3, 755};
+constexpr PageEntry kPageTable[] = {{0, 161}, {1, 302}, {2, 443}, {4, 575}, {3, 755}};
+constexpr int kWatchEntry = 2;
+constexpr int kWatchPage = 2;
 
 constexpr int kShadowSize = 5;
 // Milliseconds after which the work that waits for the first frame starts
 // anyway (a window never shown, or not exposed).
 constexpr int kFirstFrameAtLatest = 1000;
 
-QColor colourFromValue(std::uint32_t value) {
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
-
-std::uint32_t valueFromColour(QColor colour) {
-    return static_cast<std::uint32_t>(colour.red()) |
-           static_cast<std::uint32_t>(colour.green()) << 8 |
-           static_cast<std::uint32_t>(colour.blue()) << 16;
-}
-
 }  // namespace
 
-MainWindow::MainWindow(MainWindowContext context)
+MainWindow::MainWindow(TrackingControllers& controllers, MainWindowContext context)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
-      context_(std::move(context)),
-      handOff_(std::make_shared<UiHandOff>(this)) {
+      controllers_(controllers),
+      context_(std::move(context)) {
     buildForm();
-    prepareForEveryUser();
-    connectHandlers();
+    connectControllers();
     startUp();
 }
 
-// What the workers post from now on is dropped; each is asked to stop (its
-// transfers are aborted) and joined before the members they report to go.
-MainWindow::~MainWindow() {
-    handOff_->close();
-    workers_.stopAll();
+void MainWindow::buildForm() {
+    setObjectName(QStringLiteral("启动窗口"));
+    setWindowTitle(QStringLiteral("Morvane快递"));
+    resize(kWidth, 651);
+    setColours(this, QColor(243, 243, 243));
+    titleArea_ = new TitleArea(this);
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName(QStringLiteral("高级选择夹1"));
+    pages_->setGeometry(0, 70, 1000, 550);
+    MessagePresenter& presenter = *context_.presenter;
+    batchPage_ = new BatchPage(controllers_.batch, presenter, context_.shadow, pages_);
+    queryPage_ = new QueryPage(controllers_.query, presenter, context_.mainTimeline, pages_);
+    watchPage_ = new WatchPage(controllers_.watch, presenter, pages_);
+    auto* updatePage = new QWidget(pages_);
+    setColours(updatePage, Qt::white);
+    channelPage_ = new ChannelPage(controllers_.query, pages_);
+    for (QWidget* page : {static_cast<QWidget*>(batchPage_), static_cast<QWidget*>(queryPage_),
+                          static_cast<QWidget*>(watchPage_), updatePage,
+                          static_cast<QWidget*>(channelPage_)})
+        pages_->addWidget(page);
+    statusBar_ = makeStatusPanes(this);
+    statusBar_->setGeometry(0, height() - 20, kWidth, 20);
+
+    // The controls of whichever page is shown; Tab skips hidden ones.
+    const QList<QWidget*> order = batchPage_->tabOrder() + queryPage_->tabOrder() +
+                                  watchPage_->tabOrder() + channelPage_->tabOrder();
+    for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+    const std::array<PictureBox*, 5> icons = {titleArea_->batchIcon, titleArea_->singleIcon,
+                                              titleArea_->watchIcon, titleArea_->aboutIcon,
+                                              titleArea_->updateIcon};
+    PageIconKeys keys{icons, {}};
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        keys.pages[i] = kPageTable[i].page;
+        connect(icons[i], &PictureBox::leftPressed, this,
+                [this, i] { showPage(static_cast<int>(i)); });
+    }
+    attachPageKeys(this, pages_, keys);
+    growLabelsToText(this);
 }
 
-void MainWindow::connectHandlers() {
+void MainWindow::connectControllers() {
     connect(titleArea_->closeButton, &QAbstractButton::clicked, this, &MainWindow::endProgram);
     connect(titleArea_->minimiseButton, &QAbstractButton::clicked, this, &QWidget::showMinimized);
-    const auto page = [this](PageIcon icon, bool reload) {
-        return [this, icon, reload] { showPage(icon.page, icon.markerLeft, reload); };
+    const auto showPanes = [this](const StatusPaneValues& panes) {
+        setStatusPanes(statusBar_, panes);
     };
-    connect(titleArea_->batchIcon, &PictureBox::leftPressed, this, page(kBatchPage, false));
-    connect(titleArea_->singleIcon, &PictureBox::leftPressed, this, page(kSinglePage, false));
-    connect(titleArea_->watchIcon, &PictureBox::leftPressed, this, page(kWatchPage, true));
-    connect(titleArea_->aboutIcon, &PictureBox::leftPressed, this, page(kAboutPage, false));
-    connect(titleArea_->updateIcon, &PictureBox::leftPressed, this, page(kUpdatePage, false));
-    for (int i = 0; i < 3; ++i) {
-        connect(channelButtons_[i], &QAbstractButton::clicked, this,
-                [this, i] { selectChannel(i + 1); });
-        connect(channelLabels_[i], &PictureBox::leftPressed, this,
-                [this, i] { selectChannel(i + 1); });
-    }
-    connect(singleQueryButton_, &QPushButton::clicked, this, &MainWindow::runSingleQuery);
-    connect(waybillEdit_, &QLineEdit::returnPressed, this, &MainWindow::runSingleQuery);
-    connect(waybillEdit_, &QLineEdit::textChanged, this, &MainWindow::showWatchIndicator);
-    connect(indicatorBox_, &PictureBox::leftPressed, this, &MainWindow::toggleWatch);
-    connect(indicatorLabel_, &PictureBox::leftPressed, this, &MainWindow::toggleWatch);
-    connect(unwatchButton_, &QPushButton::clicked, this, &MainWindow::unwatchSelected);
-    waybillEdit_->installEventFilter(this);
-    connectDetailHandlers();
-    connectBatchHandlers();
-    connectListCommands();
+    BatchController& batch = controllers_.batch;
+    WatchController& watch = controllers_.watch;
+    connect(&batch, &BatchController::panesChanged, this, showPanes);
+    connect(&watch, &WatchController::panesChanged, this, showPanes);
+    // 清 空 never pulls rows or records from under a run of either list.
+    const auto enableClear = [this, &batch, &watch] {
+        batchPage_->setClearEnabled(!batch.running() && !watch.passRunning());
+    };
+    connect(&batch, &BatchController::runningChanged, this, enableClear);
+    connect(&watch, &WatchController::passRunningChanged, this, enableClear);
+    connect(batchPage_, &BatchPage::clearAsked, this, [&batch, &watch] {
+        if (!watch.passRunning()) batch.clear();
+    });
+    connect(batchPage_, &BatchPage::detailAsked, this, &MainWindow::openDetailWindow);
+    connect(watchPage_, &WatchPage::detailAsked, this, &MainWindow::openDetailWindow);
+    connect(&watch, &WatchController::passFinished, this, &MainWindow::tellOfPass);
+    connect(&watch.schedule(), &PassSchedule::changed, this, &MainWindow::showWatchingState);
+    connect(&controllers_.notices, &ParcelNotices::unseenChanged, this,
+            &MainWindow::showWatchingState);
+    if (context_.notifier)
+        connect(context_.notifier, &ParcelNotifier::activated, this,
+                &MainWindow::showWatchedParcel);
 }
 
-// The database is a local file; opening it here keeps every watch operation
+// follow.db is a local file; opening it here keeps every watch operation
 // on the window thread, and the list is ready at once. What the first frame
 // does not need waits for it (startAfterFirstFrame).
 void MainWindow::startUp() {
-    setUpMainWindow();
+    if (context_.shadow) context_.shadow->attachShadow(this, Qt::black, kShadowSize);
+    pages_->setCurrentIndex(0);
+    setFixedSize(kWidth, kHeight);
+    statusBar_->move(0, kHeight - statusBar_->height());
     QTimer::singleShot(kFirstFrameAtLatest, this, &MainWindow::startAfterFirstFrame);
-    openWatchStore(context_.runDirectory, *context_.presenter);
-    loadWatchList();
-    setUpMainTimeline();
-    selectedChannel = 1;
-    registerDropTarget();
-    setUpWatching();
+    MessagePresenter& presenter = *context_.presenter;
+    if (!context_.folderRefusal.empty()) {
+        presenter.showMessage(toGbk(QString::fromStdString(context_.folderRefusal) +
+                                    QStringLiteral("。您将无法进行保存关注记录！")),
+                              toGbk(QStringLiteral("特别关注")), MessageIcon::Error);
+    } else if (const std::optional<UserMessage> message = storeOpeningMessage(
+                   controllers_.watch.openStore(context_.runDirectory))) {
+        presenter.showMessage(message->text, message->title, message->icon);
+    }
+    watchPage_->reload();
+    showWatchingState();
 }
 
 // The start-page fetch, the pictures of a hidden page, the tray icon and
 // Qt's own texts (menus and dialogs not shown yet). Loading the network
-// library alone costs more than building the window. Only the fetch leaves
-// the window thread: it takes the query lock, so a channel-1 query started
-// meanwhile waits for the token.
+// library alone costs more than building the window.
 void MainWindow::startAfterFirstFrame() {
     if (startedAfterFirstFrame_) return;
     startedAfterFirstFrame_ = true;
-    showAboutPictures();
+    channelPage_->showPictures();
     showTrayIcon();
     loadQtTranslations();
-    workers_.start([hosts = context_.hosts](std::stop_token) { fetchCsrfToken(hosts); },
-                   [this] { startUpDone_ = true; });
+    controllers_.query.fetchStartPage();
 }
 
 // The first paint is over when the event loop runs again: the frame has
@@ -127,106 +163,77 @@ void MainWindow::paintEvent(QPaintEvent* event) {
     if (!startedAfterFirstFrame_) QTimer::singleShot(0, this, &MainWindow::startAfterFirstFrame);
 }
 
-void MainWindow::setUpMainWindow() {
-    if (context_.shadow) context_.shadow->attachShadow(this, Qt::black, kShadowSize);
-    titleArea_->closeButton->setToolTip(QStringLiteral("关闭"));
-    titleArea_->minimiseButton->setToolTip(QStringLiteral("最小化"));
-    titleArea_->batchIcon->setToolTip(QStringLiteral("批量查询"));
-    titleArea_->singleIcon->setToolTip(QStringLiteral("运单详情"));
-    titleArea_->watchIcon->setToolTip(QStringLiteral("特别关注"));
-    titleArea_->updateIcon->setToolTip(QStringLiteral("更新信息"));
-    titleArea_->aboutIcon->setToolTip(QStringLiteral("关于我们"));
-    pages_->setCurrentIndex(0);
-    setFixedSize(kWidth, kHeight);
-    statusBar_->move(0, kHeight - statusBar_->height());
+void MainWindow::showPage(int entry) {
+    const PageEntry& shown = kPageTable[entry];
+    titleArea_->marker->move(shown.markerLeft, titleArea_->marker->y());
+    pages_->setCurrentIndex(shown.page);
+    if (shown.page == kWatchPage) watchPage_->reload();
 }
 
-void MainWindow::setUpMainTimeline() {
-    TimelineList* timeline = context_.mainTimeline;
-    if (!timeline) return;
-    timeline->attachCarrier(carrier_, false);
-    timeline->addTemplate(timeTemplate_);
-    timeline->addTemplate(textTemplate_);
-    timeline->completeTemplates(0);
-    timeline->build(0, 15, 20);
+void MainWindow::showWatchedParcel(const QString& waybill) {
+    showNormal();
+    raise();
+    activateWindow();
+    showPage(kWatchEntry);
+    watchPage_->showParcel(waybill);
 }
 
-void MainWindow::showPage(int page, int markerLeft, bool reloadWatchList) {
-    titleArea_->marker->move(markerLeft, titleArea_->marker->y());
-    pages_->setCurrentIndex(page);
-    if (reloadWatchList) loadWatchList();
-}
-
-void MainWindow::showWatchPage() { showPage(kWatchPage.page, kWatchPage.markerLeft, true); }
-
-void MainWindow::selectChannel(ChannelId n) {
-    selectedChannel = n;
-    for (int i = 0; i < 3; ++i) channelButtons_[i]->setChecked(i + 1 == n);
+void MainWindow::openDetailWindow(TrackResult steps, const QString& summary) {
+    if (!detailWindow_) {
+        detailWindow_ = new DetailWindow(context_.detailTimeline, context_.shadow, this);
+        detailWindow_->setDetail(std::move(steps), summary);
+        detailWindow_->show();
+        detailWindow_->activateWindow();
+        return;
+    }
+    detailWindow_->setDetail(std::move(steps), summary);
+    if (detailWindow_->isVisible()) {
+        detailWindow_->refreshDetail();
+        return;
+    }
+    detailWindow_->show();
+    detailWindow_->activateWindow();
 }
 
 void MainWindow::endProgram() { QApplication::quit(); }
 
-// A message box takes the focus only while it is up and then gives it back:
-// the user has not left the waybill box, and looking the number up again
-// would undo the state the watch toggle just gave the indicator.
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == waybillEdit_ && event->type() == QEvent::FocusOut &&
-        !QApplication::activeModalWidget())
-        showWatchIndicator();
-    return QWidget::eventFilter(watched, event);
-}
-
-void MainWindow::showWatchIndicator() {
-    setWatchIndicator(watchIndicatorFor(isWatched(toGbk(waybillEdit_->text()))));
-}
-
-void MainWindow::setWatchIndicator(const WatchIndicator& indicator) {
-    QPalette look = indicatorBox_->palette();
-    look.setColor(QPalette::Window, colourFromValue(indicator.colour));
-    indicatorBox_->setPalette(look);
-    indicatorBox_->setAutoFillBackground(true);
-    indicatorLabel_->setText(fromGbk(indicator.caption));
-    indicatorLabel_->setPressedState(indicator.colour != kNotWatchedColour);
-}
-
-std::uint32_t MainWindow::indicatorColour() const {
-    return valueFromColour(indicatorBox_->palette().color(QPalette::Window));
-}
-
-void MainWindow::toggleWatch() {
-    ::toggleWatch(
-        toGbk(waybillEdit_->text()), indicatorColour(), lastCompanyName_, historyText,
-        [this](const WatchIndicator& indicator) { setWatchIndicator(indicator); },
-        *context_.presenter);
-}
-
-void MainWindow::unwatchSelected() {
-    std::optional<std::string> waybill;
-    if (const QTreeWidgetItem* row = watchList_->currentItem(); row && row->isSelected())
-        waybill = toGbk(row->text(3));
-    if (::unwatchSelected(waybill, *context_.presenter)) loadWatchList();
-}
-
-// A read that fails leaves the list as it was: a short list would pass for
-// the whole one.
-void MainWindow::loadWatchList() {
-    std::string failure;
-    const std::optional<std::vector<WatchListRow>> rows = readWatchList(&failure);
-    if (!rows) {
-        if (!failure.empty())
-            context_.presenter->showMessage(
-                gbk("关注列表未能读取，显示的仍是上次读取的列表：") + failure, gbk("特别关注"),
-                MessageIcon::Error);
-        return;
+// Asking for the tray talks to the desktop's bus; the first frame does not
+// wait for it.
+void MainWindow::showTrayIcon() {
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        tray_ = new TrayIcon({[this] {
+                                  showNormal();
+                                  raise();
+                                  activateWindow();
+                              },
+                              [this] { controllers_.watch.startPass(); },
+                              [this](QMenu& menu) {
+                                  addAutoTrackingItems(menu, controllers_.watch.schedule(), false);
+                              },
+                              [this] { endProgram(); }},
+                             this);
+        tray_->show();
     }
-    watchList_->clear();
-    QList<QTreeWidgetItem*> items;
-    for (const WatchListRow& row : *rows) {
-        items << new QTreeWidgetItem(QStringList{
-            fromGbk(row.serialNumber), fromGbk(row.time), fromGbk(row.company),
-            fromGbk(row.waybill), fromGbk(row.latestStep), QString::fromStdString(row.name),
-            fromGbk(row.pickup)});
-    }
-    watchList_->addTopLevelItems(items);
-    fitPickupColumn(watchList_);
+    if (context_.notifier) context_.notifier->setTrayIcon(tray_);
+    showWatchingState();
+}
+
+// Parcels that moved while the window was not looked at are counted in the
+// tray's tooltip until it is.
+void MainWindow::tellOfPass(const PassSummary& summary) {
+    if (!isActiveWindow()) controllers_.notices.addUnseen(static_cast<int>(summary.moved.size()));
+    if (context_.notifier && controllers_.watch.schedule().notifies(summary.timed))
+        for (const ParcelNotice& notice : ParcelNotices::noticesFor(summary.moved))
+            context_.notifier->notify(notice.title, notice.text, notice.waybill);
+}
+
+void MainWindow::showWatchingState() {
+    if (tray_) tray_->setToolTip(controllers_.notices.trayTip(
+                   controllers_.watch.schedule().lastPassText()));
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        controllers_.notices.markSeen();
 }

@@ -62,6 +62,30 @@ TitleArea::TitleArea(QWidget* window) : QLabel(window) {
     updateIcon = makeIcon(this, QStringLiteral("图片框_更新信息"),
                           QStringLiteral(":/pictures/page_update.png"), {789, 22, 28, 28});
 
+    const struct {
+        PictureBox* icon;
+        const char16_t* name;
+    } named[] = {{batchIcon, u"批量查询"},
+                 {singleIcon, u"运单详情"},
+                 {watchIcon, u"特别关注"},
+                 {updateIcon, u"更新信息"},
+                 {aboutIcon, u"关于我们"}};
+    // Ctrl+1 to Ctrl+5 press the icons, so they stay out of the Tab order,
+    // which starts on the page.
+    for (const auto& [icon, name] : named) {
+        icon->setToolTip(QString::fromUtf16(name));
+        icon->makeActing(QAccessible::PushButton, QString::fromUtf16(name), false);
+    }
+    logo->setAccessibleName(QStringLiteral("Morvane快递"));
+    closeButton->setToolTip(QStringLiteral("关闭"));
+    minimiseButton->setToolTip(QStringLiteral("最小化"));
+    closeButton->setAccessibleName(QStringLiteral("关闭"));
+    minimiseButton->setAccessibleName(QStringLiteral("最小化"));
+    // Out of the Tab order: Space on a focused 关闭 would end the program.
+    // The window manager's keys close and minimise the window.
+    closeButton->setFocusPolicy(Qt::NoFocus);
+    minimiseButton->setFocusPolicy(Qt::NoFocus);
+
     marker = new QLabel(this);
     marker->setObjectName(QStringLiteral("图片框_滑块"));
     marker->setGeometry(161, 65, 140, 5);

@@ -1,44 +1,47 @@
 #include "ui/watch/watch_list_view.h"
 
 #include <QHeaderView>
+#include <QStyledItemDelegate>
 
+#include "tracking/watch_list_model.h"
 #include "ui/lists/report_look.h"
 
 namespace {
 
-constexpr int kWatchLatestStepColumn = 4;
 constexpr int kWidestPickupColumn = 300;
+constexpr int kWidths[columnIndex(WatchColumn::Count)] = {50, 150, 100, 150, 510, 120, 0};
 
-struct Column {
-    const char16_t* title;
-    int width;
+class MovedInBold : public QStyledItemDelegate {
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (index.data(static_cast<int>(ListRole::Moved)).toBool()) option->font.setBold(true);
+    }
 };
+
+void fitPickupColumn(QTreeView* list) {
+    const int pickup = columnIndex(WatchColumn::Pickup);
+    list->resizeColumnToContents(pickup);
+    if (list->columnWidth(pickup) > kWidestPickupColumn)
+        list->setColumnWidth(pickup, kWidestPickupColumn);
+}
 
 }  // namespace
 
-QTreeWidget* makeWatchList(QWidget* parent) {
-    // 备注, the name the user gave a parcel, and 取件信息, read from the
-    // steps, come last, past the columns the list has always had.
-    static const Column columns[7] = {{u"序号", 50},      {u"关注时间", 150}, {u"快递公司", 100},
-                                      {u"快递单号", 150}, {u"运单状态", 510}, {u"备注", 120},
-                                      {u"取件信息", 0}};
-    auto* list = new QTreeWidget(parent);
-    list->setColumnCount(7);
-    QStringList titles;
-    int widths[7];
-    for (int i = 0; i < 7; ++i) {
-        titles << QString::fromUtf16(columns[i].title);
-        widths[i] = columns[i].width;
-    }
-    list->setHeaderLabels(titles);
-    makeReportLook(list, QStringLiteral("超级列表框_关注列表"), widths);
-    list->header()->setSectionResizeMode(kWatchLatestStepColumn, QHeaderView::Stretch);
+QTreeView* makeWatchList(QWidget* parent, WatchListModel* rows) {
+    auto* list = new QTreeView(parent);
+    list->setModel(rows);
+    list->setItemDelegate(new MovedInBold(list));
+    makeReportLook(list, QStringLiteral("超级列表框_关注列表"), kWidths);
+    list->header()->setSectionResizeMode(columnIndex(WatchColumn::LatestStep),
+                                         QHeaderView::Stretch);
     fitPickupColumn(list);
+    QObject::connect(rows, &QAbstractItemModel::modelReset, list,
+                     [list] { fitPickupColumn(list); });
+    QObject::connect(rows, &QAbstractItemModel::dataChanged, list,
+                     [list] { fitPickupColumn(list); });
     return list;
-}
-
-void fitPickupColumn(QTreeWidget* list) {
-    list->resizeColumnToContents(kWatchPickupColumn);
-    if (list->columnWidth(kWatchPickupColumn) > kWidestPickupColumn)
-        list->setColumnWidth(kWatchPickupColumn, kWidestPickupColumn);
 }

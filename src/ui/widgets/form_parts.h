@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QLabel>
+#include <QPushButton>
 #include <QRect>
 #include <QString>
 
@@ -14,3 +15,7 @@ void setColours(QWidget* widget, QColor background, QColor text = QColor(0, 0, 0
 // company name from a service must never be read as markup.
 QLabel* makeLabel(QWidget* parent, const QString& name, const QString& text, QRect place,
                   const QFont& font);
+
+// Returns one of the program's pink buttons at its place.
+QPushButton* makeActionButton(QWidget* parent, const QString& name, const QString& text,
+                              QRect place);

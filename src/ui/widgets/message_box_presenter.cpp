@@ -5,7 +5,7 @@
 #include <QMessageBox>
 #include <QThread>
 
-#include "ui/common/gbk_qstring.h"
+#include "tracking/gbk_qstring.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QLabel>
 
 #include "ui/common/fonts.h"
-#include "ui/common/gbk_qstring.h"
+#include "tracking/gbk_qstring.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
-#include "ui/common/gbk_qstring.h"
+#include "tracking/gbk_qstring.h"
 #include "ui/widgets/text_fit.h"
 
 void TimelineList::attachCarrier(QWidget* carrier, bool keepTemplateVisibility) {

@@ -1,3 +1,0 @@
-#include "store/watch_database.h"
-
-SqliteDatabase watchDatabase;

@@ -1,0 +1,99 @@
+#include "tracking/batch_controller.h"
+
+#include "batch/batch_records.h"
+#include "tracking/run_listener.h"
+#include "tracking/stoppable_run.h"
+#include "tracking/thread_hand_off.h"
+
+BatchController::BatchController(QueryState& state, BatchOptions options, QObject* parent)
+    : QObject(parent),
+      state_(state),
+      options_(std::move(options)),
+      handOff_(std::make_shared<ThreadHandOff>(this)),
+      imports_(workers_, options_.readFile, options_.importStall) {
+    connect(&imports_, &ImportQueue::rowsRead, this, &BatchController::appendRows);
+    connect(&imports_, &ImportQueue::filesUnread, this, &BatchController::filesUnread);
+    connect(&imports_, &ImportQueue::settled, this, &BatchController::importsSettled);
+}
+
+BatchController::~BatchController() {
+    handOff_->close();
+    workers_.stopAll();
+}
+
+bool BatchController::stoppable() const { return running_ && stop_ && !stop_->load(); }
+
+void BatchController::importText(const QString& boxText) { imports_.importText(boxText); }
+
+void BatchController::importPastedText(const QString& pasted) {
+    imports_.importPastedText(pasted);
+}
+
+void BatchController::importFiles(const QStringList& paths) { imports_.importFiles(paths); }
+
+void BatchController::awaitImport() { emit panesChanged(workPanes(WorkState::AwaitingImport)); }
+
+// The rows are appended at once; no rows change nothing at all.
+void BatchController::appendRows(std::vector<std::string> rows) {
+    if (rows.empty()) return;
+    model_.appendRows(std::move(rows));
+    const int total = model_.rowCount();
+    emit rowsAppended(total - 1);
+    emit panesChanged(importedPanes(static_cast<std::size_t>(total)));
+}
+
+// The state's records and currentResult's steps are emptied on a worker
+// that waits for the query lock; the copies here at once.
+bool BatchController::clear() {
+    if (running_) return false;
+    workers_.start([&state = state_, runsSeen = state_.batchRunStarts.load()](std::stop_token) {
+        releaseBatchRecords(state, runsSeen);
+    });
+    records_.clear();
+    emit panesChanged(clearedPanes());
+    imports_.clear();
+    model_.clearRows();
+    return true;
+}
+
+void BatchController::start() {
+    if (running_) return;
+    running_ = true;
+    emit runningChanged(true);
+    emit panesChanged(workPanes(WorkState::Started));
+    std::vector<BatchRunRow> rows = model_.runRows();
+    // Rows the run passes over keep the record of the run that filled them.
+    records_.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        if (rows[i].company.empty()) records_[i] = BatchRow{};
+    stop_ = std::make_shared<std::atomic<bool>>(false);
+    auto listener = std::make_shared<HandedOffRunListener>(
+        handOff_,
+        HandedOffRunListener::Handlers{
+            [this](std::size_t row) { emit panesChanged(positionPanes(row)); },
+            [this](const RowReport& report) { showRow(report); },
+            [this](const StatusPaneValues& panes) { finishRun(panes); }});
+    workers_.start([&state = state_, rows = std::move(rows),
+                    settings = RowRunSettings{options_.hosts, options_.rowPause, stop_},
+                    listener](std::stop_token stop) {
+        runStoppable(settings, stop,
+                     [&](const RowRunSettings& own) { runBatch(state, rows, own, *listener); });
+    });
+}
+
+void BatchController::stop() {
+    if (running_ && stop_) stop_->store(true);
+}
+
+void BatchController::showRow(const RowReport& report) {
+    model_.showReport(report);
+    if (report.ok && report.row <= records_.size()) records_[report.row - 1] = report.record;
+    emit panesChanged(report.panes);
+    emit rowDone(report);
+}
+
+void BatchController::finishRun(const StatusPaneValues& panes) {
+    emit panesChanged(panes);
+    running_ = false;
+    emit runningChanged(false);
+}

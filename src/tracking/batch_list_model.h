@@ -1,0 +1,45 @@
+// The rows of the batch list, held as GBK texts, so that the list stays
+// quick at a hundred thousand rows. Columns as BatchColumn: 序号 (the row's
+// position from 1), 单号, 所属公司, 运单状态, 运输耗时. Imports append, a run's
+// reports fill the outcome columns, 清 空 empties it.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "batch/row_run.h"
+#include "tracking/list_columns.h"
+
+class BatchListModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Appends one row per number, its other columns empty.
+    void appendRows(std::vector<std::string> waybills);
+    // Places a batch run's report in its row (report.row, from 1): company,
+    // latest step and duration when the query succeeded, 无物流信息 as its
+    // state when it failed. A row outside the list is left alone.
+    void showReport(const RowReport& report);
+    void clearRows();
+
+    // Returns the GBK text of a cell; empty outside the list.
+    std::string cellText(int row, BatchColumn column) const;
+    // Returns number and company of every row, as a run starts from them.
+    std::vector<BatchRunRow> runRows() const;
+
+  private:
+    static constexpr std::size_t kOutcomes = 3;  // 所属公司, 运单状态, 运输耗时
+
+    // 单号 of each row, and the outcome columns up to the last row a run
+    // wrote to, so an import stores its numbers only.
+    std::vector<std::string> waybills_;
+    std::vector<std::array<std::string, kOutcomes>> outcomes_;
+};

@@ -1,0 +1,123 @@
+#include "tracking/import_queue.h"
+
+#include <QFile>
+
+#include "batch/import_rules.h"
+#include "tracking/gbk_qstring.h"
+#include "tracking/worker_host.h"
+
+namespace {
+
+constexpr int kStallWatchPeriodMs = 500;
+
+}  // namespace
+
+// The worker holds its pending import, not only the queue: a worker given
+// up on still has somewhere to write when its read returns at last.
+struct ImportQueue::Pending {
+    ImportOutcome read;  // written by the worker alone
+    ImportOutcome outcome;
+    bool ready = false;
+    QString path;  // of a file, for the report
+    int group = 0;
+    std::shared_ptr<ImportProgress> progress = std::make_shared<ImportProgress>();
+};
+
+ImportQueue::ImportQueue(WorkerHost& workers, FileReader readFile,
+                         std::chrono::milliseconds stallLimit, QObject* parent)
+    : QObject(parent), workers_(workers), readFile_(std::move(readFile)), stallLimit_(stallLimit) {
+    stallWatch_.setInterval(kStallWatchPeriodMs);
+    connect(&stallWatch_, &QTimer::timeout, this, &ImportQueue::giveUpStalled);
+}
+
+void ImportQueue::importText(const QString& boxText) {
+    enqueue({}, ++groups_, [boxText](ImportProgress&) {
+        return ImportOutcome{boxTextRows(toGbk(boxText)), ImportFault::None};
+    });
+}
+
+// Text from another program may end its lines with CR LF or CR, or hold
+// the line and paragraph separators and no-break spaces; the import
+// window's box would make them LF and blanks.
+void ImportQueue::importPastedText(const QString& pasted) {
+    enqueue({}, ++groups_, [pasted](ImportProgress&) {
+        QString text = pasted;
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        for (QChar& c : text) {
+            if (c == u'\r' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+                c = u'\n';
+            else if (c == QChar::Nbsp)
+                c = u' ';
+        }
+        return ImportOutcome{boxTextRows(toGbk(text)), ImportFault::None};
+    });
+}
+
+void ImportQueue::importFiles(const QStringList& paths) {
+    const int group = ++groups_;
+    for (const QString& path : paths)
+        enqueue(path, group,
+                [file = QFile::encodeName(path).toStdString(),
+                 read = readFile_](ImportProgress& progress) { return read(file, progress); });
+}
+
+void ImportQueue::clear() {
+    pending_.clear();
+    unread_.clear();
+    stallWatch_.stop();
+}
+
+void ImportQueue::enqueue(const QString& path, int group,
+                          std::function<ImportOutcome(ImportProgress&)> readRows) {
+    auto pending = std::make_shared<Pending>();
+    pending->path = path;
+    pending->group = group;
+    pending_.push_back(pending);
+    stallWatch_.start();
+    workers_.start(
+        [pending, readRows = std::move(readRows)](std::stop_token) {
+            pending->read = guardedImport([&] { return readRows(*pending->progress); });
+            pending->progress->finish();
+        },
+        [this, pending] {
+            if (pending->ready) return;  // given up on meanwhile
+            pending->outcome = std::move(pending->read);
+            pending->ready = true;
+            handOut();
+        });
+}
+
+void ImportQueue::giveUpStalled() {
+    bool gaveUp = false;
+    for (const auto& pending : pending_)
+        if (!pending->ready && pending->progress->stalled(stallLimit_)) {
+            pending->outcome = {{}, ImportFault::Stalled};
+            pending->ready = true;
+            gaveUp = true;
+        }
+    if (gaveUp) handOut();
+}
+
+void ImportQueue::handOut() {
+    while (!pending_.empty() && pending_.front()->ready) {
+        const std::shared_ptr<Pending> next = pending_.front();
+        pending_.pop_front();
+        if (next->group != unreadGroup_) reportUnread();
+        unreadGroup_ = next->group;
+        if (next->outcome.fault != ImportFault::None)
+            unread_.push_back({next->path, next->outcome.fault});
+        if (!next->outcome.rows.empty()) emit rowsRead(std::move(next->outcome.rows));
+    }
+    if (pending_.empty() || pending_.front()->group != unreadGroup_) reportUnread();
+    if (pending_.empty()) {
+        stallWatch_.stop();
+        emit settled();
+    }
+}
+
+void ImportQueue::reportUnread() {
+    if (unread_.isEmpty()) return;
+    const QList<UnreadFile> files = std::move(unread_);
+    unread_.clear();
+    emit filesUnread(files);
+}

@@ -1,0 +1,76 @@
+// The imports of the batch list (the import window's text, a paste, dropped
+// files), each read, decoded and split into rows on a worker, since a
+// hundred thousand numbers take longer than the window may stall. Rows come
+// out in the order the imports were asked for. A file that cannot be read
+// is reported with its fault, once for the files asked for together; a
+// file whose reading makes no progress for the stall limit is given up
+// (its worker is left to its blocked read) and the imports behind it go on.
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+#include <chrono>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "batch/import_file.h"
+
+class WorkerHost;
+
+struct UnreadFile {
+    QString path;  // empty for a text that gave no rows
+    ImportFault fault = ImportFault::None;
+};
+
+class ImportQueue : public QObject {
+    Q_OBJECT
+  public:
+    // Reads one file (a native file name) on an import's worker.
+    using FileReader = std::function<ImportOutcome(const std::string&, ImportProgress&)>;
+
+    ImportQueue(WorkerHost& workers, FileReader readFile, std::chrono::milliseconds stallLimit,
+                QObject* parent = nullptr);
+
+    // The rows of a text as the import window's box holds it.
+    void importText(const QString& boxText);
+    // The rows of text pasted from another program.
+    void importPastedText(const QString& pasted);
+    // The rows of files dropped together.
+    void importFiles(const QStringList& paths);
+
+    // Returns true while an import is being read; its rows are not out yet.
+    bool pending() const { return !pending_.empty(); }
+    // Drops the imports not out yet and the faults not reported.
+    void clear();
+
+  signals:
+    void rowsRead(std::vector<std::string> rows);
+    // The files of one group that could not be read, once its last is in.
+    void filesUnread(const QList<UnreadFile>& files);
+    // Every import asked for is out.
+    void settled();
+
+  private:
+    struct Pending;
+    void enqueue(const QString& path, int group,
+                 std::function<ImportOutcome(ImportProgress&)> readRows);
+    void handOut();
+    void giveUpStalled();
+    void reportUnread();
+
+    WorkerHost& workers_;
+    FileReader readFile_;
+    std::chrono::milliseconds stallLimit_;
+    // In the order asked for; the first ones that are ready are handed out.
+    std::deque<std::shared_ptr<Pending>> pending_;
+    int groups_ = 0;  // imports asked for together share a group
+    QList<UnreadFile> unread_;
+    int unreadGroup_ = -1;
+    QTimer stallWatch_;
+};

@@ -1,0 +1,44 @@
+// What the user hears of the parcels a tracking pass moved, without the
+// desktop that shows it: the notices' texts, at most three and then one
+// that counts the rest, and the parcels moved since the user last looked.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <vector>
+
+#include "tracking/watch_controller.h"
+
+struct ParcelNotice {
+    QString title;
+    QString text;
+    QString waybill;  // empty for the notice that counts the others
+};
+
+class ParcelNotices : public QObject {
+    Q_OBJECT
+  public:
+    using QObject::QObject;
+
+    // Notices of one pass, then one that counts the rest.
+    static constexpr std::size_t kNoticesPerPass = 3;
+
+    // Returns the notices for the parcels a pass moved, in their order: a
+    // step that names a pickup code leads with it.
+    static std::vector<ParcelNotice> noticesFor(const std::vector<MovedParcel>& moved);
+
+    // Parcels moved while the user was not looking.
+    int unseen() const { return unseen_; }
+    void addUnseen(int parcels);
+    // The user looked: nothing is unseen any more.
+    void markSeen();
+
+    // Returns the tray's tooltip with the last pass's text.
+    QString trayTip(const QString& lastPassText) const;
+
+  signals:
+    void unseenChanged(int unseen);
+
+  private:
+    int unseen_ = 0;
+};

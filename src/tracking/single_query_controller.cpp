@@ -1,0 +1,85 @@
+#include "tracking/single_query_controller.h"
+
+#include "core/site_cookie.h"
+#include "tracking/gbk_qstring.h"
+#include "tracking/thread_hand_off.h"
+
+SingleQueryController::SingleQueryController(QueryState& state, WatchStore& store,
+                                             ServiceHosts hosts, QObject* parent)
+    : QObject(parent),
+      state_(state),
+      store_(store),
+      hosts_(std::move(hosts)),
+      handOff_(std::make_shared<ThreadHandOff>(this)) {}
+
+SingleQueryController::~SingleQueryController() {
+    handOff_->close();
+    workers_.stopAll();
+}
+
+void SingleQueryController::setChannel(ChannelId channel) {
+    state_.setChannel(channel);
+    emit channelChanged(channel);
+}
+
+void SingleQueryController::fetchStartPage() {
+    workers_.start([&state = state_, hosts = hosts_](std::stop_token) { fetchCsrfToken(state, hosts); },
+                   [this] {
+                       startPageFetched_ = true;
+                       emit startPageDone();
+                   });
+}
+
+SingleQueryController::Start SingleQueryController::run(const QString& typedNumber) {
+    if (running_) return Start::Busy;
+    if (typedNumber.isEmpty()) return Start::NoNumber;
+    running_ = true;
+    emit started();
+    auto outcome = std::make_shared<SingleQueryOutcome>();
+    workers_.start(
+        [&state = state_, outcome, channel = state_.channel(), waybill = toGbk(typedNumber),
+         hosts = hosts_](std::stop_token) {
+            *outcome = runQueryLocked(state, channel, waybill, hosts);
+        },
+        [this, outcome, typedNumber] { finish(*outcome, typedNumber); });
+    return Start::Started;
+}
+
+// The summary names the number as it was typed when the query started.
+void SingleQueryController::finish(const SingleQueryOutcome& outcome,
+                                   const QString& typedNumber) {
+    running_ = false;
+    lastNumber_ = typedNumber;
+    lastOutcome_ = outcome;
+    if (outcome.status == 1) {
+        historyText_ = outcome.historyText;
+        emit finished(outcome, typedNumber);
+    } else {
+        emit failed(outcome.message);
+    }
+}
+
+void SingleQueryController::lookUpWatched(const QString& typedNumber) {
+    setWatched(store_.isWatched(toGbk(typedNumber)));
+}
+
+void SingleQueryController::setWatched(bool watched) {
+    watched_ = watched;
+    emit watchedChanged(watched);
+}
+
+WatchToggle SingleQueryController::toggleWatch(const QString& typedNumber) {
+    if (typedNumber.isEmpty()) return {};
+    const bool adding = !watched_;
+    WatchToggle toggle{adding ? WatchToggle::Action::Add : WatchToggle::Action::Remove, {}};
+    // Nothing can change, so the watched value keeps describing the number.
+    if (std::string refusal = store_.writeRefusal(); !refusal.empty()) {
+        toggle.change = {WatchChange::Refused, std::move(refusal)};
+        return toggle;
+    }
+    const std::string waybill = toGbk(typedNumber);
+    setWatched(adding);
+    toggle.change = adding ? store_.addWatch(lastOutcome_.result.companyName, waybill, historyText_)
+                           : store_.removeWatch(waybill);
+    return toggle;
+}

@@ -1,0 +1,12 @@
+#include "tracking/tracking_controllers.h"
+
+TrackingControllers::TrackingControllers(QueryState& state, WatchStore& store,
+                                         const TrackingOptions& options)
+    : query(state, store, options.hosts),
+      batch(state, {options.hosts, options.rowPause, options.readFile, options.importStall}),
+      watch(state, store, {options.hosts, options.rowPause, options.settingsFile, options.clock}) {
+    watch.setBatchRunGoing([this] { return batch.running(); });
+    QObject::connect(&batch, &BatchController::runningChanged, &watch, [this](bool running) {
+        if (!running) watch.batchRunEnded();
+    });
+}

@@ -1,0 +1,30 @@
+// The controllers of one program, made together from the state objects
+// that main made, and joined where their work meets: a timed pass waits for
+// a batch run, and a run's end lets a pass that fell due start.
+#pragma once
+
+#include "tracking/batch_controller.h"
+#include "tracking/parcel_notices.h"
+#include "tracking/single_query_controller.h"
+#include "tracking/watch_controller.h"
+
+struct TrackingOptions {
+    ServiceHosts hosts;
+    // Pause after each queried row of a batch run or tracking pass.
+    std::chrono::milliseconds rowPause = kRowPause;
+    ImportQueue::FileReader readFile = readImportFile;
+    std::chrono::milliseconds importStall{10000};
+    // The settings file (INI); empty for the user's own settings.
+    QString settingsFile;
+    // The wall clock 自动追踪 reads; empty: the system's.
+    std::function<QDateTime()> clock;
+};
+
+struct TrackingControllers {
+    TrackingControllers(QueryState& state, WatchStore& store, const TrackingOptions& options);
+
+    SingleQueryController query;
+    BatchController batch;
+    WatchController watch;
+    ParcelNotices notices;
+};

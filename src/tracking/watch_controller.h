@@ -1,0 +1,118 @@
+// The watch list's behaviour without its widgets: the list read from
+// follow.db, the tracking pass (一 键 追 踪 and 自动追踪's timed passes) that
+// refreshes it, the names, unwatching, and what a pass moved or could not
+// store. A page shows it; the command line drives it.
+//
+// Threads: every method and signal is on the thread that made it. The pass
+// runs on a worker of its own, storing each new history through a writer
+// of its own; its reports come back here. It works on the numbers the list
+// held when it started, and each result goes to the row that holds its
+// number when it arrives, since a reload meanwhile may move rows.
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QStringList>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "batch/row_run.h"
+#include "batch/status_values.h"
+#include "core/query_state.h"
+#include "store/watch_store.h"
+#include "tracking/pass_schedule.h"
+#include "tracking/watch_list_model.h"
+#include "tracking/worker_host.h"
+
+class ThreadHandOff;
+
+struct WatchOptions {
+    ServiceHosts hosts;
+    std::chrono::milliseconds rowPause = kRowPause;
+    // The settings file (INI); empty for the user's own settings.
+    QString settingsFile;
+    // The wall clock 自动追踪 reads; empty: the system's.
+    std::function<QDateTime()> clock;
+};
+
+// A parcel whose latest step a pass changed and stored. Texts as the list
+// shows them.
+struct MovedParcel {
+    QString waybill, company, name, latestStep;
+};
+
+// What a pass did, when it is over (stopped or not).
+struct PassSummary {
+    bool timed = false;
+    std::vector<MovedParcel> moved;
+};
+
+class WatchController : public QObject {
+    Q_OBJECT
+  public:
+    WatchController(QueryState& state, WatchStore& store, WatchOptions options,
+                    QObject* parent = nullptr);
+    ~WatchController() override;
+
+    WatchListModel& model() { return model_; }
+    PassSchedule& schedule() { return *schedule_; }
+
+    // Opens follow.db in `runDirectory`; says what it is fit for.
+    StoreOpening openStore(const std::filesystem::path& runDirectory);
+    // Reads the list anew. A read that fails leaves the list as it was (a
+    // short list would pass for the whole one) and returns the reason;
+    // empty when nothing need be said.
+    std::optional<std::string> reload();
+
+    // From startPass() until that pass's end reached this thread.
+    bool passRunning() const { return running_; }
+    bool stoppable() const;
+    // Tells whether a batch run goes, so a timed pass waits for it.
+    void setBatchRunGoing(std::function<bool()> batchRunGoing);
+    void startPass(bool timed = false);
+    void stopPass();
+    // A batch run ended: a timed pass that fell due may start now.
+    void batchRunEnded();
+
+    // Removes `waybill` (GBK) from follow.db; reload() shows it.
+    WatchChangeOutcome unwatch(const std::string& waybill);
+    // Names the parcel `waybill` (GBK) in follow.db; reload() shows it.
+    NameSaving setName(const std::string& waybill, const QString& name, std::string& reason);
+    // Returns the stored history of `waybill` (GBK); empty when none.
+    std::string storedHistory(const std::string& waybill);
+
+  signals:
+    void passRunningChanged(bool running);
+    void panesChanged(const StatusPaneValues& panes);
+    // A pass reported the row holding its number (from 0) and placed it.
+    void rowDone(int row, const RowReport& report);
+    // The pass is over; the schedule learns of it right after.
+    void passFinished(const PassSummary& summary);
+    // New steps of `rows` rows were not stored, for these reasons (each
+    // once), so the list shows what is stored; said once a pass is over.
+    void historiesUnstored(int rows, const QStringList& reasons);
+
+  private:
+    void showRow(const RowReport& report);
+    void finishPass(const StatusPaneValues& panes);
+
+    QueryState& state_;
+    WatchStore& store_;
+    WatchOptions options_;
+    WatchListModel model_;
+    std::function<bool()> batchRunGoing_;
+    bool running_ = false;
+    PassSummary summary_;
+    int unstoredRows_ = 0;
+    QStringList unstoredReasons_;
+    std::shared_ptr<std::atomic<bool>> stop_;
+    std::shared_ptr<ThreadHandOff> handOff_;
+    PassSchedule* schedule_ = nullptr;  // a child
+    // Stopped and joined by the destructor, before the members go.
+    WorkerHost workers_;
+};

@@ -1,0 +1,87 @@
+#include "tracking/watch_list_model.h"
+
+#include "core/pickup_info.h"
+#include "core/pickup_text.h"
+#include "tracking/gbk_qstring.h"
+
+namespace {
+
+constexpr const char16_t* kTitles[columnIndex(WatchColumn::Count)] = {
+    u"序号", u"关注时间", u"快递公司", u"快递单号", u"运单状态", u"备注", u"取件信息"};
+
+}  // namespace
+
+int WatchListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int WatchListModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : columnIndex(WatchColumn::Count);
+}
+
+QVariant WatchListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const std::size_t at = static_cast<std::size_t>(index.row());
+    if (role == static_cast<int>(ListRole::Moved)) return static_cast<bool>(moved_[at]);
+    if (role != Qt::DisplayRole) return {};
+    const WatchListRow& row = rows_[at];
+    switch (static_cast<WatchColumn>(index.column())) {
+        case WatchColumn::Serial:
+            return fromGbk(row.serialNumber);
+        case WatchColumn::Time:
+            return fromGbk(row.time);
+        case WatchColumn::Company:
+            return fromGbk(row.company);
+        case WatchColumn::Waybill:
+            return fromGbk(row.waybill);
+        case WatchColumn::LatestStep:
+            return fromGbk(row.latestStep);
+        case WatchColumn::Name:
+            return QString::fromStdString(row.name);
+        case WatchColumn::Pickup:
+            return fromGbk(row.pickup);
+        case WatchColumn::Count:
+            break;
+    }
+    return {};
+}
+
+QVariant WatchListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || section < 0 ||
+        section >= columnIndex(WatchColumn::Count))
+        return {};
+    return QString::fromUtf16(kTitles[section]);
+}
+
+void WatchListModel::setRows(std::vector<WatchListRow> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    moved_.assign(rows_.size(), false);
+    endResetModel();
+}
+
+int WatchListModel::showReport(const RowReport& report) {
+    const int row = rowOf(report.waybill);
+    if (row < 0 || !report.ok || !report.storeFailure.empty()) return -1;
+    const std::size_t at = static_cast<std::size_t>(row);
+    WatchListRow& cells = rows_[at];
+    const bool moved = cells.latestStep != report.record.latestStepText;
+    cells.latestStep = report.record.latestStepText;
+    cells.pickup = pickupColumnText(readHistoryPickupInfo(report.record.historyText));
+    if (moved) moved_[at] = true;
+    emit dataChanged(index(row, 0), index(row, columnIndex(WatchColumn::Count) - 1));
+    return moved ? row : -1;
+}
+
+int WatchListModel::rowOf(const std::string& waybill) const {
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        if (rows_[r].waybill == waybill) return static_cast<int>(r);
+    return -1;
+}
+
+std::vector<std::string> WatchListModel::waybills() const {
+    std::vector<std::string> numbers;
+    numbers.reserve(rows_.size());
+    for (const WatchListRow& row : rows_) numbers.push_back(row.waybill);
+    return numbers;
+}

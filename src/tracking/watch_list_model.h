@@ -1,0 +1,45 @@
+// The rows of the watch list as follow.db gave them, with what tracking
+// passes changed since. Columns as WatchColumn. Rows are found by their
+// waybill, which is unique in table 关注; "moved" is data (ListRole::Moved)
+// that the view draws.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <string>
+#include <vector>
+
+#include "batch/row_run.h"
+#include "store/watch_store.h"
+#include "tracking/list_columns.h"
+
+class WatchListModel : public QAbstractTableModel {
+    Q_OBJECT
+  public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+    // Shows the rows read from follow.db; nothing is marked moved.
+    void setRows(std::vector<WatchListRow> rows);
+
+    // Places a tracking pass's report in the row holding its number: the new
+    // latest step and the pickup information read from the new steps, when
+    // the query succeeded and its history was stored. Returns the row
+    // (from 0) when its latest step changed (it is marked moved), else -1;
+    // a number no longer listed changes nothing.
+    int showReport(const RowReport& report);
+
+    // Returns the row (from 0) holding `waybill` (GBK); -1 when none does.
+    int rowOf(const std::string& waybill) const;
+    // Returns row `row` (from 0); only for rows inside the list.
+    const WatchListRow& rowAt(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+    // Returns the numbers of every row, in list order.
+    std::vector<std::string> waybills() const;
+
+  private:
+    std::vector<WatchListRow> rows_;
+    std::vector<bool> moved_;
+};

@@ -1,0 +1,91 @@
+#include "tracking/watch_messages.h"
+
+#include "text/charset.h"
+#include "tracking/gbk_qstring.h"
+
+std::optional<UserMessage> storeOpeningMessage(const StoreOpening& opening) {
+    const std::string title = gbk("特别关注");
+    switch (opening.health) {
+        case StoreHealth::Usable:
+            return std::nullopt;
+        case StoreHealth::Missing:
+            return UserMessage{gbk("目录下缺少数据库文件，您将无法进行保存关注记录！"), title,
+                               MessageIcon::Error};
+        case StoreHealth::Unusable:
+            return UserMessage{gbk("数据库文件 ") + opening.file + gbk(" 无法使用：") +
+                                   opening.problem + gbk("。您将无法进行保存关注记录！"),
+                               title, MessageIcon::Error};
+        case StoreHealth::ReadOnly:
+            return UserMessage{gbk("数据库文件 ") + opening.file + gbk(" 不能写入：") +
+                                   opening.problem + gbk("。关注列表只能查看，不能修改。"),
+                               title, MessageIcon::Warning};
+    }
+    return std::nullopt;
+}
+
+std::optional<UserMessage> addWatchMessage(const WatchChangeOutcome& outcome) {
+    const std::string title = gbk("增加关注");
+    switch (outcome.kind) {
+        case WatchChange::Done:
+            return UserMessage{gbk("保存关注记录成功！"), title, MessageIcon::Information};
+        case WatchChange::Duplicate:
+            return UserMessage{gbk("该单号已存在关注，请勿重复关注！"), gbk("关注警告"),
+                               MessageIcon::Error};
+        case WatchChange::Refused:
+            return UserMessage{outcome.reason, title, MessageIcon::Error};
+        case WatchChange::Failed:
+            return UserMessage{gbk("保存关注记录失败，请联系管理员查看！"), title,
+                               MessageIcon::Error};
+        case WatchChange::NotRun:
+            break;
+    }
+    return std::nullopt;
+}
+
+std::optional<UserMessage> removeWatchMessage(const WatchChangeOutcome& outcome) {
+    const std::string title = gbk("删除关注");
+    switch (outcome.kind) {
+        case WatchChange::Done:
+            return UserMessage{gbk("删除关注记录成功！"), title, MessageIcon::Information};
+        case WatchChange::Refused:
+            return UserMessage{outcome.reason, title, MessageIcon::Error};
+        case WatchChange::Duplicate:
+        case WatchChange::Failed:
+            return UserMessage{gbk("删除关注记录失败，请联系管理员查看！"), title,
+                               MessageIcon::Error};
+        case WatchChange::NotRun:
+            break;
+    }
+    return std::nullopt;
+}
+
+UserMessage nothingQueriedMessage() {
+    return {gbk("您还未查询运单号，无法进行保存关注！"), gbk("特别关注"), MessageIcon::Question};
+}
+
+UserMessage listUnreadMessage(const std::string& failure) {
+    return {gbk("关注列表未能读取，显示的仍是上次读取的列表：") + failure, gbk("特别关注"),
+            MessageIcon::Error};
+}
+
+std::optional<UserMessage> nameMessage(NameSaving saving, const std::string& reason) {
+    switch (saving) {
+        case NameSaving::Saved:
+            break;
+        case NameSaving::Failed:
+            return UserMessage{gbk("备注未能保存：") + reason, gbk("备注"), MessageIcon::Error};
+        case NameSaving::ForeignTable:
+            return UserMessage{gbk("备注无法保存：follow.db 中的 备注 表结构不同"), gbk("备注"),
+                               MessageIcon::Error};
+    }
+    return std::nullopt;
+}
+
+UserMessage unstoredMessage(int rows, const QStringList& reasons) {
+    const QString text = QStringLiteral(
+                             "有 %1 个单号的新物流信息未能保存到 follow.db：%2。"
+                             "列表中仍是已保存的状态，请稍后再追踪一次。")
+                             .arg(rows)
+                             .arg(reasons.join(QStringLiteral("；")));
+    return {toGbk(text), gbk("一键追踪"), MessageIcon::Warning};
+}

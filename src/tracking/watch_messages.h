@@ -1,0 +1,37 @@
+// The words of what the watch list's operations came to, the same for the
+// window's boxes and the command line. Texts are GBK, as the presenter
+// takes them.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <string>
+
+#include "core/message_presenter.h"
+#include "store/watch_store.h"
+
+struct UserMessage {
+    std::string text;
+    std::string title;
+    MessageIcon icon = MessageIcon::Information;
+};
+
+// What the user is told once follow.db was opened; nothing when usable.
+std::optional<UserMessage> storeOpeningMessage(const StoreOpening& opening);
+
+// What an add or a removal came to; nothing when its statement never ran.
+std::optional<UserMessage> addWatchMessage(const WatchChangeOutcome& outcome);
+std::optional<UserMessage> removeWatchMessage(const WatchChangeOutcome& outcome);
+
+// A toggle with no number typed.
+UserMessage nothingQueriedMessage();
+
+// The list could not be read; it shows the list read before.
+UserMessage listUnreadMessage(const std::string& failure);
+
+// A name that was not kept; nothing when it was.
+std::optional<UserMessage> nameMessage(NameSaving saving, const std::string& reason);
+
+// New steps of a pass that could not be stored.
+UserMessage unstoredMessage(int rows, const QStringList& reasons);

@@ -1,0 +1,49 @@
+#include "tracking/worker_host.h"
+
+#include <QMetaObject>
+#include <condition_variable>
+#include <mutex>
+#include <utility>
+
+#include "http/transfer_stop.h"
+
+WorkerHost::WorkerHost(QObject* parent) : QObject(parent) {}
+
+// The threads are joined before QObject's destructor drops the events they
+// queued for this object, so no event can be queued after the drop.
+WorkerHost::~WorkerHost() { stopAll(); }
+
+void WorkerHost::start(std::function<void(std::stop_token)> work, std::function<void()> done) {
+    const std::uint64_t id = nextId_++;
+    Worker& worker = workers_[id];
+    worker.done = std::move(done);
+    worker.thread = std::jthread([this, id, work = std::move(work)](std::stop_token stop) {
+        {
+            TransferStopScope transfers(stop);
+            work(stop);
+        }
+        QMetaObject::invokeMethod(
+            this, [this, id] { finish(id); }, Qt::QueuedConnection);
+    });
+}
+
+void WorkerHost::stopAll() {
+    for (auto& [id, worker] : workers_) worker.thread.request_stop();
+    workers_.clear();
+}
+
+void WorkerHost::finish(std::uint64_t id) {
+    const auto found = workers_.find(id);
+    if (found == workers_.end()) return;
+    found->second.thread.join();
+    std::function<void()> done = std::move(found->second.done);
+    workers_.erase(found);
+    if (done) done();
+}
+
+void waitUnlessStopped(std::stop_token stop, std::chrono::milliseconds pause) {
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    std::unique_lock lock(mutex);
+    wake.wait_for(lock, stop, pause, [] { return false; });
+}

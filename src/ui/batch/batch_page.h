@@ -1,0 +1,46 @@
+// The 批量查询 page: the batch list with 导 入, 查 询 and 清 空, files dropped
+// on the list, its context menu and keys, and the boxes of imports that
+// gave nothing. It shows a BatchController and words its messages.
+#pragma once
+
+#include <QList>
+#include <QPushButton>
+#include <QTreeView>
+#include <QWidget>
+
+#include "core/message_presenter.h"
+#include "core/query_records.h"
+#include "tracking/batch_controller.h"
+
+class WindowShadow;
+
+class BatchPage : public QWidget {
+    Q_OBJECT
+  public:
+    // `shadow` may be null.
+    BatchPage(BatchController& batch, MessagePresenter& presenter, WindowShadow* shadow,
+              QWidget* parent);
+
+    // Opens the import window; its numbers are imported when it closes.
+    void openImportWindow();
+    // Shows the selected row's steps; a row without a record shows nothing.
+    void showSelectedDetail();
+    // 清 空 can be pressed (no run goes, here or on the watch list).
+    void setClearEnabled(bool enabled);
+
+    // The page's controls in Tab order.
+    QList<QWidget*> tabOrder() const;
+
+  signals:
+    void detailAsked(const TrackResult& steps, const QString& summary);
+    void clearAsked();
+
+  private:
+    BatchController& batch_;
+    MessagePresenter& presenter_;
+    WindowShadow* shadow_;
+    QPushButton* importButton_;  // 超级按钮_导入
+    QPushButton* runButton_;     // 超级按钮_批量查询
+    QPushButton* clearButton_;   // 超级按钮_清空
+    QTreeView* list_;            // 超级列表框_批量查询
+};

@@ -1,0 +1,44 @@
+// The 特别关注 page: the watch list with 一 键 追 踪 and 不 再 关 注, its
+// context menu (copies, 备注…, 自动追踪), and the boxes of what the store
+// and a pass came to. It shows a WatchController and words its messages.
+#pragma once
+
+#include <QList>
+#include <QPushButton>
+#include <QTreeView>
+#include <QWidget>
+
+#include "core/message_presenter.h"
+#include "core/query_records.h"
+#include "tracking/watch_controller.h"
+
+class WatchPage : public QWidget {
+    Q_OBJECT
+  public:
+    WatchPage(WatchController& watch, MessagePresenter& presenter, QWidget* parent);
+
+    // Reads the list anew; a read that fails is told and leaves it as it was.
+    void reload();
+    void unwatchSelected();
+    // 备注… on the selected row.
+    void nameSelected();
+    void showSelectedDetail();
+    // Selects the row of `waybill` and shows its detail; an empty or
+    // unlisted number selects nothing.
+    void showParcel(const QString& waybill);
+
+    QList<QWidget*> tabOrder() const;
+
+  signals:
+    void detailAsked(const TrackResult& steps, const QString& summary);
+
+  private:
+    // The selected row (from 0); -1 when none is.
+    int selectedRow() const;
+
+    WatchController& watch_;
+    MessagePresenter& presenter_;
+    QPushButton* trackingButton_;  // 超级按钮_一键追踪
+    QPushButton* unwatchButton_;   // 超级按钮_不再关注
+    QTreeView* list_;              // 超级列表框_关注列表
+};
