@@ -45,8 +45,8 @@ struct RowReport {
     std::size_t row = 0;  // from 1, in the run's own numbering
     std::string waybill;
     bool ok = false;
-    BatchRow record;     // the row's record; blank when the query failed
-    TrackResult result;  // currentResult as the query left it, also on failure
+    BatchRow record;         // the row's record; blank when the query failed
+    TrackResult result;      // currentResult as the query left it, also on failure
     StatusPaneValues panes;  // the position and the counters after this row
     // GBK; why a tracking pass could not store the row's new history (the
     // list then keeps what is stored). Empty otherwise.

@@ -80,5 +80,5 @@ int queryChannel3(QueryState& state, const std::string& waybill, const ServiceHo
     const std::string page = fetchWithChannel3Headers(searchUrl, hosts.searchSite);
     const std::string apiUrl = channel3ApiUrl(hosts.expressApi, page, waybill);
     return readChannel3Answer(fetchWithChannel3Headers(apiUrl, hosts.expressApi),
-                             state.currentResult);
+                              state.currentResult);
 }

@@ -7,7 +7,7 @@
 enum class MessageIcon { Information, Warning, Error, Question };
 
 class MessagePresenter {
-public:
+  public:
     virtual ~MessagePresenter() = default;
     virtual void showMessage(const std::string& text, const std::string& title,
                              MessageIcon icon) = 0;

@@ -1,6 +1,7 @@
 #include "http/request_bytes.h"
 
 #include "http/cookies.h"
+#include "http/header_defaults.h"
 #include "http/header_text.h"
 #include "http/http_verb.h"
 #include "http/transport.h"
@@ -13,20 +14,14 @@ const char* const kDefaultUserAgent = "Mozilla/4.0 (compatible; MSIE 9.0; Window
 
 // Returns the header block completed with the default lines, normalised and
 // with the cookie line.
-std::string completedHeaders(const HttpRequestOptions& options) {
-    std::string headers = options.headers;
-    if (options.addDefaultHeaders) {
-        if (headers.empty()) headers = "Accept: */*";
-        if (!gbkContains(headers, "Accept:", true)) headers += "\r\nAccept: */*";
-        if (!gbkContains(headers, "Referer:", true)) headers += "\r\nReferer: " + options.url;
-        if (!gbkContains(headers, "Accept-Language:", true)) {
-            headers += "\r\nAccept-Language: zh-cn";
-        }
-        if (options.method == kHttpPost && !gbkContains(headers, "Content-Type:", true)) {
-            headers += "\r\nContent-Type: application/x-www-form-urlencoded";
-        }
-    }
-    if (options.normaliseHeaderCase) headers = normaliseHeaderNames(headers);
+std::string headersWithCookies(const HttpRequestOptions& options) {
+    std::string headers = completedHeaders(
+        options, {{{"Accept:", "Accept: */*"},
+                   {"Referer:", "Referer: " + options.url},
+                   {"Accept-Language:", "Accept-Language: zh-cn"},
+                   {"Content-Type:", "Content-Type: application/x-www-form-urlencoded", true}},
+                  false,
+                  "Accept: */*"});
     if (options.cookies && !options.cookies->empty()) {
         if (gbkContains(*options.cookies, "Cookie:")) {
             headers += "\r\n" + *options.cookies;
@@ -59,7 +54,7 @@ std::string httpRequestBytes(HttpRequestOptions& options) {
     request.url = (secure ? "https://" : "http://") + host + ":" + std::to_string(port) +
                   urlPath(options.url);
     request.userAgent = userAgentOf(options.headers, kDefaultUserAgent);
-    options.headers = completedHeaders(options);
+    options.headers = headersWithCookies(options);
     request.headerLines = gbkSplit(options.headers, "\r\n");
     if (method != kHttpGet) {
         if (options.bodyBytes.empty()) options.bodyBytes = options.bodyText;

@@ -1,6 +1,7 @@
 #include "http/request_status.h"
 
 #include "http/cookies.h"
+#include "http/header_defaults.h"
 #include "http/header_text.h"
 #include "http/http_verb.h"
 #include "http/transport.h"
@@ -12,23 +13,12 @@ constexpr long kDefaultTimeoutMs = 15000;
 constexpr int kKeepTransportTimeouts = -1;
 constexpr int kBasicProxyAuthorization = 1;
 
-std::string completedHeaders(const HttpRequestOptions& options) {
-    std::string headers = options.headers;
-    if (options.addDefaultHeaders) {
-        if (!gbkContains(headers, "Accept:", true)) headers += "\r\nAccept: */*";
-        if (!gbkContains(headers, "Referer:", true)) headers += "\r\nReferer: " + options.url;
-        if (!gbkContains(headers, "Accept-Language:", true)) {
-            headers += "\r\nAccept-Language: zh-cn";
-        }
-        if (!gbkContains(headers, "User-Agent:", true)) {
-            headers += "\r\nUser-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)";
-        }
-        if (options.method == kHttpPost && !gbkContains(headers, "Content-Type:", true)) {
-            headers += "\r\nContent-Type: application/x-www-form-urlencoded";
-        }
-    }
-    if (options.normaliseHeaderCase) headers = normaliseHeaderNames(headers);
-    return headers;
+HeaderDefaults statusDefaults(const HttpRequestOptions& options) {
+    return {{{"Accept:", "Accept: */*"},
+             {"Referer:", "Referer: " + options.url},
+             {"Accept-Language:", "Accept-Language: zh-cn"},
+             {"User-Agent:", "User-Agent: Mozilla/4.0 (compatible; MSIE 9.0; Windows NT 6.1)"},
+             {"Content-Type:", "Content-Type: application/x-www-form-urlencoded", true}}};
 }
 
 // Each header is set by name and value, as a request object takes them. A
@@ -68,7 +58,7 @@ std::string httpRequestWithStatus(HttpRequestOptions& options) {
     request.proxy = options.proxy;
     request.followRedirects = !options.noRedirect;
 
-    options.headers = completedHeaders(options);
+    options.headers = completedHeaders(options, statusDefaults(options));
     if (!options.proxy.empty() && !options.proxyUser.empty() &&
         options.proxyAuthMode == kBasicProxyAuthorization) {
         request.proxyUser = options.proxyUser;

@@ -4,6 +4,7 @@
 
 #include "http/charset_conversions.h"
 #include "http/cookies.h"
+#include "http/header_defaults.h"
 #include "http/header_text.h"
 #include "http/http_verb.h"
 #include "http/transport.h"
@@ -50,24 +51,20 @@ std::optional<UrlSplit> splitUrl(const std::string& url) {
     return split;
 }
 
-std::string completedHeaders(const HttpRequestOptions& options) {
-    std::string block = options.headers.empty() ? std::string() : options.headers + "\r\n";
-    if (options.addDefaultHeaders) {
-        auto addUnless = [&block](const char* probe, const char* line) {
-            if (!gbkContains(block, probe, true)) block += std::string(line) + "\r\n";
-        };
-        addUnless("User-Agent: ",
-                  "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; "
-                  "Trident/5.0)");
-        addUnless("Accept: ", "Accept: text/html, application/xhtml+xml, */*");
-        addUnless("Accept-Encoding: ", "Accept-Encoding: gbk, GB2312");
-        addUnless("Accept-Language: ", "Accept-Language: zh-cn");
-        if (options.method == kHttpPost) {
-            addUnless("Content-Type:", "Content-Type: application/x-www-form-urlencoded");
-        }
-        addUnless("Cache-Control: ", "Cache-Control: no-cache");
-    }
-    if (options.normaliseHeaderCase) block = normaliseHeaderNames(block);
+// The defaults of a text request; its lines end with CR LF.
+const HeaderDefaults kTextDefaults{
+    {{"User-Agent: ",
+      "User-Agent: Mozilla/5.0 (compatible; MSIE 9.0; Windows NT 6.1; WOW64; Trident/5.0)"},
+     {"Accept: ", "Accept: text/html, application/xhtml+xml, */*"},
+     {"Accept-Encoding: ", "Accept-Encoding: gbk, GB2312"},
+     {"Accept-Language: ", "Accept-Language: zh-cn"},
+     {"Content-Type:", "Content-Type: application/x-www-form-urlencoded", true},
+     {"Cache-Control: ", "Cache-Control: no-cache"}},
+    true,
+    {}};
+
+std::string headersWithCookies(const HttpRequestOptions& options) {
+    std::string block = completedHeaders(options, kTextDefaults);
     if (gbkContains(block, "Connection") && headerLineValue(block, "Connection") == "keep-alive") {
         block = gbkReplaceAll(block, "Connection: keep-alive\r\n", "");
     }
@@ -127,7 +124,7 @@ std::string httpRequestText(HttpRequestOptions& options) {
         request.proxyPassword = options.proxyPassword;
     }
     request.followRedirects = !options.noRedirect;
-    request.headerLines = gbkSplit(completedHeaders(options), "\r\n");
+    request.headerLines = gbkSplit(headersWithCookies(options), "\r\n");
     std::string body = options.bodyBytes.empty() ? options.bodyText : options.bodyBytes;
     if (!body.empty() || request.verb == "POST") request.body = body;
     request.extraCaFile = options.extraCaFile;

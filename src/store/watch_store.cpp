@@ -213,15 +213,16 @@ NameSaving WatchStore::setParcelName(const std::string& waybill, const std::stri
     if (reason = writeRefusal(); !reason.empty()) return NameSaving::Failed;
     if (!namesTableFits()) return NameSaving::ForeignTable;
     const std::string exp = gbkToUtf8(waybill);
-    WriteOutcome write = runWrite(
-        database_, "create table if not exists 备注 (exp text primary key, name text not null)",
-        {});
+    WriteOutcome write =
+        runWrite(database_,
+                 "create table if not exists 备注 (exp text primary key, name text not null)", {});
     if (write.rc == SQLITE_DONE) {
-        write = utf8.empty() ? runWrite(database_, "delete from 备注 where exp=@exp", {{"@exp", exp}})
-                             : runWrite(database_,
-                                        "insert into 备注 (exp,name) values (@exp,@name) "
-                                        "on conflict(exp) do update set name=excluded.name",
-                                        {{"@exp", exp}, {"@name", utf8}});
+        write = utf8.empty()
+                    ? runWrite(database_, "delete from 备注 where exp=@exp", {{"@exp", exp}})
+                    : runWrite(database_,
+                               "insert into 备注 (exp,name) values (@exp,@name) "
+                               "on conflict(exp) do update set name=excluded.name",
+                               {{"@exp", exp}, {"@name", utf8}});
     }
     if (write.rc == SQLITE_DONE) return NameSaving::Saved;
     reason = utf8ToGbk(write.error);

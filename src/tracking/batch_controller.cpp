@@ -25,9 +25,7 @@ bool BatchController::stoppable() const { return running_ && stop_ && !stop_->lo
 
 void BatchController::importText(const QString& boxText) { imports_.importText(boxText); }
 
-void BatchController::importPastedText(const QString& pasted) {
-    imports_.importPastedText(pasted);
-}
+void BatchController::importPastedText(const QString& pasted) { imports_.importPastedText(pasted); }
 
 void BatchController::importFiles(const QStringList& paths) { imports_.importFiles(paths); }
 
@@ -68,11 +66,10 @@ void BatchController::start() {
         if (rows[i].company.empty()) records_[i] = BatchRow{};
     stop_ = std::make_shared<std::atomic<bool>>(false);
     auto listener = std::make_shared<HandedOffRunListener>(
-        handOff_,
-        HandedOffRunListener::Handlers{
-            [this](std::size_t row) { emit panesChanged(positionPanes(row)); },
-            [this](const RowReport& report) { showRow(report); },
-            [this](const StatusPaneValues& panes) { finishRun(panes); }});
+        handOff_, HandedOffRunListener::Handlers{
+                      [this](std::size_t row) { emit panesChanged(positionPanes(row)); },
+                      [this](const RowReport& report) { showRow(report); },
+                      [this](const StatusPaneValues& panes) { finishRun(panes); }});
     workers_.start([&state = state_, rows = std::move(rows),
                     settings = RowRunSettings{options_.hosts, options_.rowPause, stop_},
                     listener](std::stop_token stop) {

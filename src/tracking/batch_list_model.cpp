@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr const char16_t* kTitles[columnIndex(BatchColumn::Count)] = {
-    u"序号", u"单号", u"所属公司", u"运单状态", u"运输耗时"};
+constexpr const char16_t* kTitles[columnIndex(BatchColumn::Count)] = {u"序号", u"单号", u"所属公司",
+                                                                      u"运单状态", u"运输耗时"};
 
 std::size_t outcomeIndex(BatchColumn column) {
     return static_cast<std::size_t>(columnIndex(column) - columnIndex(BatchColumn::Company));

@@ -55,10 +55,10 @@ QString importFaultAdvice(ImportFault fault) { return wordsFor(fault).advice; }
 QString unreadFilesText(const QList<UnreadFile>& files) {
     QStringList entries;
     for (const UnreadFile& file : files) {
-        const QString head = file.path.isEmpty()
-                                 ? QStringLiteral("无法导入运单号")
-                                 : QStringLiteral("无法读取文件：%1")
-                                       .arg(QDir::toNativeSeparators(file.path));
+        const QString head =
+            file.path.isEmpty()
+                ? QStringLiteral("无法导入运单号")
+                : QStringLiteral("无法读取文件：%1").arg(QDir::toNativeSeparators(file.path));
         entries << head + u'\n' + importFaultReason(file.fault) + u'\n' +
                        importFaultAdvice(file.fault);
     }

@@ -23,11 +23,12 @@ void SingleQueryController::setChannel(ChannelId channel) {
 }
 
 void SingleQueryController::fetchStartPage() {
-    workers_.start([&state = state_, hosts = hosts_](std::stop_token) { fetchCsrfToken(state, hosts); },
-                   [this] {
-                       startPageFetched_ = true;
-                       emit startPageDone();
-                   });
+    workers_.start(
+        [&state = state_, hosts = hosts_](std::stop_token) { fetchCsrfToken(state, hosts); },
+        [this] {
+            startPageFetched_ = true;
+            emit startPageDone();
+        });
 }
 
 SingleQueryController::Start SingleQueryController::run(const QString& typedNumber) {
@@ -46,8 +47,7 @@ SingleQueryController::Start SingleQueryController::run(const QString& typedNumb
 }
 
 // The summary names the number as it was typed when the query started.
-void SingleQueryController::finish(const SingleQueryOutcome& outcome,
-                                   const QString& typedNumber) {
+void SingleQueryController::finish(const SingleQueryOutcome& outcome, const QString& typedNumber) {
     running_ = false;
     lastNumber_ = typedNumber;
     lastOutcome_ = outcome;

@@ -12,11 +12,11 @@ WatchController::WatchController(QueryState& state, WatchStore& store, WatchOpti
       store_(store),
       options_(std::move(options)),
       handOff_(std::make_shared<ThreadHandOff>(this)) {
-    schedule_ = new PassSchedule(
-        std::make_unique<TrackingSettings>(options_.settingsFile),
-        {[this] { return running_ || (batchRunGoing_ && batchRunGoing_()); },
-         [this] { startPass(true); }, options_.clock},
-        this);
+    schedule_ =
+        new PassSchedule(std::make_unique<TrackingSettings>(options_.settingsFile),
+                         {[this] { return running_ || (batchRunGoing_ && batchRunGoing_()); },
+                          [this] { startPass(true); }, options_.clock},
+                         this);
 }
 
 WatchController::~WatchController() {
@@ -53,11 +53,10 @@ void WatchController::startPass(bool timed) {
     emit panesChanged(workPanes(WorkState::Started));
     stop_ = std::make_shared<std::atomic<bool>>(false);
     auto listener = std::make_shared<HandedOffRunListener>(
-        handOff_,
-        HandedOffRunListener::Handlers{
-            [this](std::size_t row) { emit panesChanged(positionPanes(row)); },
-            [this](const RowReport& report) { showRow(report); },
-            [this](const StatusPaneValues& panes) { finishPass(panes); }});
+        handOff_, HandedOffRunListener::Handlers{
+                      [this](std::size_t row) { emit panesChanged(positionPanes(row)); },
+                      [this](const RowReport& report) { showRow(report); },
+                      [this](const StatusPaneValues& panes) { finishPass(panes); }});
     workers_.start([&state = state_, &store = store_, waybills = model_.waybills(),
                     settings = RowRunSettings{options_.hosts, options_.rowPause, stop_},
                     listener](std::stop_token stop) {
@@ -83,8 +82,7 @@ void WatchController::showRow(const RowReport& report) {
     if (model_.showReport(report) >= 0) {
         const WatchListRow& moved = model_.rowAt(row);
         summary_.moved.push_back({fromGbk(moved.waybill), fromGbk(moved.company),
-                                  QString::fromStdString(moved.name),
-                                  fromGbk(moved.latestStep)});
+                                  QString::fromStdString(moved.name), fromGbk(moved.latestStep)});
     }
     emit panesChanged(report.panes);
     emit rowDone(row, report);

@@ -14,7 +14,7 @@
 #include "ui/query/channel_page.h"
 #include "ui/query/detail_window.h"
 #include "ui/query/query_page.h"
-#include "ui/shell/page_keys.h"
+#include "ui/shell/page_table.h"
 #include "ui/shell/title_area.h"
 #include "ui/watch/auto_tracking_menu.h"
 #include "ui/watch/watch_page.h"
@@ -23,18 +23,6 @@
 #include "ui/widgets/text_fit.h"
 
 namespace {
-
-// The page table, one entry per icon from left to right: the page it shows
-// (the stack holds them as 批量查询, 运单详情, 特别关注, 更新信息, 关于我们)
-// and where the marker stands under it. The watch list is read anew each
-// time its page is shown.
-struct PageEntry {
-    int page;
-    int markerLeft;
-};
-constexpr PageEntry kPageTable[] = {{0, 161}, {1, 302}, {2, 443}, {4, 575}, {3, 755}};
-constexpr int kWatchEntry = 2;
-constexpr int kWatchPage = 2;
 
 constexpr int kShadowSize = 5;
 // Milliseconds after which the work that waits for the first frame starts
@@ -68,9 +56,9 @@ void MainWindow::buildForm() {
     auto* updatePage = new QWidget(pages_);
     setColours(updatePage, Qt::white);
     channelPage_ = new ChannelPage(controllers_.query, pages_);
-    for (QWidget* page : {static_cast<QWidget*>(batchPage_), static_cast<QWidget*>(queryPage_),
-                          static_cast<QWidget*>(watchPage_), updatePage,
-                          static_cast<QWidget*>(channelPage_)})
+    for (QWidget* page :
+         {static_cast<QWidget*>(batchPage_), static_cast<QWidget*>(queryPage_),
+          static_cast<QWidget*>(watchPage_), updatePage, static_cast<QWidget*>(channelPage_)})
         pages_->addWidget(page);
     statusBar_ = makeStatusPanes(this);
     statusBar_->setGeometry(0, height() - 20, kWidth, 20);
@@ -79,15 +67,10 @@ void MainWindow::buildForm() {
     const QList<QWidget*> order = batchPage_->tabOrder() + queryPage_->tabOrder() +
                                   watchPage_->tabOrder() + channelPage_->tabOrder();
     for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
-    const std::array<PictureBox*, 5> icons = {titleArea_->batchIcon, titleArea_->singleIcon,
-                                              titleArea_->watchIcon, titleArea_->aboutIcon,
-                                              titleArea_->updateIcon};
-    PageIconKeys keys{icons, {}};
-    for (std::size_t i = 0; i < icons.size(); ++i) {
-        keys.pages[i] = kPageTable[i].page;
-        connect(icons[i], &PictureBox::leftPressed, this,
+    const PageIconKeys keys = pageIconKeys(*titleArea_);
+    for (std::size_t i = 0; i < keys.icons.size(); ++i)
+        connect(keys.icons[i], &PictureBox::leftPressed, this,
                 [this, i] { showPage(static_cast<int>(i)); });
-    }
     attachPageKeys(this, pages_, keys);
     growLabelsToText(this);
 }
@@ -136,8 +119,8 @@ void MainWindow::startUp() {
         presenter.showMessage(toGbk(QString::fromStdString(context_.folderRefusal) +
                                     QStringLiteral("。您将无法进行保存关注记录！")),
                               toGbk(QStringLiteral("特别关注")), MessageIcon::Error);
-    } else if (const std::optional<UserMessage> message = storeOpeningMessage(
-                   controllers_.watch.openStore(context_.runDirectory))) {
+    } else if (const std::optional<UserMessage> message =
+                   storeOpeningMessage(controllers_.watch.openStore(context_.runDirectory))) {
         presenter.showMessage(message->text, message->title, message->icon);
     }
     watchPage_->reload();
@@ -163,11 +146,12 @@ void MainWindow::paintEvent(QPaintEvent* event) {
     if (!startedAfterFirstFrame_) QTimer::singleShot(0, this, &MainWindow::startAfterFirstFrame);
 }
 
+// The watch list is read anew each time its page is shown.
 void MainWindow::showPage(int entry) {
     const PageEntry& shown = kPageTable[entry];
     titleArea_->marker->move(shown.markerLeft, titleArea_->marker->y());
     pages_->setCurrentIndex(shown.page);
-    if (shown.page == kWatchPage) watchPage_->reload();
+    if (entry == kWatchEntry) watchPage_->reload();
 }
 
 void MainWindow::showWatchedParcel(const QString& waybill) {
@@ -178,19 +162,12 @@ void MainWindow::showWatchedParcel(const QString& waybill) {
     watchPage_->showParcel(waybill);
 }
 
+// Made on the first request; afterwards a shown window is refreshed.
 void MainWindow::openDetailWindow(TrackResult steps, const QString& summary) {
-    if (!detailWindow_) {
-        detailWindow_ = new DetailWindow(context_.detailTimeline, context_.shadow, this);
-        detailWindow_->setDetail(std::move(steps), summary);
-        detailWindow_->show();
-        detailWindow_->activateWindow();
-        return;
-    }
+    const bool made = detailWindow_ != nullptr;
+    if (!made) detailWindow_ = new DetailWindow(context_.detailTimeline, context_.shadow, this);
     detailWindow_->setDetail(std::move(steps), summary);
-    if (detailWindow_->isVisible()) {
-        detailWindow_->refreshDetail();
-        return;
-    }
+    if (made && detailWindow_->isVisible()) return detailWindow_->refreshDetail();
     detailWindow_->show();
     detailWindow_->activateWindow();
 }
@@ -228,8 +205,9 @@ void MainWindow::tellOfPass(const PassSummary& summary) {
 }
 
 void MainWindow::showWatchingState() {
-    if (tray_) tray_->setToolTip(controllers_.notices.trayTip(
-                   controllers_.watch.schedule().lastPassText()));
+    if (tray_)
+        tray_->setToolTip(
+            controllers_.notices.trayTip(controllers_.watch.schedule().lastPassText()));
 }
 
 void MainWindow::changeEvent(QEvent* event) {

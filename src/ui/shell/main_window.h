@@ -1,6 +1,5 @@
 // The main window: frameless, 1000x625, a title area with five page icons,
-// the pages they show (batch list, single query, watch list, an empty page,
-// channel choice) and the status bar. It only hosts: each page shows a
+// the pages they show and the status bar. It only hosts: each page shows a
 // controller and words its messages; the window joins them, feeds the
 // status bar from their signals, and owns the detail window and the tray.
 #pragma once

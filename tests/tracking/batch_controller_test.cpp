@@ -1,0 +1,187 @@
+// The batch list without its page: imports in the order asked for, the run
+// on its worker with its signals, its records, stop and clear.
+#include <QFile>
+#include <thread>
+
+#include "tracking_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class BatchControllerTest : public TrackingTest {
+  protected:
+    BatchController& batch() { return controllers->batch; }
+    void import(const QString& text) {
+        batch().importText(text);
+        ASSERT_TRUE(waitUntil([this] { return !batch().importPending(); }));
+    }
+    void runToEnd() {
+        batch().start();
+        ASSERT_TRUE(waitUntil([this] { return !batch().running(); }));
+    }
+    std::string cell(int row, BatchColumn column) { return batch().model().cellText(row, column); }
+};
+
+TEST_F(BatchControllerTest, ImportedNumbersBecomeRowsAndThePanesSayHowMany) {
+    QSignalSpy appended(&batch(), &BatchController::rowsAppended);
+    QSignalSpy panes(&batch(), &BatchController::panesChanged);
+    QSignalSpy settled(&batch(), &BatchController::importsSettled);
+    import(QStringLiteral("A1\n\n  B2  \nＣ３\n"));
+
+    ASSERT_EQ(batch().model().rowCount(), 3);
+    EXPECT_EQ(cell(0, BatchColumn::Waybill), "A1");
+    EXPECT_EQ(cell(1, BatchColumn::Waybill), "B2");
+    EXPECT_EQ(cell(2, BatchColumn::Waybill), "C3");
+    EXPECT_EQ(cell(2, BatchColumn::Serial), "3");
+    ASSERT_EQ(appended.count(), 1);
+    EXPECT_EQ(appended.first().at(0).toInt(), 2);
+    EXPECT_EQ(settled.count(), 1);
+    ASSERT_EQ(panes.count(), 1);
+    const auto values = panes.first().at(0).value<StatusPaneValues>();
+    EXPECT_EQ(values[0], gbk("导入成功"));
+    EXPECT_EQ(values[1], "3");
+}
+
+TEST_F(BatchControllerTest, ARunFillsEachRowAndReportsItInOrder) {
+    services.setStepsForNumber("OK1", stepsNaming("OK1", "已签收"));
+    services.setFaultForNumber("BAD2", FakeFault::HttpError);
+    services.setStepsForNumber("OK3", stepsNaming("OK3", "派件中"));
+    import(QStringLiteral("OK1\nBAD2\nOK3"));
+    QSignalSpy running(&batch(), &BatchController::runningChanged);
+    QSignalSpy done(&batch(), &BatchController::rowDone);
+
+    batch().start();
+    EXPECT_TRUE(batch().running());
+    ASSERT_TRUE(waitUntil([this] { return !batch().running(); }));
+
+    ASSERT_EQ(running.count(), 2);
+    EXPECT_TRUE(running.at(0).at(0).toBool());
+    EXPECT_FALSE(running.at(1).at(0).toBool());
+    ASSERT_EQ(done.count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(done.at(i).at(0).value<RowReport>().row, static_cast<std::size_t>(i + 1));
+    EXPECT_EQ(cell(0, BatchColumn::Company), gbk("中通"));
+    EXPECT_EQ(cell(0, BatchColumn::LatestStep), gbk("2024-03-04 18:20:00 已签收 OK1"));
+    EXPECT_FALSE(cell(0, BatchColumn::Duration).empty());
+    EXPECT_EQ(cell(1, BatchColumn::Company), "");
+    EXPECT_EQ(cell(1, BatchColumn::LatestStep), gbk("无物流信息"));
+    EXPECT_EQ(cell(2, BatchColumn::LatestStep), gbk("2024-03-04 18:20:00 派件中 OK3"));
+
+    const auto hasRecord = [this](int row) {
+        return batch().model().index(row, 0).data(static_cast<int>(ListRole::HasRecord)).toBool();
+    };
+    EXPECT_TRUE(hasRecord(0));
+    EXPECT_FALSE(hasRecord(1));
+    ASSERT_EQ(batch().records().size(), 3u);
+    EXPECT_EQ(batch().records()[2].waybillNumber, "OK3");
+    EXPECT_TRUE(batch().records()[1].historyText.empty());
+    // The records the controller keeps are the state's, copied as handed over.
+    const std::lock_guard<std::mutex> lock(state.lock);
+    ASSERT_EQ(state.batchRows.size(), 3u);
+    EXPECT_EQ(state.batchRows[0].historyText, batch().records()[0].historyText);
+}
+
+// A second run passes over the rows that have a company and keeps their
+// records, so each row's record stays its own.
+TEST_F(BatchControllerTest, ASecondRunQueriesOnlyTheRowsWithoutACompany) {
+    services.setStepsForNumber("KEEP", stepsNaming("KEEP", "已签收"));
+    services.setFaultForNumber("LATER", FakeFault::HttpError);
+    import(QStringLiteral("KEEP\nLATER"));
+    runToEnd();
+    const std::string kept = batch().records()[0].historyText;
+    services.clearRequests();
+    services.setFaultForNumber("LATER", FakeFault::None);
+    services.setStepsForNumber("LATER", stepsNaming("LATER", "派件中"));
+
+    runToEnd();
+    EXPECT_EQ(services.requests(FakeRoute::TrackingQuery).size(), 1u);
+    EXPECT_EQ(batch().records()[0].historyText, kept);
+    EXPECT_EQ(cell(1, BatchColumn::LatestStep), gbk("2024-03-04 18:20:00 派件中 LATER"));
+}
+
+TEST_F(BatchControllerTest, AStopEndsTheRunAfterTheRowInFlight) {
+    import(QStringLiteral("S1\nS2\nS3\nS4"));
+    services.setAnswerDelay(100ms);
+    QSignalSpy done(&batch(), &BatchController::rowDone);
+    QSignalSpy panes(&batch(), &BatchController::panesChanged);
+    batch().start();
+    EXPECT_TRUE(batch().stoppable());
+    ASSERT_TRUE(waitUntil([&] { return done.count() == 1; }));
+    batch().stop();
+    EXPECT_FALSE(batch().stoppable());
+    ASSERT_TRUE(waitUntil([this] { return !batch().running(); }));
+    EXPECT_LE(done.count(), 2);
+    EXPECT_EQ(panes.last().at(0).value<StatusPaneValues>()[0], gbk("已停止"));
+    EXPECT_TRUE(cell(3, BatchColumn::Company).empty());
+}
+
+TEST_F(BatchControllerTest, ClearIsRefusedWhileARunGoesAndEmptiesEverythingAfter) {
+    services.setSteps(stepsNaming("C1", "派件中"));
+    import(QStringLiteral("C1\nC2"));
+    services.holdAnswers(true);
+    batch().start();
+    EXPECT_FALSE(batch().clear());
+    EXPECT_EQ(batch().model().rowCount(), 2);
+    services.holdAnswers(false);
+    ASSERT_TRUE(waitUntil([this] { return !batch().running(); }));
+
+    QSignalSpy panes(&batch(), &BatchController::panesChanged);
+    EXPECT_TRUE(batch().clear());
+    EXPECT_EQ(batch().model().rowCount(), 0);
+    EXPECT_TRUE(batch().records().empty());
+    ASSERT_EQ(panes.count(), 1);
+    EXPECT_EQ(panes.first().at(0).value<StatusPaneValues>()[0], gbk("待工作"));
+    // The state's records go on a worker that waits for the query lock.
+    EXPECT_TRUE(waitUntil([this] {
+        const std::lock_guard<std::mutex> lock(state.lock);
+        return state.batchRows.empty() && state.currentResult.times.empty();
+    }));
+}
+
+class SlowFilesTest : public BatchControllerTest {
+  protected:
+    void SetUp() override {
+        // A file named slow* takes a while; every file gives its own name.
+        readFile = [](const std::string& path, ImportProgress& progress) {
+            const std::string name = std::filesystem::path(path).filename().string();
+            if (name.rfind("slow", 0) == 0) std::this_thread::sleep_for(300ms);
+            progress.advance();
+            if (name.rfind("empty", 0) == 0) return ImportOutcome{{}, ImportFault::NoWaybill};
+            return ImportOutcome{{name}, ImportFault::None};
+        };
+        BatchControllerTest::SetUp();
+    }
+};
+
+TEST_F(SlowFilesTest, RowsComeInTheOrderAskedForAndTheUnreadFilesOnceAGroupIsIn) {
+    QSignalSpy unread(&batch(), &BatchController::filesUnread);
+    batch().importFiles(
+        {QStringLiteral("/x/slow1"), QStringLiteral("/x/empty2"), QStringLiteral("/x/fast3")});
+    batch().importText(QStringLiteral("TYPED4"));
+    ASSERT_TRUE(waitUntil([this] { return !batch().importPending(); }));
+
+    ASSERT_EQ(batch().model().rowCount(), 3);
+    EXPECT_EQ(cell(0, BatchColumn::Waybill), "slow1");
+    EXPECT_EQ(cell(1, BatchColumn::Waybill), "fast3");
+    EXPECT_EQ(cell(2, BatchColumn::Waybill), "TYPED4");
+    ASSERT_EQ(unread.count(), 1);
+    const auto files = unread.first().at(0).value<QList<UnreadFile>>();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(files.first().path, QStringLiteral("/x/empty2"));
+    EXPECT_EQ(files.first().fault, ImportFault::NoWaybill);
+}
+
+TEST_F(BatchControllerTest, AMissingFileIsReportedWithItsFault) {
+    QSignalSpy unread(&batch(), &BatchController::filesUnread);
+    const QString missing = runDir.filePath(QStringLiteral("gone.csv"));
+    batch().importFiles({missing});
+    ASSERT_TRUE(waitUntil([this] { return !batch().importPending(); }));
+    ASSERT_EQ(unread.count(), 1);
+    const auto files = unread.first().at(0).value<QList<UnreadFile>>();
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(files.first().fault, ImportFault::Missing);
+    EXPECT_EQ(batch().model().rowCount(), 0);
+}
+
+}  // namespace

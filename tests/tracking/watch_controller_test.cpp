@@ -1,0 +1,175 @@
+// The watch list without its page: the list read from follow.db, a pass
+// that moves rows by number and stores what it found, names and unwatching.
+#include "sqlite_write_lock.h"
+#include "tracking_fixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string oldHistory(const std::string& number) {
+    return "{\"r\":[{\"time\":\"t\",\"context\":\"old " + number + "\"}]}";
+}
+
+class WatchControllerTest : public TrackingTest {
+  protected:
+    void SetUp() override {
+        TrackingTest::SetUp();
+        openStore();
+    }
+    WatchController& watch() { return controllers->watch; }
+    void watchNumbers(const std::vector<std::string>& numbers) {
+        for (const std::string& number : numbers)
+            ASSERT_EQ(store.addWatch(gbk("圆通"), number, oldHistory(number)).kind,
+                      WatchChange::Done);
+        ASSERT_FALSE(watch().reload());
+    }
+    PassSummary runPass() {
+        QSignalSpy finished(&watch(), &WatchController::passFinished);
+        watch().startPass();
+        EXPECT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+        return finished.isEmpty() ? PassSummary{} : finished.first().at(0).value<PassSummary>();
+    }
+    QString cell(int row, WatchColumn column) {
+        return watch().model().index(row, columnIndex(column)).data().toString();
+    }
+    bool moved(int row) {
+        return watch().model().index(row, 0).data(static_cast<int>(ListRole::Moved)).toBool();
+    }
+};
+
+TEST_F(WatchControllerTest, TheListShowsTheTableWithNamesAndPickupInformation) {
+    watchNumbers({"W1", "W2"});
+    std::string reason;
+    ASSERT_EQ(watch().setName("W2", QStringLiteral("妈妈的药"), reason), NameSaving::Saved);
+    ASSERT_FALSE(watch().reload());
+    ASSERT_EQ(watch().model().rowCount(), 2);
+    EXPECT_EQ(cell(0, WatchColumn::Serial), QStringLiteral("1"));
+    EXPECT_EQ(cell(0, WatchColumn::Company), QStringLiteral("圆通"));
+    EXPECT_EQ(cell(1, WatchColumn::Waybill), QStringLiteral("W2"));
+    EXPECT_EQ(cell(1, WatchColumn::LatestStep), QStringLiteral("t old W2"));
+    EXPECT_EQ(cell(1, WatchColumn::Name), QStringLiteral("妈妈的药"));
+    EXPECT_EQ(watch().model().headerData(columnIndex(WatchColumn::Pickup), Qt::Horizontal,
+                                         Qt::DisplayRole),
+              QStringLiteral("取件信息"));
+    EXPECT_EQ(watch().model().rowOf("W2"), 1);
+    EXPECT_EQ(watch().model().rowOf("W9"), -1);
+}
+
+TEST_F(WatchControllerTest, APassMovesRowsByNumberStoresThemAndSaysWhatMoved) {
+    watchNumbers({"W1", "W2", "W3"});
+    std::string reason;
+    ASSERT_EQ(watch().setName("W3", QStringLiteral("书"), reason), NameSaving::Saved);
+    ASSERT_FALSE(watch().reload());
+    services.setStepsForNumber("W1", stepsNaming("W1", "派件中"));
+    services.setFaultForNumber("W2", FakeFault::HttpError);
+    services.setStepsForNumber("W3",
+                               {{"2024-03-04 18:20:00", "已到达菜鸟驿站，取件码 8-2-3015 W3"}});
+    QSignalSpy running(&watch(), &WatchController::passRunningChanged);
+    QSignalSpy rows(&watch(), &WatchController::rowDone);
+
+    const PassSummary summary = runPass();
+
+    EXPECT_FALSE(summary.timed);
+    ASSERT_EQ(summary.moved.size(), 2u);
+    EXPECT_EQ(summary.moved[0].waybill, QStringLiteral("W1"));
+    EXPECT_EQ(summary.moved[0].company, QStringLiteral("圆通"));
+    EXPECT_EQ(summary.moved[0].latestStep, QStringLiteral("2024-03-04 18:20:00 派件中 W1"));
+    EXPECT_EQ(summary.moved[1].name, QStringLiteral("书"));
+    ASSERT_EQ(running.count(), 2);
+    EXPECT_EQ(rows.count(), 3);
+    EXPECT_TRUE(moved(0));
+    EXPECT_FALSE(moved(1));
+    EXPECT_EQ(cell(1, WatchColumn::LatestStep), QStringLiteral("t old W2"));
+    EXPECT_TRUE(cell(2, WatchColumn::Pickup).startsWith(QStringLiteral("8-2-3015")));
+    EXPECT_NE(store.readStoredHistory("W1"), oldHistory("W1"));
+    EXPECT_EQ(store.readStoredHistory("W2"), oldHistory("W2"));
+
+    // Nothing new on the next pass: nothing moved, and a reload forgets the
+    // marks.
+    EXPECT_TRUE(runPass().moved.empty());
+    ASSERT_FALSE(watch().reload());
+    EXPECT_FALSE(moved(0));
+}
+
+// Rows found by their number: a reload during the pass that reorders the
+// list still puts each result on its own row.
+TEST_F(WatchControllerTest, AResultGoesToTheRowHoldingItsNumberWhenItArrives) {
+    watchNumbers({"A", "B"});
+    services.setStepsForNumber("A", stepsNaming("A", "派件中"));
+    services.setStepsForNumber("B", stepsNaming("B", "已签收"));
+    services.holdAnswers(true);
+    QSignalSpy finished(&watch(), &WatchController::passFinished);
+    watch().startPass();
+    ASSERT_EQ(watch().unwatch("A").kind, WatchChange::Done);
+    ASSERT_EQ(store.addWatch(gbk("圆通"), "A", oldHistory("A")).kind, WatchChange::Done);
+    ASSERT_FALSE(watch().reload());
+    ASSERT_EQ(watch().model().rowOf("A"), 1);
+    services.holdAnswers(false);
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_EQ(cell(0, WatchColumn::LatestStep), QStringLiteral("2024-03-04 18:20:00 已签收 B"));
+    EXPECT_EQ(cell(1, WatchColumn::LatestStep), QStringLiteral("2024-03-04 18:20:00 派件中 A"));
+}
+
+TEST_F(WatchControllerTest, HistoriesThatCouldNotBeStoredAreSaidOnceAndNotShown) {
+    watchNumbers({"L1", "L2"});
+    services.setSteps(stepsNaming("L", "派件中"));
+    QSignalSpy unstored(&watch(), &WatchController::historiesUnstored);
+    PassSummary summary;
+    {
+        SqliteWriteLock lock(runDirectory() / "follow.db");
+        ASSERT_TRUE(lock.locked());
+        summary = runPass();
+    }
+    EXPECT_TRUE(summary.moved.empty());
+    ASSERT_EQ(unstored.count(), 1);
+    EXPECT_EQ(unstored.first().at(0).toInt(), 2);
+    EXPECT_EQ(unstored.first().at(1).toStringList().size(), 1);
+    EXPECT_EQ(cell(0, WatchColumn::LatestStep), QStringLiteral("t old L1"));
+    EXPECT_EQ(store.readStoredHistory("L1"), oldHistory("L1"));
+}
+
+TEST_F(WatchControllerTest, AStopEndsThePassAndTheScheduleLearnsOfIt) {
+    watchNumbers({"S1", "S2", "S3"});
+    services.setAnswerDelay(100ms);
+    QSignalSpy rows(&watch(), &WatchController::rowDone);
+    QSignalSpy changed(&watch().schedule(), &PassSchedule::changed);
+    EXPECT_EQ(watch().schedule().lastPassText(), QStringLiteral("尚未追踪"));
+    QSignalSpy finished(&watch(), &WatchController::passFinished);
+    watch().startPass();
+    ASSERT_TRUE(waitUntil([&] { return rows.count() == 1; }));
+    watch().stopPass();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_LE(rows.count(), 2);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_TRUE(watch().schedule().lastPassText().endsWith(QStringLiteral("（手动）")));
+}
+
+// A timed pass that falls due while a batch run goes waits for its end.
+TEST_F(WatchControllerTest, ATimedPassWaitsForTheBatchRun) {
+    watchNumbers({"T1"});
+    controllers->batch.importText(QStringLiteral("B1"));
+    ASSERT_TRUE(waitUntil([this] { return !controllers->batch.importPending(); }));
+    services.holdAnswers(true);
+    controllers->batch.start();
+    watch().schedule().setInterval(std::chrono::minutes(30));  // never passed: due now
+    EXPECT_FALSE(watch().passRunning());
+    QSignalSpy finished(&watch(), &WatchController::passFinished);
+    services.holdAnswers(false);
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_TRUE(finished.first().at(0).value<PassSummary>().timed);
+    EXPECT_FALSE(controllers->batch.running());
+}
+
+TEST_F(WatchControllerTest, UnwatchingRemovesTheRowAndItsNameTogether) {
+    watchNumbers({"U1"});
+    std::string reason;
+    ASSERT_EQ(watch().setName("U1", QStringLiteral("名字"), reason), NameSaving::Saved);
+    EXPECT_EQ(watch().unwatch("U1").kind, WatchChange::Done);
+    ASSERT_FALSE(watch().reload());
+    EXPECT_EQ(watch().model().rowCount(), 0);
+    ASSERT_EQ(store.addWatch("", "U1", "{}").kind, WatchChange::Done);
+    EXPECT_TRUE(store.readParcelNames().empty());
+}
+
+}  // namespace
