@@ -18,8 +18,6 @@
 
 namespace {
 
-using Cells = std::array<std::optional<std::string>, 5>;
-
 // What a run told its listener, in order.
 struct Heard {
     std::vector<std::size_t> started;
@@ -40,15 +38,6 @@ class RecordingListener : public RowRunListener {
     std::function<void(std::size_t)> afterRow;
 };
 
-// Keeps the texts of the boxes the watch store shows.
-class RecordingPresenter : public MessagePresenter {
-  public:
-    void showMessage(const std::string& text, const std::string&, MessageIcon) override {
-        shown.push_back(text);
-    }
-    std::vector<std::string> shown;
-};
-
 std::vector<FakeStep> stepsNaming(const std::string& number, const std::string& latest) {
     return {{"2024-03-04 18:20:00", latest + " " + number},
             {"2024-03-02 16:03:09", "快件已揽收 " + number}};
@@ -57,34 +46,29 @@ std::vector<FakeStep> stepsNaming(const std::string& number, const std::string& 
 class RowRunTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        {
-            const std::lock_guard<std::mutex> lock(queryLock);
-            currentResult = TrackResult{};
-            batchRows = {BatchRow{"earlier", "run", "{}", "", " "}};
-        }
-        selectedChannel = 1;
+        state.batchRows = {BatchRow{"earlier", "run", "{}", "", " "}};
         std::string name = (std::filesystem::temp_directory_path() / "batch-run-XXXXXX").string();
         runDirectory = mkdtemp(name.data());
         std::filesystem::copy_file(FOLLOW_DB_PATH, runDirectory / "follow.db");
-        openWatchStore(runDirectory.string(), presenter);
-        ASSERT_TRUE(presenter.shown.empty());
+        ASSERT_EQ(store.open(runDirectory).health, StoreHealth::Usable);
         settings.hosts = services.hosts();
         settings.pause = std::chrono::milliseconds(0);
     }
-    void TearDown() override {
-        selectedChannel = 1;
-        setWatchStoreWaits({});
-        std::filesystem::remove_all(runDirectory);
-    }
+    void TearDown() override { std::filesystem::remove_all(runDirectory); }
 
     std::vector<BatchRow> batchRowsNow() {
-        const std::lock_guard<std::mutex> lock(queryLock);
-        return batchRows;
+        const std::lock_guard<std::mutex> lock(state.lock);
+        return state.batchRows;
+    }
+
+    void watch(const std::string& number, const std::string& history) {
+        ASSERT_EQ(store.addWatch(gbk("中通"), number, history).kind, WatchChange::Done) << number;
     }
 
     FakeTrackingServices services;
-    RecordingPresenter presenter;
+    QueryState state;
     std::filesystem::path runDirectory;
+    WatchStore store;
     RowRunSettings settings;
     RecordingListener listener;
 };
@@ -94,7 +78,8 @@ std::string latestOf(const std::string& number, const char* latest) {
 }
 
 // Rows with a company are passed over without a query; the others are
-// queried in order and reported with their cells and the counters so far.
+// queried in order and reported with their records and the counters so far.
+// A failed row's record is blank.
 TEST_F(RowRunTest, BatchRunQueriesRowsWithoutCompanyAndReportsEach) {
     services.setStepsForNumber("A1", stepsNaming("A1", "派件员已取件，快件已签收"));
     services.setFaultForNumber("C3", FakeFault::HttpError);
@@ -102,7 +87,7 @@ TEST_F(RowRunTest, BatchRunQueriesRowsWithoutCompanyAndReportsEach) {
     services.setStepsForNumber("F6", stepsNaming("F6", "拒收"));
     const std::vector<BatchRunRow> rows = {{"A1", ""}, {"B2", gbk("中通")}, {"C3", ""},
                                            {"D4", ""}, {"F6", ""},          {"G7", "x"}};
-    runBatch(rows, settings, listener);
+    runBatch(state, rows, settings, listener);
 
     const Heard& heard = listener.heard;
     EXPECT_EQ(heard.started, (std::vector<std::size_t>{1, 3, 4, 5}));
@@ -110,25 +95,22 @@ TEST_F(RowRunTest, BatchRunQueriesRowsWithoutCompanyAndReportsEach) {
     const struct {
         std::size_t row;
         bool ok;
-        Cells cells;
-        const char* counters[6];  // panes 5, 7, 9, 11, 13, 15
+        std::string company, latestStep, duration;  // of the report's record
+        const char* counters[6];                    // panes 5, 7, 9, 11, 13, 15
     } expected[] = {
         {1,
          true,
-         {std::nullopt, std::nullopt, gbk("中通"), latestOf("A1", "派件员已取件，快件已签收"),
-          gbk("2天2时")},
+         gbk("中通"),
+         latestOf("A1", "派件员已取件，快件已签收"),
+         gbk("2天2时"),
          {"1", "1", "0", "0", "0", "0"}},
-        {3,
-         false,
-         {std::nullopt, std::nullopt, std::nullopt, gbk("无物流信息"), std::nullopt},
-         {"3", "1", "0", "0", "0", "1"}},
-        {4,
-         true,
-         {std::nullopt, std::nullopt, gbk("中通"), std::string(" "), std::string()},
-         {"4", "1", "0", "1", "0", "1"}},
+        {3, false, "", "", "", {"3", "1", "0", "0", "0", "1"}},
+        {4, true, gbk("中通"), " ", "", {"4", "1", "0", "1", "0", "1"}},
         {5,
          true,
-         {std::nullopt, std::nullopt, gbk("中通"), latestOf("F6", "拒收"), gbk("2天2时")},
+         gbk("中通"),
+         latestOf("F6", "拒收"),
+         gbk("2天2时"),
          {"5", "1", "0", "1", "1", "1"}},
     };
     for (std::size_t k = 0; k < heard.done.size(); ++k) {
@@ -137,7 +119,11 @@ TEST_F(RowRunTest, BatchRunQueriesRowsWithoutCompanyAndReportsEach) {
         EXPECT_EQ(report.row, expected[k].row);
         EXPECT_EQ(report.waybill, rows[report.row - 1].waybill);
         EXPECT_EQ(report.ok, expected[k].ok);
-        EXPECT_EQ(report.cells, expected[k].cells);
+        EXPECT_EQ(report.record.waybillNumber, expected[k].ok ? report.waybill : "");
+        EXPECT_EQ(report.record.companyName, expected[k].company);
+        EXPECT_EQ(report.record.latestStepText, expected[k].latestStep);
+        EXPECT_EQ(report.record.durationText, expected[k].duration);
+        EXPECT_EQ(report.storeFailure, "");
         EXPECT_FALSE(report.panes[0].has_value());
         EXPECT_FALSE(report.panes[1].has_value());
         for (std::size_t p = 0; p < 6; ++p) EXPECT_EQ(report.panes[p + 2], expected[k].counters[p]);
@@ -165,8 +151,8 @@ TEST_F(RowRunTest, BatchRunQueriesRowsWithoutCompanyAndReportsEach) {
 }
 
 TEST_F(RowRunTest, EachRowReadsTheChannelAfresh) {
-    listener.afterRow = [](std::size_t row) { selectedChannel = row == 1 ? 2 : 3; };
-    runBatch({{"R1", ""}, {"R2", ""}, {"R3", ""}}, settings, listener);
+    listener.afterRow = [this](std::size_t row) { state.setChannel(row == 1 ? 2 : 3); };
+    runBatch(state, {{"R1", ""}, {"R2", ""}, {"R3", ""}}, settings, listener);
     ASSERT_EQ(services.requests(FakeRoute::TrackingQuery).size(), 1u);
     EXPECT_EQ(queryParameter(services.requests(FakeRoute::TrackingQuery)[0].target, "postid"),
               "R1");
@@ -177,8 +163,8 @@ TEST_F(RowRunTest, EachRowReadsTheChannelAfresh) {
 }
 
 TEST_F(RowRunTest, EmptyListOnlyFinishes) {
-    runBatch({}, settings, listener);
-    runTrackingPass({}, settings, listener);
+    runBatch(state, {}, settings, listener);
+    runTrackingPass(state, store, {}, settings, listener);
     EXPECT_TRUE(listener.heard.started.empty());
     EXPECT_TRUE(listener.heard.done.empty());
     ASSERT_EQ(listener.heard.finished.size(), 2u);
@@ -189,34 +175,37 @@ TEST_F(RowRunTest, EmptyListOnlyFinishes) {
     EXPECT_TRUE(services.allRequests().empty());
 }
 
-// The pass queries every number, writes only the latest step, stores each
-// new history under its own number (quotes and backslashes byte for byte)
-// and leaves batchRows to the batch run.
+// The pass queries every number, reports each record, stores each new
+// history under its own number (quotes and backslashes byte for byte) and
+// leaves batchRows to the batch run.
 TEST_F(RowRunTest, TrackingPassStoresNewHistoriesUnderTheirNumbers) {
-    for (const std::string number : {"W1", "W2", "W3"})
-        addWatch(gbk("中通"), number, "old history of " + number, presenter);
+    for (const std::string number : {"W1", "W2", "W3"}) watch(number, "old history of " + number);
     services.setStepsForNumber("W1", {{"2024-03-04 18:20:00", "It's \\ 'quoted' 已签收 W1"}});
     services.setFaultForNumber("W2", FakeFault::Garbage);
     services.setStepsForNumber("W3", stepsNaming("W3", "派件中"));
     const std::vector<BatchRow> before = batchRowsNow();
-    runTrackingPass({"W1", "W2", "W3"}, settings, listener);
+    runTrackingPass(state, store, {"W1", "W2", "W3"}, settings, listener);
 
     const Heard& heard = listener.heard;
     EXPECT_EQ(heard.started, (std::vector<std::size_t>{1, 2, 3}));
     ASSERT_EQ(heard.done.size(), 3u);
-    EXPECT_EQ(heard.done[0].cells,
-              (Cells{std::nullopt, std::nullopt, std::nullopt, std::nullopt,
-                     "2024-03-04 18:20:00 " + gbk("It's \\ 'quoted' 已签收 W1")}));
-    EXPECT_EQ(heard.done[1].cells, Cells{});
-    EXPECT_EQ(heard.done[2].cells[4], latestOf("W3", "派件中"));
+    EXPECT_TRUE(heard.done[0].ok);
+    EXPECT_EQ(heard.done[0].record.latestStepText,
+              "2024-03-04 18:20:00 " + gbk("It's \\ 'quoted' 已签收 W1"));
+    EXPECT_FALSE(heard.done[1].ok);
+    EXPECT_EQ(heard.done[1].record.waybillNumber, "");
+    EXPECT_EQ(heard.done[1].record.latestStepText, "");
+    EXPECT_TRUE(heard.done[2].ok);
+    EXPECT_EQ(heard.done[2].record.latestStepText, latestOf("W3", "派件中"));
+    for (const RowReport& report : heard.done) EXPECT_EQ(report.storeFailure, "") << report.row;
     EXPECT_EQ(heard.done[2].panes[2], "3");
     EXPECT_EQ(heard.done[2].panes[3], "1");  // signed
     EXPECT_EQ(heard.done[2].panes[4], "1");  // out for delivery
     EXPECT_EQ(heard.done[2].panes[7], "1");  // the failed row
-    EXPECT_EQ(readStoredHistory("W1"), heard.done[0].record.historyText);
-    EXPECT_NE(readStoredHistory("W1").find(gbk("It's \\\\ 'quoted'")), std::string::npos);
-    EXPECT_EQ(readStoredHistory("W2"), "old history of W2");
-    EXPECT_EQ(readStoredHistory("W3"), heard.done[2].record.historyText);
+    EXPECT_EQ(store.readStoredHistory("W1"), heard.done[0].record.historyText);
+    EXPECT_NE(store.readStoredHistory("W1").find(gbk("It's \\\\ 'quoted'")), std::string::npos);
+    EXPECT_EQ(store.readStoredHistory("W2"), "old history of W2");
+    EXPECT_EQ(store.readStoredHistory("W3"), heard.done[2].record.historyText);
     const std::vector<BatchRow> after = batchRowsNow();
     ASSERT_EQ(after.size(), before.size());
     EXPECT_EQ(after[0].waybillNumber, before[0].waybillNumber);
@@ -227,7 +216,7 @@ TEST_F(RowRunTest, TrackingPassStoresNewHistoriesUnderTheirNumbers) {
 TEST_F(RowRunTest, AFailingRowNeverStopsARun) {
     const std::vector<std::string> numbers = {"K1", "K2", "K3", "K4"};
     for (const std::string& number : numbers) {
-        addWatch(gbk("中通"), number, "{}", presenter);
+        watch(number, "{}");
         services.setStepsForNumber(number, stepsNaming(number, "运输中"));
     }
     for (std::size_t k = 0; k <= numbers.size(); ++k) {
@@ -239,7 +228,8 @@ TEST_F(RowRunTest, AFailingRowNeverStopsARun) {
         for (const std::string& number : numbers) rows.push_back({number, ""});
         for (bool pass : {false, true}) {
             RecordingListener heard;
-            pass ? runTrackingPass(numbers, settings, heard) : runBatch(rows, settings, heard);
+            pass ? runTrackingPass(state, store, numbers, settings, heard)
+                 : runBatch(state, rows, settings, heard);
             ASSERT_EQ(heard.heard.done.size(), numbers.size());
             for (std::size_t i = 0; i < numbers.size(); ++i)
                 EXPECT_EQ(heard.heard.done[i].ok, i != k) << i << (pass ? " pass" : " batch");
@@ -253,20 +243,21 @@ TEST_F(RowRunTest, AFailingRowNeverStopsARun) {
 
 TEST_F(RowRunTest, AClearWaitingBehindALaterRunLeavesItsRecords) {
     services.setSteps(stepsNaming("L1", "运输中"));
-    const std::uint64_t seen = batchRunsStarted();
-    runBatch({{"L1", ""}, {"L2", "x"}}, settings, listener);
-    releaseBatchRecords(seen);
+    const std::uint64_t seen = state.batchRunStarts.load();
+    runBatch(state, {{"L1", ""}, {"L2", "x"}}, settings, listener);
+    EXPECT_EQ(state.batchRunStarts.load(), seen + 1);
+    releaseBatchRecords(state, seen);
     EXPECT_EQ(batchRowsNow().size(), 2u);
     {
-        const std::lock_guard<std::mutex> lock(queryLock);
-        EXPECT_FALSE(currentResult.times.empty());
+        const std::lock_guard<std::mutex> lock(state.lock);
+        EXPECT_FALSE(state.currentResult.times.empty());
     }
-    releaseBatchRecords(batchRunsStarted());
+    releaseBatchRecords(state, state.batchRunStarts.load());
     EXPECT_TRUE(batchRowsNow().empty());
-    const std::lock_guard<std::mutex> lock(queryLock);
-    EXPECT_TRUE(currentResult.times.empty());
-    EXPECT_TRUE(currentResult.contexts.empty());
-    EXPECT_EQ(currentResult.companyName, gbk("中通"));
+    const std::lock_guard<std::mutex> lock(state.lock);
+    EXPECT_TRUE(state.currentResult.times.empty());
+    EXPECT_TRUE(state.currentResult.contexts.empty());
+    EXPECT_EQ(state.currentResult.companyName, gbk("中通"));
 }
 
 // The pause follows every queried row and no row passed over.
@@ -274,10 +265,11 @@ TEST_F(RowRunTest, ThePauseFollowsEachQueriedRowOnly) {
     std::vector<std::chrono::milliseconds> pauses;
     settings.pause = kRowPause;
     settings.sleep = [&pauses](std::chrono::milliseconds pause) { pauses.push_back(pause); };
-    runBatch({{"P1", ""}, {"P2", "x"}, {"P3", ""}, {"P4", "x"}, {"P5", "x"}}, settings, listener);
+    runBatch(state, {{"P1", ""}, {"P2", "x"}, {"P3", ""}, {"P4", "x"}, {"P5", "x"}}, settings,
+             listener);
     EXPECT_EQ(pauses, std::vector<std::chrono::milliseconds>(2, kRowPause));
     pauses.clear();
-    runTrackingPass({"P1", "P2", "P3"}, settings, listener);
+    runTrackingPass(state, store, {"P1", "P2", "P3"}, settings, listener);
     EXPECT_EQ(pauses, std::vector<std::chrono::milliseconds>(3, kRowPause));
 }
 
@@ -286,12 +278,12 @@ TEST_F(RowRunTest, ThePauseFollowsEachQueriedRowOnly) {
 TEST_F(RowRunTest, RowsPassedOverKeepTheirRecord) {
     services.setStepsForNumber("K1", stepsNaming("K1", "运输中"));
     services.setFaultForNumber("K2", FakeFault::HttpError);
-    runBatch({{"K1", ""}, {"K2", ""}}, settings, listener);
+    runBatch(state, {{"K1", ""}, {"K2", ""}}, settings, listener);
     const BatchRow first = batchRowsNow().at(0);
     ASSERT_EQ(first.waybillNumber, "K1");
 
     services.setStepsForNumber("K3", stepsNaming("K3", "派件中"));
-    runBatch({{"K1", first.companyName}, {"K2", ""}, {"K3", ""}}, settings, listener);
+    runBatch(state, {{"K1", first.companyName}, {"K2", ""}, {"K3", ""}}, settings, listener);
     const std::vector<BatchRow> records = batchRowsNow();
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0].historyText, first.historyText);
@@ -301,33 +293,32 @@ TEST_F(RowRunTest, RowsPassedOverKeepTheirRecord) {
 }
 
 // A history that cannot be stored is reported with the database's reason
-// and not written into the list; one whose lock goes away within the wait
-// is stored.
+// and left as stored, while the report still carries the row's new record;
+// one whose lock goes away within the store's wait is stored.
 TEST_F(RowRunTest, APassWaitsForAWriteLockAndReportsWhatItCouldNotStore) {
     for (const char* number : {"L1", "L2"}) {
-        addWatch(gbk("中通"), number, "{}", presenter);
+        watch(number, "{}");
         services.setStepsForNumber(number, stepsNaming(number, "运输中"));
     }
-    presenter.shown.clear();
-    setWatchStoreWaits({std::chrono::milliseconds(100), std::chrono::milliseconds(300)});
-    openWatchStore(runDirectory.string(), presenter);
+    WatchStore briefWait({std::chrono::milliseconds(100), std::chrono::milliseconds(300)});
+    ASSERT_EQ(briefWait.open(runDirectory).health, StoreHealth::Usable);
     {
         SqliteWriteLock lock(runDirectory / "follow.db");
         ASSERT_TRUE(lock.locked());
-        runTrackingPass({"L1", "L2"}, settings, listener);
+        runTrackingPass(state, briefWait, {"L1", "L2"}, settings, listener);
     }
     ASSERT_EQ(listener.heard.done.size(), 2u);
     for (const RowReport& report : listener.heard.done) {
         SCOPED_TRACE(report.waybill);
         EXPECT_TRUE(report.ok);
         EXPECT_EQ(report.storeFailure, "database is locked");
-        EXPECT_FALSE(report.cells[4].has_value());
-        EXPECT_EQ(readStoredHistory(report.waybill), "{}");
+        EXPECT_EQ(report.record.latestStepText, latestOf(report.waybill, "运输中"));
+        EXPECT_EQ(store.readStoredHistory(report.waybill), "{}");
     }
     EXPECT_EQ(listener.heard.done[1].panes[5], "2");  // still counted by its new step
 
-    setWatchStoreWaits({std::chrono::milliseconds(100), std::chrono::seconds(20)});
-    openWatchStore(runDirectory.string(), presenter);
+    WatchStore longWait({std::chrono::milliseconds(100), std::chrono::seconds(20)});
+    ASSERT_EQ(longWait.open(runDirectory).health, StoreHealth::Usable);
     RecordingListener second;
     auto lock = std::make_unique<SqliteWriteLock>(runDirectory / "follow.db");
     ASSERT_TRUE(lock->locked());
@@ -335,15 +326,14 @@ TEST_F(RowRunTest, APassWaitsForAWriteLockAndReportsWhatItCouldNotStore) {
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
         lock->release();
     });
-    runTrackingPass({"L1", "L2"}, settings, second);
+    runTrackingPass(state, longWait, {"L1", "L2"}, settings, second);
     releaser.join();
     ASSERT_EQ(second.heard.done.size(), 2u);
     for (const RowReport& report : second.heard.done) {
         EXPECT_EQ(report.storeFailure, "") << report.waybill;
-        EXPECT_EQ(report.cells[4], latestOf(report.waybill, "运输中"));
-        EXPECT_EQ(readStoredHistory(report.waybill), report.record.historyText);
+        EXPECT_EQ(report.record.latestStepText, latestOf(report.waybill, "运输中"));
+        EXPECT_EQ(store.readStoredHistory(report.waybill), report.record.historyText);
     }
-    EXPECT_TRUE(presenter.shown.empty());
 }
 
 }  // namespace
@@ -354,7 +344,7 @@ TEST_F(RowRunTest, APassWaitsForAWriteLockAndReportsWhatItCouldNotStore) {
 TEST_F(RowRunTest, AStopEndsTheRunAfterTheRowBeingQueried) {
     for (const char* number : {"S1", "S2", "S3", "S4"}) {
         services.setStepsForNumber(number, stepsNaming(number, "派件中"));
-        addWatch(gbk("中通"), number, "{}", presenter);
+        watch(number, "{}");
     }
     const std::vector<BatchRunRow> rows = {{"S1", ""}, {"S2", ""}, {"S3", ""}, {"S4", ""}};
     for (const bool pass : {false, true}) {
@@ -366,9 +356,9 @@ TEST_F(RowRunTest, AStopEndsTheRunAfterTheRowBeingQueried) {
         };
         services.clearRequests();
         if (pass)
-            runTrackingPass({"S1", "S2", "S3", "S4"}, settings, heardHere);
+            runTrackingPass(state, store, {"S1", "S2", "S3", "S4"}, settings, heardHere);
         else
-            runBatch(rows, settings, heardHere);
+            runBatch(state, rows, settings, heardHere);
         EXPECT_EQ(heardHere.heard.started, (std::vector<std::size_t>{1, 2}));
         ASSERT_EQ(heardHere.heard.finished.size(), 1u);
         StatusPaneValues stopped;
@@ -378,8 +368,8 @@ TEST_F(RowRunTest, AStopEndsTheRunAfterTheRowBeingQueried) {
             for (const char* untouched : {"S3", "S4"})
                 EXPECT_EQ(request.target.find(untouched), std::string::npos) << request.target;
         if (pass) {
-            EXPECT_NE(readStoredHistory("S2"), "{}");
-            EXPECT_EQ(readStoredHistory("S3"), "{}");
+            EXPECT_NE(store.readStoredHistory("S2"), "{}");
+            EXPECT_EQ(store.readStoredHistory("S3"), "{}");
         } else {
             const std::vector<BatchRow> records = batchRowsNow();
             ASSERT_EQ(records.size(), 4u);

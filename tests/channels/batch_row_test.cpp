@@ -10,12 +10,12 @@ namespace {
 class BatchRowTest : public ChannelTest {
   protected:
     void allocateBatchRows(std::size_t count, const BatchRow& filler) {
-        const std::lock_guard<std::mutex> lock(queryLock);
-        batchRows.assign(count, filler);
+        const std::lock_guard<std::mutex> lock(state.lock);
+        state.batchRows.assign(count, filler);
     }
     std::vector<BatchRow> batchRowsNow() {
-        const std::lock_guard<std::mutex> lock(queryLock);
-        return batchRows;
+        const std::lock_guard<std::mutex> lock(state.lock);
+        return state.batchRows;
     }
 };
 
@@ -44,8 +44,8 @@ TEST_F(BatchRowTest, SuccessFillsTheRowFromTheOutcome) {
         allocateBatchRows(2, sentinel);
         std::vector<BatchRow> records(3);
         BatchRowCopies copies;
-        ASSERT_TRUE(
-            queryIntoBatchRow(channel, "75123456789012", records, 2, services.hosts(), &copies))
+        ASSERT_TRUE(queryIntoBatchRow(state, channel, "75123456789012", records, 2,
+                                      services.hosts(), &copies))
             << channel;
         TrackResult expected = result();
         ASSERT_EQ(expected.times.size(), 3u);
@@ -65,7 +65,8 @@ TEST_F(BatchRowTest, SuccessFillsTheRowFromTheOutcome) {
 TEST_F(BatchRowTest, SuccessWithoutStepsGivesEmptyHistoryFields) {
     services.setSteps({});
     allocateBatchRows(1, BatchRow{});
-    ASSERT_TRUE(queryIntoBatchRow(1, "75123456789012", batchRows, 1, services.hosts()));
+    ASSERT_TRUE(
+        queryIntoBatchRow(state, 1, "75123456789012", state.batchRows, 1, services.hosts()));
     const BatchRow got = batchRowsNow()[0];
     EXPECT_EQ(got.historyText, "{}");
     EXPECT_EQ(got.durationText, "");
@@ -84,8 +85,8 @@ TEST_F(BatchRowTest, FailureLeavesTheRowAsItWas) {
         setResult(before);
         allocateBatchRows(2, sentinel);
         BatchRowCopies copies;
-        EXPECT_FALSE(
-            queryIntoBatchRow(channel, "75123456789012", batchRows, 1, services.hosts(), &copies))
+        EXPECT_FALSE(queryIntoBatchRow(state, channel, "75123456789012", state.batchRows, 1,
+                                       services.hosts(), &copies))
             << channel;
         for (const BatchRow& row : batchRowsNow()) expectRowEquals(row, sentinel);
         expectRowEquals(copies.record, sentinel);
@@ -98,10 +99,12 @@ TEST_F(BatchRowTest, RowOutsideTheListQueriesNothing) {
     allocateBatchRows(2, BatchRow{});
     BatchRowCopies copies;
     copies.record.waybillNumber = "untouched";
-    EXPECT_FALSE(queryIntoBatchRow(1, "75123456789012", batchRows, 0, services.hosts(), &copies));
-    EXPECT_FALSE(queryIntoBatchRow(2, "75123456789012", batchRows, 3, services.hosts(), &copies));
+    EXPECT_FALSE(queryIntoBatchRow(state, 1, "75123456789012", state.batchRows, 0, services.hosts(),
+                                   &copies));
+    EXPECT_FALSE(queryIntoBatchRow(state, 2, "75123456789012", state.batchRows, 3, services.hosts(),
+                                   &copies));
     std::vector<BatchRow> none;
-    EXPECT_FALSE(queryIntoBatchRow(3, "75123456789012", none, 1, services.hosts(), &copies));
+    EXPECT_FALSE(queryIntoBatchRow(state, 3, "75123456789012", none, 1, services.hosts(), &copies));
     EXPECT_TRUE(services.allRequests().empty());
     EXPECT_EQ(copies.record.waybillNumber, "untouched");
 }
@@ -109,19 +112,19 @@ TEST_F(BatchRowTest, RowOutsideTheListQueriesNothing) {
 TEST_F(BatchRowTest, SingleQueryOutcomeCopiesResultAndHistory) {
     services.setSteps(stepsAABA());
     services.setApiCode("1001");
-    const SingleQueryOutcome failed = runQueryLocked(2, "75123456789012", services.hosts());
+    const SingleQueryOutcome failed = runQueryLocked(state, 2, "75123456789012", services.hosts());
     EXPECT_EQ(failed.status, 0);
     EXPECT_EQ(failed.message, gbk("请输入快递单号！"));
     EXPECT_EQ(failed.historyText, "");
 
-    const SingleQueryOutcome outcome = runQueryLocked(3, "75123456789012", services.hosts());
+    const SingleQueryOutcome outcome = runQueryLocked(state, 3, "75123456789012", services.hosts());
     EXPECT_EQ(outcome.status, 1);
     EXPECT_EQ(outcome.message, "");
     EXPECT_EQ(outcome.result.times, result().times);
     EXPECT_EQ(outcome.result.contexts.size(), 3u);
     EXPECT_EQ(outcome.historyText, buildHistoryText(outcome.result));
 
-    const SingleQueryOutcome none = runQueryLocked(0, "75123456789012", services.hosts());
+    const SingleQueryOutcome none = runQueryLocked(state, 0, "75123456789012", services.hosts());
     EXPECT_EQ(none.status, 0);
     EXPECT_EQ(none.message, "");
 }

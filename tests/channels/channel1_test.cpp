@@ -14,7 +14,7 @@ using Channel1Test = ChannelTest;
 
 TEST_F(Channel1Test, SendsDetectionThenQueryWithTheNineLineBlock) {
     services.setCsrfToken("tok-5b1e");
-    fetchCsrfToken(services.hosts());
+    fetchCsrfToken(state, services.hosts());
     services.clearRequests();
 
     ASSERT_EQ(query1("75123456789012"), 1);
@@ -175,14 +175,14 @@ TEST_F(Channel1Test, StartUpFetchReadsTheTokenWhereverItStands) {
     };
     for (const Case& c : cases) {
         {
-            const std::lock_guard<std::mutex> lock(queryLock);
-            csrfTokenValue = "stale";
+            const std::lock_guard<std::mutex> lock(state.lock);
+            state.csrfToken = "stale";
         }
         services.setCsrfToken(c.token, c.last);
         services.setFault(FakeRoute::StartPage, c.fault);
-        fetchCsrfToken(services.hosts());
-        const std::lock_guard<std::mutex> lock(queryLock);
-        EXPECT_EQ(csrfTokenValue, c.expected) << c.token;
+        fetchCsrfToken(state, services.hosts());
+        const std::lock_guard<std::mutex> lock(state.lock);
+        EXPECT_EQ(state.csrfToken, c.expected) << c.token;
     }
     const std::vector<RecordedRequest> pages = services.requests(FakeRoute::StartPage);
     ASSERT_EQ(pages.size(), 4u);
@@ -194,10 +194,10 @@ TEST_F(Channel1Test, QueryStartedDuringTheStartUpFetchWaitsForTheToken) {
     services.setCsrfToken("awaited");
     services.setFaultDelay(std::chrono::milliseconds(300));
     services.setFault(FakeRoute::StartPage, FakeFault::Delay);
-    std::thread startUp([this] { fetchCsrfToken(services.hosts()); });
+    std::thread startUp([this] { fetchCsrfToken(state, services.hosts()); });
     ASSERT_TRUE(services.secureServer().waitForRequests(1, std::chrono::seconds(10)));
 
-    const SingleQueryOutcome outcome = runQueryLocked(1, "75123456789012", services.hosts());
+    const SingleQueryOutcome outcome = runQueryLocked(state, 1, "75123456789012", services.hosts());
     startUp.join();
 
     EXPECT_EQ(outcome.status, 1);

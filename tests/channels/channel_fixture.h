@@ -1,6 +1,6 @@
-// Fixture of the channel tests: fresh fake services and empty query state
-// per test; helpers run the channels the way the program does, under the
-// query lock.
+// Fixture of the channel tests: fresh fake services and a query state of
+// the test's own; helpers run the channels the way the program does, under
+// the state's lock.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,33 +30,27 @@ inline std::vector<std::string> gbkList(const std::vector<std::string>& utf8) {
 
 class ChannelTest : public ::testing::Test {
   protected:
-    void SetUp() override {
-        const std::lock_guard<std::mutex> lock(queryLock);
-        currentResult = TrackResult{};
-        batchRows.clear();
-        csrfTokenValue.clear();
-    }
-
     int query1(const std::string& number) {
-        const std::lock_guard<std::mutex> lock(queryLock);
-        return queryChannel1(number, services.hosts());
+        const std::lock_guard<std::mutex> lock(state.lock);
+        return queryChannel1(state, number, services.hosts());
     }
     int query2(const std::string& number, std::string& message) {
-        const std::lock_guard<std::mutex> lock(queryLock);
-        return queryChannel2(number, message, services.hosts());
+        const std::lock_guard<std::mutex> lock(state.lock);
+        return queryChannel2(state, number, message, services.hosts());
     }
     int query3(const std::string& number) {
-        const std::lock_guard<std::mutex> lock(queryLock);
-        return queryChannel3(number, services.hosts());
+        const std::lock_guard<std::mutex> lock(state.lock);
+        return queryChannel3(state, number, services.hosts());
     }
     TrackResult result() {
-        const std::lock_guard<std::mutex> lock(queryLock);
-        return currentResult;
+        const std::lock_guard<std::mutex> lock(state.lock);
+        return state.currentResult;
     }
     void setResult(const TrackResult& value) {
-        const std::lock_guard<std::mutex> lock(queryLock);
-        currentResult = value;
+        const std::lock_guard<std::mutex> lock(state.lock);
+        state.currentResult = value;
     }
 
     FakeTrackingServices services;
+    QueryState state;
 };

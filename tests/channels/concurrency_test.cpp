@@ -25,26 +25,27 @@ TEST_F(ConcurrencyTest, QueriesNeverOverlapAndEachKeepsItsOwnOutcome) {
     }
     services.setAnswerDelay(std::chrono::milliseconds(2));
     {
-        const std::lock_guard<std::mutex> lock(queryLock);
-        batchRows.assign(kThreads, BatchRow{});
+        const std::lock_guard<std::mutex> lock(state.lock);
+        state.batchRows.assign(kThreads, BatchRow{});
     }
 
     std::vector<std::string> failures(kThreads);
     std::vector<std::thread> threads;
-    std::thread startUp([this] { fetchCsrfToken(services.hosts()); });
+    std::thread startUp([this] { fetchCsrfToken(state, services.hosts()); });
     for (int t = 0; t < kThreads; ++t) {
         threads.emplace_back([&, t] {
             const std::string number = numberOf(t);
             for (int round = 0; round < kRoundsPerThread; ++round) {
                 const ChannelId channel = (t + round) % 3 + 1;
                 if (t % 2 == 0) {
-                    if (!queryIntoBatchRow(channel, number, batchRows, t + 1, services.hosts())) {
+                    if (!queryIntoBatchRow(state, channel, number, state.batchRows, t + 1,
+                                           services.hosts())) {
                         failures[t] += "row query failed; ";
                     }
                     continue;
                 }
                 const SingleQueryOutcome outcome =
-                    runQueryLocked(channel, number, services.hosts());
+                    runQueryLocked(state, channel, number, services.hosts());
                 if (outcome.status != 1 || outcome.result.contexts.size() != 2 ||
                     outcome.result.contexts[0] != "signed " + number ||
                     outcome.result.contexts[1] != "out " + number) {
@@ -61,10 +62,10 @@ TEST_F(ConcurrencyTest, QueriesNeverOverlapAndEachKeepsItsOwnOutcome) {
     // Start page, then two requests for channels 1 and 3, one for channel 2.
     EXPECT_EQ(services.allRequests().size(), 1u + kThreads * 5u);
 
-    const std::lock_guard<std::mutex> lock(queryLock);
-    EXPECT_EQ(csrfTokenValue, services.csrfToken());
+    const std::lock_guard<std::mutex> lock(state.lock);
+    EXPECT_EQ(state.csrfToken, services.csrfToken());
     for (int t = 0; t < kThreads; ++t) {
-        const BatchRow& row = batchRows[t];
+        const BatchRow& row = state.batchRows[t];
         if (t % 2 != 0) {
             EXPECT_EQ(row.waybillNumber, "") << t;
             continue;

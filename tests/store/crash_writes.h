@@ -1,9 +1,10 @@
-// The writes the crash helper makes, one after another, and the table they
+// The writes the crash helper makes, one after another, and the tables they
 // leave behind; the crash test replays them to know which tables a killed
 // helper may leave.
 #pragma once
 
 #include <iterator>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -25,42 +26,69 @@ inline std::string generatedHistory(const std::string& waybill, long generation)
     return "{\"r\":[{\"time\":\"" + number + "\",\"context\":\"" + context + "\"}]}";
 }
 
-enum class CrashWrite { Update, Delete, Insert };
+// Returns the name (UTF-8) that `generation` gives `waybill`.
+inline std::string generatedName(const std::string& waybill, long generation) {
+    return waybill + " 的包裹 " + std::to_string(generation);
+}
+
+// Delete removes the row and its name; Name gives a waybill its name.
+enum class CrashWrite { Update, Delete, Insert, Name };
 
 struct CrashOperation {
     CrashWrite write;
     std::string waybill;
-    long generation;  // of the history an update or an insert stores
+    long generation;  // of the history an update or an insert stores, of a name
 };
 
 // Returns write `index` (from 0). Generation g updates every waybill to g,
-// then deletes one of them and inserts it again, at g, at the table's end.
+// then deletes one of them, inserts it again, at g, at the table's end, and
+// names it.
 inline CrashOperation crashOperation(long index) {
-    constexpr long kPerGeneration = kCrashWaybillCount + 2;
+    constexpr long kPerGeneration = kCrashWaybillCount + 3;
     const long generation = index / kPerGeneration + 1;
     const long step = index % kPerGeneration;
     if (step < kCrashWaybillCount) return {CrashWrite::Update, kCrashWaybills[step], generation};
-    return {step == kCrashWaybillCount ? CrashWrite::Delete : CrashWrite::Insert,
-            kCrashWaybills[generation % kCrashWaybillCount], generation};
+    static constexpr CrashWrite kLast[] = {CrashWrite::Delete, CrashWrite::Insert,
+                                           CrashWrite::Name};
+    return {kLast[step - kCrashWaybillCount], kCrashWaybills[generation % kCrashWaybillCount],
+            generation};
 }
 
-// (waybill, generation) of every row in table order.
-using CrashTable = std::vector<std::pair<std::string, long>>;
+// (waybill, generation) of every row in table order, and the generation of
+// each waybill's name.
+struct CrashTable {
+    std::vector<std::pair<std::string, long>> rows;
+    std::map<std::string, long> names;
+};
 
-// Returns the table after the first `count` writes, starting from every
-// waybill at generation 0 in the order of kCrashWaybills.
+// Returns the tables after the first `count` writes, starting from every
+// waybill at generation 0, named at generation 0, in the order of
+// kCrashWaybills.
 inline CrashTable crashTableAfter(long count) {
     CrashTable table;
-    for (const char* waybill : kCrashWaybills) table.emplace_back(waybill, 0);
+    for (const char* waybill : kCrashWaybills) {
+        table.rows.emplace_back(waybill, 0);
+        table.names[waybill] = 0;
+    }
     for (long index = 0; index < count; ++index) {
         const CrashOperation operation = crashOperation(index);
-        auto row = table.begin();
-        while (row != table.end() && row->first != operation.waybill) ++row;
-        if (operation.write == CrashWrite::Update && row != table.end())
-            row->second = operation.generation;
-        if (operation.write == CrashWrite::Delete && row != table.end()) table.erase(row);
-        if (operation.write == CrashWrite::Insert)
-            table.emplace_back(operation.waybill, operation.generation);
+        auto row = table.rows.begin();
+        while (row != table.rows.end() && row->first != operation.waybill) ++row;
+        switch (operation.write) {
+            case CrashWrite::Update:
+                if (row != table.rows.end()) row->second = operation.generation;
+                break;
+            case CrashWrite::Delete:
+                if (row != table.rows.end()) table.rows.erase(row);
+                table.names.erase(operation.waybill);
+                break;
+            case CrashWrite::Insert:
+                table.rows.emplace_back(operation.waybill, operation.generation);
+                break;
+            case CrashWrite::Name:
+                table.names[operation.waybill] = operation.generation;
+                break;
+        }
     }
     return table;
 }

@@ -3,15 +3,10 @@
 #include <cstdlib>
 #include <stdexcept>
 
-#include "store/watch_database.h"
-#include "store/watch_store.h"
+#include "store/sqlite_database.h"
 #include "text/charset.h"
 
 namespace fs = std::filesystem;
-
-ShownMessage box(std::string_view text, std::string_view title, MessageIcon icon) {
-    return {gbk(text), gbk(title), icon};
-}
 
 TemporaryDirectory::TemporaryDirectory(std::string_view leaf) {
     std::string pattern = (fs::temp_directory_path() / "store-test-XXXXXX").string();
@@ -33,11 +28,13 @@ void copyShippedDatabase(const fs::path& directory) {
     fs::copy_file(FOLLOW_DB_PATH, directory / "follow.db");
 }
 
-std::vector<TableRow> tableRows() {
+std::vector<TableRow> tableRows(const fs::path& file) {
+    SqliteDatabase database;
+    EXPECT_TRUE(database.open(file));
     bool ok = false;
     SqliteStatement statement =
-        watchDatabase.prepare(gbk("select time,home,exp,msg from 关注 order by rowid"), ok);
-    EXPECT_TRUE(ok);
+        database.prepare(gbk("select time,home,exp,msg from 关注 order by rowid"), ok);
+    EXPECT_TRUE(ok) << database.lastErrorMessage();
     std::vector<TableRow> rows;
     while (statement.stepHasRow())
         rows.push_back({statement.columnText(0), statement.columnText(1), statement.columnText(2),
@@ -46,24 +43,58 @@ std::vector<TableRow> tableRows() {
     return rows;
 }
 
-int execute(const std::string& gbkSql) {
+int execute(const fs::path& file, const std::string& gbkSql) {
+    SqliteDatabase database;
+    EXPECT_TRUE(database.open(file));
     bool ok = false;
-    SqliteStatement statement = watchDatabase.prepare(gbkSql, ok);
-    int rc = statement.step();
+    SqliteStatement statement = database.prepare(gbkSql, ok);
+    const int rc = statement.step();
     statement.finalize();
     return rc;
 }
 
-std::string integrityCheck() {
+std::vector<std::string> firstColumn(const fs::path& file, const std::string& gbkSql) {
+    SqliteDatabase database;
+    EXPECT_TRUE(database.open(file));
     bool ok = false;
-    SqliteStatement statement = watchDatabase.prepare("PRAGMA integrity_check", ok);
-    std::string result = statement.stepHasRow() ? statement.columnText(0) : "no result";
+    SqliteStatement statement = database.prepare(gbkSql, ok);
+    EXPECT_TRUE(ok) << database.lastErrorMessage();
+    std::vector<std::string> values;
+    while (statement.stepHasRow()) values.push_back(statement.columnUtf8(0));
     statement.finalize();
-    return result;
+    return values;
+}
+
+std::string integrityCheck(const fs::path& file) {
+    const std::vector<std::string> verdict = firstColumn(file, "PRAGMA integrity_check");
+    return verdict.size() == 1 ? verdict.front() : "no single result";
 }
 
 void WatchStoreTest::SetUp() {
     copyShippedDatabase(runDirectory.path());
-    openWatchStore(runDirectory.path(), presenter);
-    ASSERT_TRUE(presenter.shown.empty());
+    const StoreOpening opening = store.open(runDirectory.path());
+    ASSERT_EQ(opening.health, StoreHealth::Usable) << gbkToUtf8(opening.problem);
+    EXPECT_EQ(opening.problem, "");
+    EXPECT_EQ(store.writeRefusal(), "");
+}
+
+void WatchStoreTest::watch(const std::string& waybill, const std::string& history,
+                           const std::string& company) {
+    const WatchChangeOutcome outcome = store.addWatch(company, waybill, history);
+    ASSERT_EQ(outcome.kind, WatchChange::Done) << waybill << ": " << gbkToUtf8(outcome.reason);
+}
+
+void PrintTo(WatchChange kind, std::ostream* out) {
+    static const char* const names[] = {"Done", "Duplicate", "Refused", "Failed", "NotRun"};
+    *out << names[static_cast<int>(kind)];
+}
+
+void PrintTo(StoreHealth health, std::ostream* out) {
+    static const char* const names[] = {"Usable", "Missing", "Unusable", "ReadOnly"};
+    *out << names[static_cast<int>(health)];
+}
+
+void PrintTo(NameSaving saving, std::ostream* out) {
+    static const char* const names[] = {"Saved", "Failed", "ForeignTable"};
+    *out << names[static_cast<int>(saving)];
 }

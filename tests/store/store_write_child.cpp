@@ -9,35 +9,39 @@
 
 namespace {
 
-// Only success boxes are expected; any other box (the store did not open, a
-// write failed) ends the helper, and the parent sees the exit.
-class ExitingPresenter : public MessagePresenter {
-  public:
-    void showMessage(const std::string&, const std::string&, MessageIcon icon) override {
-        if (icon != MessageIcon::Information) std::exit(3);
-    }
-};
+// Any write that does not succeed (the store did not open, a statement
+// failed) ends the helper, and the parent sees the exit.
+void expect(bool succeeded) {
+    if (!succeeded) std::exit(3);
+}
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
     if (argc != 2) return 2;
-    ExitingPresenter presenter;
-    openWatchStore(argv[1], presenter);
+    WatchStore store;
+    expect(store.open(argv[1]).health == StoreHealth::Usable);
+    WatchStore::HistoryWriter writer = store.historyWriter();
     for (long index = 0;; ++index) {
         std::printf("%ld\n", index);
         std::fflush(stdout);
         const CrashOperation operation = crashOperation(index);
         const std::string history = generatedHistory(operation.waybill, operation.generation);
+        std::string reason;
         switch (operation.write) {
             case CrashWrite::Update:
-                updateStoredHistory(operation.waybill, history);
+                expect(writer.updateStoredHistory(operation.waybill, history).stored);
                 break;
             case CrashWrite::Delete:
-                removeWatch(operation.waybill, presenter);
+                expect(store.removeWatch(operation.waybill).kind == WatchChange::Done);
                 break;
             case CrashWrite::Insert:
-                addWatch("", operation.waybill, history, presenter);
+                expect(store.addWatch("", operation.waybill, history).kind == WatchChange::Done);
+                break;
+            case CrashWrite::Name:
+                expect(store.setParcelName(operation.waybill,
+                                           generatedName(operation.waybill, operation.generation),
+                                           reason) == NameSaving::Saved);
                 break;
         }
     }

@@ -94,7 +94,7 @@ class WatchFolderUserTest : public WatchFolderTest,
                             public ::testing::WithParamInterface<UserFolderCase> {};
 
 // The system's copy makes the user's follow.db from the template; the copy
-// opens as an empty watch list without a box, and is the user's alone.
+// opens as a usable, empty watch list, and is the user's alone.
 TEST_P(WatchFolderUserTest, TheSystemCopyMakesTheUsersFollowDbFromTheTemplate) {
     const UserFolderCase& c = GetParam();
     const std::string dataHome = c.dataHome.empty() || c.dataHome.front() != '/'
@@ -109,11 +109,10 @@ TEST_P(WatchFolderUserTest, TheSystemCopyMakesTheUsersFollowDbFromTheTemplate) {
               fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(permissionsOf(expected), fs::perms::owner_all);
     EXPECT_EQ(files(), (std::set{expected / "follow.db", templateFile}));
-    RecordingPresenter presenter;
-    openWatchStore(expected, presenter);
-    EXPECT_TRUE(presenter.shown.empty());
-    EXPECT_EQ(watchStoreWriteRefusal(), "");
-    const auto rows = readWatchList();
+    WatchStore store;
+    EXPECT_EQ(store.open(expected).health, StoreHealth::Usable);
+    EXPECT_EQ(store.writeRefusal(), "");
+    const auto rows = store.readWatchList();
     ASSERT_TRUE(rows.has_value());
     EXPECT_TRUE(rows->empty());
 }
@@ -144,7 +143,7 @@ TEST_F(WatchFolderTest, TheUsersOwnListIsNeverReplaced) {
 }
 
 // Without a template, or where the folder cannot be made, no file is left
-// behind and the store shows the missing-database box.
+// behind and the store finds follow.db missing.
 TEST_F(WatchFolderTest, WhenFollowDbCannotBeMadeTheStoreReportsItMissing) {
     fs::remove(templateFile);
     write(machine.path() / "blocked", "a file where a folder would go");
@@ -154,9 +153,8 @@ TEST_F(WatchFolderTest, WhenFollowDbCannotBeMadeTheStoreReportsItMissing) {
         const WatchFolder prepared = prepareWatchFolder(places(systemFolder, dataHome.string()));
         EXPECT_EQ(prepared, used(dataHome / "morvane-tracker"));
         EXPECT_EQ(files(), before);
-        RecordingPresenter presenter;
-        openWatchStore(prepared.folder, presenter);
-        EXPECT_EQ(presenter.shown, std::vector{kNoDatabase});
+        WatchStore store;
+        EXPECT_EQ(store.open(prepared.folder).health, StoreHealth::Missing);
     }
 }
 
@@ -177,9 +175,8 @@ TEST_F(WatchFolderTest, ADataHomeReachedThroughALinkIsNamedWithoutIt) {
 
     EXPECT_EQ(prepareWatchFolder(places(systemFolder, (machine.path() / "xdg").string())),
               used(real / "morvane-tracker"));
-    RecordingPresenter presenter;
-    openWatchStore(real / "morvane-tracker", presenter);
-    EXPECT_TRUE(presenter.shown.empty());
+    WatchStore store;
+    EXPECT_EQ(store.open(real / "morvane-tracker").health, StoreHealth::Usable);
 }
 
 struct DataFolderCase {
@@ -287,9 +284,8 @@ TEST_P(WatchFolderExistingListTest, OnlyAnEmptyListOfTheUsersIsMadeAgain) {
         EXPECT_EQ(contents(list), contents(templateFile));
         EXPECT_EQ(permissionsOf(list), fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_EQ(files(), before);  // no staged copy left beside it
-        RecordingPresenter presenter;
-        openWatchStore(folder, presenter);
-        EXPECT_TRUE(presenter.shown.empty());
+        WatchStore store;
+        EXPECT_EQ(store.open(folder).health, StoreHealth::Usable);
     } else {
         EXPECT_EQ(fs::is_symlink(list), c.link);
         EXPECT_EQ(contents(file), c.content);
@@ -317,10 +313,9 @@ TEST_F(WatchFolderTest, AFollowDbThatIsALinkIsNotOpened) {
     fs::create_symlink(elsewhere, folder / "follow.db");
 
     ASSERT_EQ(prepareWatchFolder(places(systemFolder)), used(folder));
-    RecordingPresenter presenter;
-    openWatchStore(folder, presenter);
-    EXPECT_EQ(presenter.shown, std::vector{kNoDatabase});
-    EXPECT_FALSE(readWatchList().has_value());
+    WatchStore store;
+    EXPECT_EQ(store.open(folder).health, StoreHealth::Missing);
+    EXPECT_FALSE(store.readWatchList().has_value());
     EXPECT_EQ(contents(elsewhere), contents(templateFile));
 }
 

@@ -8,6 +8,8 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <iterator>
+#include <map>
 
 #include "crash_writes.h"
 #include "store/watch_store.h"
@@ -20,11 +22,12 @@ namespace {
 // Kills wanted inside a transaction of each kind of write, and the rounds
 // allowed to get them.
 constexpr int kKillsInsideEachWrite = 10;
-constexpr int kMaxRounds = 400;
+constexpr int kMaxRounds = 500;
 
 // Pauses between the moment the aimed write begins to change the file and
 // the kill, and how long to wait for that moment at most.
-constexpr std::array<useconds_t, 8> kPausesMicroseconds = {0, 100, 300, 700, 1500, 3000, 8000, 20000};
+constexpr std::array<useconds_t, 8> kPausesMicroseconds = {0,    100,  300,  700,
+                                                           1500, 3000, 8000, 20000};
 constexpr std::chrono::seconds kJournalWait{5};
 
 // Starts the write helper on `runDirectory`; its standard output is the
@@ -50,33 +53,48 @@ FILE* startWriteChild(const fs::path& runDirectory, pid_t& pid) {
 }
 
 // When round `round` kills the helper: once it has started write
-// `aimedIndex` and that write has begun to change the file, after `pause`. Rounds aim at the three
-// kinds of write in turn, at another place of the sequence and with another pause each time.
+// `aimedIndex` and that write has begun to change the file, after `pause`.
+// Rounds aim at the four kinds of write in turn, at another place of the
+// sequence and with another pause each time.
 struct KillMoment {
     long aimedIndex;
     useconds_t pause;
 };
 
+constexpr CrashWrite kKinds[] = {CrashWrite::Update, CrashWrite::Delete, CrashWrite::Insert,
+                                 CrashWrite::Name};
+constexpr std::size_t kKindCount = std::size(kKinds);
+
 KillMoment killMoment(int round) {
-    static constexpr CrashWrite kKinds[] = {CrashWrite::Update, CrashWrite::Delete,
-                                            CrashWrite::Insert};
+    const auto turn = static_cast<std::size_t>(round);
     long index = round % 10;
-    while (crashOperation(index).write != kKinds[round % 3]) ++index;
-    return {index, kPausesMicroseconds[(round / 3) % kPausesMicroseconds.size()]};
+    while (crashOperation(index).write != kKinds[turn % kKindCount]) ++index;
+    return {index, kPausesMicroseconds[(turn / kKindCount) % kPausesMicroseconds.size()]};
 }
 
-// (exp, msg) of every row of `table` as the helper writes it.
-std::vector<std::pair<std::string, std::string>> storedRows(const CrashTable& table) {
+// (exp, msg) of every row of 关注 in table order, and the names by waybill.
+struct StoredTables {
     std::vector<std::pair<std::string, std::string>> rows;
-    for (const auto& [waybill, generation] : table)
-        rows.emplace_back(waybill, generatedHistory(waybill, generation));
-    return rows;
+    std::map<std::string, std::string> names;
+    bool operator==(const StoredTables&) const = default;
+};
+
+// The tables as the helper writes them.
+StoredTables storedTables(const CrashTable& table) {
+    StoredTables stored;
+    for (const auto& [waybill, generation] : table.rows)
+        stored.rows.emplace_back(waybill, generatedHistory(waybill, generation));
+    for (const auto& [waybill, generation] : table.names)
+        stored.names[waybill] = generatedName(waybill, generation);
+    return stored;
 }
 
-std::vector<std::pair<std::string, std::string>> storedRows(const std::vector<TableRow>& table) {
-    std::vector<std::pair<std::string, std::string>> rows;
-    for (const TableRow& row : table) rows.emplace_back(row[2], row[3]);
-    return rows;
+// The tables of the store's file as they are.
+StoredTables storedTables(const fs::path& file, WatchStore& store) {
+    StoredTables stored;
+    for (const TableRow& row : tableRows(file)) stored.rows.emplace_back(row[2], row[3]);
+    stored.names = store.readParcelNames();
+    return stored;
 }
 
 const char* nameOf(CrashWrite write) {
@@ -87,6 +105,8 @@ const char* nameOf(CrashWrite write) {
             return "delete";
         case CrashWrite::Insert:
             return "insert";
+        case CrashWrite::Name:
+            return "name";
     }
     return "";
 }
@@ -94,20 +114,31 @@ const char* nameOf(CrashWrite write) {
 }  // namespace
 
 // Each round kills the helper at another moment of its writes (updates,
-// deletes and inserts), until enough kills of each kind landed inside a
-// transaction, which the hot journal left behind shows. The next open must
-// find an intact file holding the whole table from before the cut write, or,
-// when the kill came after its commit, from after it.
-TEST(WatchStoreCrash, KilledDuringWritesLeavesTheTableBeforeOrAfterTheWrite) {
+// deletes with their names, inserts and names), until enough kills of each
+// kind landed inside a transaction, which the hot journal left behind
+// shows. The next open must find an intact file holding the whole tables
+// from before the cut write, or, when the kill came after its commit, from
+// after it: a removal never leaves the name without its row, so a number
+// added again never comes back with its old name.
+TEST(WatchStoreCrash, KilledDuringWritesLeavesTheTablesBeforeOrAfterTheWrite) {
     TemporaryDirectory start;
     copyShippedDatabase(start.path());
-    RecordingPresenter presenter;
-    openWatchStore(start.path(), presenter);
-    for (const char* waybill : kCrashWaybills)
-        addWatch("", waybill, generatedHistory(waybill, 0), presenter);
-    ASSERT_EQ(presenter.shown, std::vector<ShownMessage>(kCrashWaybillCount, kSaved));
+    {
+        WatchStore store;
+        ASSERT_EQ(store.open(start.path()).health, StoreHealth::Usable);
+        for (const char* waybill : kCrashWaybills) {
+            ASSERT_EQ(store.addWatch("", waybill, generatedHistory(waybill, 0)).kind,
+                      WatchChange::Done);
+            std::string reason;
+            ASSERT_EQ(store.setParcelName(waybill, generatedName(waybill, 0), reason),
+                      NameSaving::Saved)
+                << reason;
+        }
+        ASSERT_EQ(storedTables(start.path() / "follow.db", store),
+                  storedTables(crashTableAfter(0)));
+    }
 
-    std::array<int, 3> killsInside{};
+    std::array<int, kKindCount> killsInside{};
     const auto enough = [&] {
         for (int kills : killsInside)
             if (kills < kKillsInsideEachWrite) return false;
@@ -142,24 +173,26 @@ TEST(WatchStoreCrash, KilledDuringWritesLeavesTheTableBeforeOrAfterTheWrite) {
         ASSERT_GE(started, moment.aimedIndex);
         const bool insideTransaction = fs::exists(journal);
 
-        openWatchStore(runDirectory.path(), presenter);
-        EXPECT_EQ(integrityCheck(), "ok");
-        const auto rows = storedRows(tableRows());
-        const auto before = storedRows(crashTableAfter(started));
-        const auto after = storedRows(crashTableAfter(started + 1));
+        WatchStore store;
+        ASSERT_EQ(store.open(runDirectory.path()).health, StoreHealth::Usable);
+        const fs::path file = runDirectory.path() / "follow.db";
+        EXPECT_EQ(integrityCheck(file), "ok");
+        const StoredTables tables = storedTables(file, store);
+        const StoredTables before = storedTables(crashTableAfter(started));
+        const StoredTables after = storedTables(crashTableAfter(started + 1));
         const CrashWrite cut = crashOperation(started).write;
         if (insideTransaction) {
-            EXPECT_TRUE(rows == before)
+            EXPECT_TRUE(tables == before)
                 << "the " << nameOf(cut) << " " << started << " was cut but not rolled back";
             ++killsInside[static_cast<std::size_t>(cut)];
         } else {
-            EXPECT_TRUE(rows == before || rows == after)
-                << "the table is neither before nor after the " << nameOf(cut) << " " << started;
+            EXPECT_TRUE(tables == before || tables == after)
+                << "the tables are neither before nor after the " << nameOf(cut) << " " << started;
         }
         if (HasFailure()) break;
     }
     RecordProperty("rounds", round);
-    EXPECT_GE(killsInside[static_cast<std::size_t>(CrashWrite::Update)], kKillsInsideEachWrite);
-    EXPECT_GE(killsInside[static_cast<std::size_t>(CrashWrite::Delete)], kKillsInsideEachWrite);
-    EXPECT_GE(killsInside[static_cast<std::size_t>(CrashWrite::Insert)], kKillsInsideEachWrite);
+    for (const CrashWrite kind : kKinds)
+        EXPECT_GE(killsInside[static_cast<std::size_t>(kind)], kKillsInsideEachWrite)
+            << nameOf(kind);
 }

@@ -6,11 +6,11 @@
 
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <memory>
 
-#include "store/parcel_names.h"
-#include "store/watch_database.h"
+#include "sqlite_write_lock.h"
 #include "store/watch_store.h"
-#include "store/watch_toggle.h"
 #include "store_test_support.h"
 #include "text/charset.h"
 #include "text/date_time_format.h"
@@ -41,16 +41,17 @@ class WatchStoreClockTest : public WatchStoreTest, public ::testing::WithParamIn
 
 TEST_P(WatchStoreClockTest, AddStoresTimeCompanyNumberAndHistory) {
     std::string history = oneStepHistory("2024-01-05 13:45:10", "已签收");
-    addWatch(gbk("中通"), "YT1001", history, presenter);
+    const WatchChangeOutcome outcome = store.addWatch(gbk("中通"), "YT1001", history);
 
-    EXPECT_EQ(presenter.shown, std::vector{kSaved});
+    EXPECT_EQ(outcome.kind, WatchChange::Done);
+    EXPECT_EQ(outcome.reason, "");
     std::vector<TableRow> rows = tableRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0], GetParam() ? "2024-01-05  13:45:10" : "2024-01-05  01:45:10");
     EXPECT_EQ(rows[0][1], gbk("中通"));
     EXPECT_EQ(rows[0][2], "YT1001");
     EXPECT_EQ(rows[0][3], history);
-    EXPECT_EQ(isWatched("YT1001"), 1);
+    EXPECT_TRUE(store.isWatched("YT1001"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, WatchStoreClockTest, ::testing::Values(true, false),
@@ -59,70 +60,77 @@ INSTANTIATE_TEST_SUITE_P(Store, WatchStoreClockTest, ::testing::Values(true, fal
                          });
 
 TEST_F(WatchStoreTest, SecondAddOfTheSameNumberIsRefusedAndLeavesTheTableAsItWas) {
-    addWatch(gbk("中通"), "YT1001", "{}", presenter);
+    watch("YT1001", "{}", gbk("中通"));
     std::vector<TableRow> before = tableRows();
 
-    addWatch(gbk("圆通"), "YT1001", oneStepHistory("t", "c"), presenter);
+    const WatchChangeOutcome again =
+        store.addWatch(gbk("圆通"), "YT1001", oneStepHistory("t", "c"));
 
-    EXPECT_EQ(presenter.shown, (std::vector{kSaved, kDuplicate}));
+    EXPECT_EQ(again.kind, WatchChange::Duplicate);
+    EXPECT_NE(again.reason.find("UNIQUE constraint failed"), std::string::npos) << again.reason;
     EXPECT_EQ(tableRows(), before);
 }
 
+// Numbers are stored as typed, a blank one too, and compared by exact text.
 TEST_F(WatchStoreTest, NumbersCompareByExactText) {
-    addWatch("", " 123", "{}", presenter);
-    EXPECT_EQ(isWatched(" 123"), 1);
-    EXPECT_EQ(isWatched("123"), 0);
-    EXPECT_EQ(isWatched("123 "), 0);
+    watch(" 123");
+    EXPECT_TRUE(store.isWatched(" 123"));
+    EXPECT_FALSE(store.isWatched("123"));
+    EXPECT_FALSE(store.isWatched("123 "));
 
-    addWatch("", "123", "{}", presenter);
-    addWatch("", "abc", "{}", presenter);
-    EXPECT_EQ(isWatched("ABC"), 0);
-    EXPECT_EQ(presenter.shown, (std::vector{kSaved, kSaved, kSaved}));
-    EXPECT_EQ(tableRows().size(), 3u);
+    watch("123");
+    watch("abc");
+    EXPECT_FALSE(store.isWatched("ABC"));
+    watch(" ");
+    EXPECT_TRUE(store.isWatched(" "));
+    EXPECT_FALSE(store.isWatched(""));
+    const std::vector<TableRow> rows = tableRows();
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[3][2], " ");
 }
 
 TEST_F(WatchStoreTest, RemovingANumberThatIsNotStoredReportsSuccessAndDeletesNothing) {
-    addWatch("", "KEEP", "{}", presenter);
-    presenter.shown.clear();
+    watch("KEEP");
 
-    removeWatch("MISSING", presenter);
-    removeWatch("KEEP ", presenter);
-
-    EXPECT_EQ(presenter.shown, (std::vector{kDeleted, kDeleted}));
-    EXPECT_EQ(isWatched("KEEP"), 1);
+    for (const char* missing : {"MISSING", "KEEP "}) {
+        const WatchChangeOutcome outcome = store.removeWatch(missing);
+        EXPECT_EQ(outcome.kind, WatchChange::Done) << missing;
+        EXPECT_EQ(outcome.reason, "") << missing;
+    }
+    EXPECT_TRUE(store.isWatched("KEEP"));
 }
 
 TEST_F(WatchStoreTest, RemoveDeletesOnlyThatRow) {
-    for (const char* number : {"A", "B", "C"}) addWatch("", number, "{}", presenter);
-    presenter.shown.clear();
+    for (const char* number : {"A", "B", "C"}) watch(number);
 
-    removeWatch("B", presenter);
+    EXPECT_EQ(store.removeWatch("B").kind, WatchChange::Done);
 
-    EXPECT_EQ(presenter.shown, std::vector{kDeleted});
-    EXPECT_EQ(isWatched("A"), 1);
-    EXPECT_EQ(isWatched("B"), 0);
-    EXPECT_EQ(isWatched("C"), 1);
+    EXPECT_TRUE(store.isWatched("A"));
+    EXPECT_FALSE(store.isWatched("B"));
+    EXPECT_TRUE(store.isWatched("C"));
 }
 
 // A statement refused by the database for a reason of its own: the add and
-// the remove report the general failure, and only the exact-case library
-// message counts as a duplicate.
-TEST_F(WatchStoreTest, FailedStatementsShowTheGeneralFailureBoxes) {
-    addWatch("", "KEEP", "{}", presenter);
+// the remove fail with the database's reason, and only the exact-case
+// library message counts as a duplicate.
+TEST_F(WatchStoreTest, FailedStatementsFailWithTheDatabasesReason) {
+    watch("KEEP");
     ASSERT_EQ(execute(gbk("create trigger refuse_insert before insert on 关注 begin "
                           "select raise(abort, 'unique constraint failed: lower case'); end")),
               101);
     ASSERT_EQ(execute(gbk("create trigger refuse_delete before delete on 关注 begin "
                           "select raise(abort, 'refused'); end")),
               101);
-    presenter.shown.clear();
 
-    addWatch("", "NEW", "{}", presenter);
-    removeWatch("KEEP", presenter);
+    const WatchChangeOutcome added = store.addWatch("", "NEW", "{}");
+    const WatchChangeOutcome removed = store.removeWatch("KEEP");
 
-    EXPECT_EQ(presenter.shown, (std::vector{kSaveFailed, kDeleteFailed}));
-    EXPECT_EQ(isWatched("NEW"), 0);
-    EXPECT_EQ(isWatched("KEEP"), 1);
+    EXPECT_EQ(added.kind, WatchChange::Failed);
+    EXPECT_EQ(added.reason, "unique constraint failed: lower case");
+    EXPECT_EQ(removed.kind, WatchChange::Failed);
+    EXPECT_EQ(removed.reason, "refused");
+    EXPECT_FALSE(store.isWatched("NEW"));
+    EXPECT_TRUE(store.isWatched("KEEP"));
 }
 
 // Each history is stored by the update and read back byte for byte; the
@@ -140,45 +148,49 @@ TEST_F(WatchStoreTest, UpdateStoresAnyHistoryExactlyAndTouchesOnlyItsRow) {
         "",
         "{}",
     };
-    addWatch("", "BEFORE", "before", presenter);
-    addWatch("", "TARGET", "target", presenter);
-    addWatch("", "AFTER", "after", presenter);
+    watch("BEFORE", "before");
+    watch("TARGET", "target");
+    watch("AFTER", "after");
+    WatchStore::HistoryWriter writer = store.historyWriter();
     for (const std::string& history : histories) {
         SCOPED_TRACE(history);
-        EXPECT_TRUE(updateStoredHistory("TARGET", history).stored);
-        EXPECT_EQ(readStoredHistory("TARGET"), history);
-        EXPECT_EQ(readStoredHistory("BEFORE"), "before");
-        EXPECT_EQ(readStoredHistory("AFTER"), "after");
+        const HistoryWrite write = writer.updateStoredHistory("TARGET", history);
+        EXPECT_TRUE(write.stored);
+        EXPECT_EQ(write.reason, "");
+        EXPECT_EQ(store.readStoredHistory("TARGET"), history);
+        EXPECT_EQ(store.readStoredHistory("BEFORE"), "before");
+        EXPECT_EQ(store.readStoredHistory("AFTER"), "after");
         EXPECT_EQ(tableRows().size(), 3u);
     }
-    EXPECT_EQ(presenter.shown, (std::vector{kSaved, kSaved, kSaved}));
 }
 
+// A number no longer stored counts as stored: there is nothing to keep.
 TEST_F(WatchStoreTest, UpdateOfANumberThatIsNotStoredChangesNothing) {
-    addWatch("", "A", "old", presenter);
+    watch("A", "old");
     std::vector<TableRow> before = tableRows();
-    updateStoredHistory("a", "new");
-    updateStoredHistory("A ", "new");
+    WatchStore::HistoryWriter writer = store.historyWriter();
+    EXPECT_TRUE(writer.updateStoredHistory("a", "new").stored);
+    EXPECT_TRUE(writer.updateStoredHistory("A ", "new").stored);
     EXPECT_EQ(tableRows(), before);
 }
 
 TEST_F(WatchStoreTest, StoredHistoryIsEmptyForNullMissingRowsAndReadsBackOtherwise) {
     ASSERT_EQ(execute(gbk("insert into 关注 (exp) values ('NULLMSG')")), 101);
-    addWatch("", "FULL", oneStepHistory("t", "中文"), presenter);
+    watch("FULL", oneStepHistory("t", "中文"));
 
-    EXPECT_EQ(readStoredHistory("NULLMSG"), "");
-    EXPECT_EQ(readStoredHistory("NOTSTORED"), "");
-    EXPECT_EQ(readStoredHistory("FULL"), oneStepHistory("t", "中文"));
+    EXPECT_EQ(store.readStoredHistory("NULLMSG"), "");
+    EXPECT_EQ(store.readStoredHistory("NOTSTORED"), "");
+    EXPECT_EQ(store.readStoredHistory("FULL"), oneStepHistory("t", "中文"));
 }
 
 TEST_F(WatchStoreTest, WatchListShowsRowsInTableOrderWithTheirLatestStep) {
-    addWatch(gbk("中通"), "Z1", oneStepHistory("2024-01-05 13:45:10", "派件中"), presenter);
-    addWatch(gbk("圆通"), "Y2", "{}", presenter);
+    watch("Z1", oneStepHistory("2024-01-05 13:45:10", "派件中"), gbk("中通"));
+    watch("Y2", "{}", gbk("圆通"));
     ASSERT_EQ(execute(gbk("insert into 关注 (time,home,exp) values ('t3','h3','N3')")), 101);
-    addWatch("", "B4", "not json", presenter);
+    watch("B4", "not json");
     std::vector<TableRow> table = tableRows();
 
-    std::optional<std::vector<WatchListRow>> rows = readWatchList();
+    std::optional<std::vector<WatchListRow>> rows = store.readWatchList();
 
     ASSERT_TRUE(rows.has_value());
     ASSERT_EQ(rows->size(), 4u);
@@ -192,8 +204,8 @@ TEST_F(WatchStoreTest, WatchListShowsRowsInTableOrderWithTheirLatestStep) {
         EXPECT_EQ((*rows)[i].latestStep, expectedLatest[i]);
     }
 
-    removeWatch("Z1", presenter);
-    rows = readWatchList();
+    ASSERT_EQ(store.removeWatch("Z1").kind, WatchChange::Done);
+    rows = store.readWatchList();
     ASSERT_TRUE(rows.has_value());
     ASSERT_EQ(rows->size(), 3u);
     EXPECT_EQ((*rows)[0].serialNumber, "1");
@@ -208,11 +220,11 @@ TEST_F(WatchStoreTest, WatchListRowsCarryThePickupInformationOfTheirSteps) {
         "{\"time\":\"t1\",\"context\":\"快件已存放至【菜鸟驿站（幸福里店）】\"}]}";
     const std::string takenOut =
         "{\"r\":[{\"time\":\"t3\",\"context\":\"您的快件已取出\"}," + waiting.substr(6);
-    addWatch("", "W1", gbk(waiting), presenter);
-    addWatch("", "T2", gbk(takenOut), presenter);
-    addWatch("", "E3", "not json", presenter);
+    watch("W1", gbk(waiting));
+    watch("T2", gbk(takenOut));
+    watch("E3", "not json");
 
-    const auto rows = readWatchList();
+    const auto rows = store.readWatchList();
     ASSERT_TRUE(rows.has_value());
     ASSERT_EQ(rows->size(), 3u);
     EXPECT_EQ(gbkToUtf8(rows->at(0).pickup), "8-2-3015 · 菜鸟驿站（幸福里店）");
@@ -227,46 +239,41 @@ TEST_F(WatchStoreTest, WatchListRowsCarryThePickupInformationOfTheirSteps) {
 // name removes it and removing the number removes its name. Changed: names
 // are UTF-8 in and out.
 TEST_F(WatchStoreTest, NamesAreKeptBesideTheWatchTable) {
-    addWatch("", "A1", "{}", presenter);
-    addWatch("", "B2", "{}", presenter);
-    addWatch("", "C3", "{}", presenter);
+    for (const char* number : {"A1", "B2", "C3"}) watch(number);
     std::string reason;
-    ASSERT_EQ(setParcelName("A1", "妈妈的药", reason), NameSaving::Saved) << reason;
-    ASSERT_EQ(setParcelName("B2", "x'; drop table 关注; --", reason), NameSaving::Saved) << reason;
-    ASSERT_EQ(setParcelName("B2", "书", reason), NameSaving::Saved) << reason;
+    ASSERT_EQ(store.setParcelName("A1", "妈妈的药", reason), NameSaving::Saved) << reason;
+    ASSERT_EQ(store.setParcelName("B2", "x'; drop table 关注; --", reason), NameSaving::Saved)
+        << reason;
+    ASSERT_EQ(store.setParcelName("B2", "书", reason), NameSaving::Saved) << reason;
     const std::string outsideGbk = "\xF0\x9F\x93\xA6 𠮷野家 Ω";  // 📦 and a rare character
-    ASSERT_EQ(setParcelName("C3", outsideGbk, reason), NameSaving::Saved) << reason;
+    ASSERT_EQ(store.setParcelName("C3", outsideGbk, reason), NameSaving::Saved) << reason;
 
-    auto rows = readWatchList();
+    auto rows = store.readWatchList();
     ASSERT_TRUE(rows.has_value());
     ASSERT_EQ(rows->size(), 3u);
     EXPECT_EQ(rows->at(0).name, "妈妈的药");
     EXPECT_EQ(rows->at(1).name, "书");
     EXPECT_EQ(rows->at(2).name, outsideGbk);
-    bool ok = false;
-    SqliteStatement stored = watchDatabase.prepare(gbk("select name from 备注 where exp='C3'"), ok);
-    ASSERT_TRUE(stored.stepHasRow());
-    EXPECT_EQ(stored.columnUtf8(0), outsideGbk);
-    stored.finalize();
-    SqliteStatement columns = watchDatabase.prepare(gbk("PRAGMA table_info(\"关注\")"), ok);
-    std::vector<std::string> names;
-    while (columns.stepHasRow()) names.push_back(columns.columnText(1));
-    columns.finalize();
-    EXPECT_EQ(names, (std::vector<std::string>{"time", "home", "exp", "msg"}));
+    EXPECT_EQ(firstColumn(gbk("select name from 备注 where exp='C3'")),
+              std::vector<std::string>{outsideGbk});
+    EXPECT_EQ(firstColumn(gbk("select name from pragma_table_info('关注') order by cid")),
+              (std::vector<std::string>{"time", "home", "exp", "msg"}));
+    EXPECT_EQ(store.readParcelNames(), (std::map<std::string, std::string>{
+                                           {"A1", "妈妈的药"}, {"B2", "书"}, {"C3", outsideGbk}}));
 
-    ASSERT_EQ(setParcelName("B2", "", reason), NameSaving::Saved);
-    ASSERT_EQ(setParcelName("C3", "", reason), NameSaving::Saved);
-    removeWatch("A1", presenter);
-    EXPECT_TRUE(readParcelNames().empty());
-    addWatch("", "A1", "{}", presenter);
-    EXPECT_EQ(readWatchList()->at(2).name, "");
+    ASSERT_EQ(store.setParcelName("B2", "", reason), NameSaving::Saved);
+    ASSERT_EQ(store.setParcelName("C3", "", reason), NameSaving::Saved);
+    ASSERT_EQ(store.removeWatch("A1").kind, WatchChange::Done);
+    EXPECT_TRUE(store.readParcelNames().empty());
+    watch("A1");
+    EXPECT_EQ(store.readWatchList()->at(2).name, "");
 }
 
 // A 备注 that someone else made (other columns, or a view) turns names off
 // for that file: naming says so, nothing is read from it, and neither
 // naming nor removing a number touches it.
 TEST_F(WatchStoreTest, AForeignNamesTableIsLeftAlone) {
-    addWatch("", "A1", "{}", presenter);
+    watch("A1");
     const struct {
         const char* make;
         const char* drop;
@@ -283,27 +290,24 @@ TEST_F(WatchStoreTest, AForeignNamesTableIsLeftAlone) {
             ASSERT_EQ(execute(gbk("insert into 备注 (exp,name) values ('A1','theirs')")), 101);
         }
         std::string reason;
-        EXPECT_EQ(setParcelName("A1", "妈妈的药", reason), NameSaving::ForeignTable);
-        EXPECT_TRUE(readParcelNames().empty());
-        EXPECT_EQ(readWatchList()->at(0).name, "");
-        removeWatch("A1", presenter);
-        addWatch("", "A1", "{}", presenter);
+        EXPECT_EQ(store.setParcelName("A1", "妈妈的药", reason), NameSaving::ForeignTable);
+        EXPECT_TRUE(store.readParcelNames().empty());
+        EXPECT_EQ(store.readWatchList()->at(0).name, "");
+        EXPECT_EQ(store.removeWatch("A1").kind, WatchChange::Done);
+        EXPECT_FALSE(store.isWatched("A1"));
+        watch("A1");
         if (shape.holdsTheirs) {
-            bool ok = false;
-            SqliteStatement theirs =
-                watchDatabase.prepare(gbk("select name from 备注 where exp='A1'"), ok);
-            ASSERT_TRUE(theirs.stepHasRow());
-            EXPECT_EQ(theirs.columnText(0), "theirs");
-            theirs.finalize();
+            EXPECT_EQ(firstColumn(gbk("select name from 备注 where exp='A1'")),
+                      std::vector<std::string>{"theirs"});
         }
         ASSERT_EQ(execute(gbk(shape.drop)), 101);
     }
     std::string reason;
-    EXPECT_EQ(setParcelName("A1", "妈妈的药", reason), NameSaving::Saved) << reason;
+    EXPECT_EQ(store.setParcelName("A1", "妈妈的药", reason), NameSaving::Saved) << reason;
 }
 
 TEST_F(WatchStoreTest, EmptyTableGivesAnEmptyList) {
-    std::optional<std::vector<WatchListRow>> rows = readWatchList();
+    std::optional<std::vector<WatchListRow>> rows = store.readWatchList();
     ASSERT_TRUE(rows.has_value());
     EXPECT_TRUE(rows->empty());
 }
@@ -315,14 +319,17 @@ TEST(WatchStoreOpen, RunDirectoryOfAnyNameOpensAndStores) {
         SCOPED_TRACE(name);
         TemporaryDirectory runDirectory(name);
         copyShippedDatabase(runDirectory.path());
-        RecordingPresenter presenter;
+        WatchStore store;
 
-        openWatchStore(runDirectory.path(), presenter);
-        addWatch(gbk("顺丰"), "SF1", "{}", presenter);
+        const StoreOpening opening = store.open(runDirectory.path());
+        const WatchChangeOutcome added = store.addWatch(gbk("顺丰"), "SF1", "{}");
 
-        EXPECT_EQ(presenter.shown, std::vector{kSaved});
-        EXPECT_EQ(isWatched("SF1"), 1);
-        EXPECT_EQ(integrityCheck(), "ok");
+        EXPECT_EQ(opening.health, StoreHealth::Usable);
+        EXPECT_EQ(added.kind, WatchChange::Done);
+        EXPECT_TRUE(store.isWatched("SF1"));
+        EXPECT_TRUE(store.historyWriter().updateStoredHistory("SF1", "new").stored);
+        EXPECT_EQ(store.readStoredHistory("SF1"), "new");
+        EXPECT_EQ(integrityCheck(runDirectory.path() / "follow.db"), "ok");
     }
 }
 
@@ -406,42 +413,42 @@ std::string fileBytes(const fs::path& file) {
 
 class UnusableWatchStore : public ::testing::TestWithParam<UnusableStore> {};
 
-// A follow.db that is no usable watch list is reported once, when the store
-// opens, with the file's name and what is wrong; from then on every
-// operation does nothing and shows nothing, and the file is left byte for
-// byte as it was, no file appearing beside it.
-TEST_P(UnusableWatchStore, IsReportedOnceAndThenActsAsMissing) {
+// A follow.db that is no usable watch list is found out once, when the
+// store opens, with the file's name and what is wrong; from then on every
+// operation does nothing (no statement runs, so nothing is worth telling),
+// and the file is left byte for byte as it was, no file appearing beside it.
+TEST_P(UnusableWatchStore, IsReportedAtOpenAndThenActsAsMissing) {
     TemporaryDirectory runDirectory;
     const fs::path file = runDirectory.path() / "follow.db";
     ASSERT_NO_FATAL_FAILURE(makeStore(GetParam().making, file));
     const std::string bytesBefore = fileBytes(file);
     std::vector<fs::path> before(fs::directory_iterator(runDirectory.path()), {});
-    RecordingPresenter presenter;
+    WatchStore store;
 
-    openWatchStore(runDirectory.path(), presenter);
-    std::vector<ShownMessage> shownAtOpen = presenter.shown;
-    addWatch("", "A", "{}", presenter);
-    removeWatch("A", presenter);
-    const HistoryWrite write = updateStoredHistory("A", "{}");
+    const StoreOpening opening = store.open(runDirectory.path());
+    const WatchChangeOutcome added = store.addWatch("", "A", "{}");
+    const WatchChangeOutcome removed = store.removeWatch("A");
+    const HistoryWrite write = store.historyWriter().updateStoredHistory("A", "{}");
     std::string failure = "untouched";
 
-    ASSERT_EQ(shownAtOpen.size(), 1u);
+    EXPECT_EQ(opening.file, file.string());
     if (GetParam().making == Making::Missing) {
-        EXPECT_EQ(shownAtOpen[0], kNoDatabase);
+        EXPECT_EQ(opening.health, StoreHealth::Missing);
+        EXPECT_EQ(opening.problem, "");
     } else {
-        EXPECT_EQ(shownAtOpen[0].title, gbk("特别关注"));
-        EXPECT_EQ(shownAtOpen[0].icon, MessageIcon::Error);
-        const std::string& text = shownAtOpen[0].text;
-        EXPECT_NE(text.find(file.string() + gbk(" 无法使用：") + gbk(GetParam().fault)),
-                  std::string::npos)
-            << gbkToUtf8(text);
-        EXPECT_NE(text.find(gbk("您将无法进行保存关注记录！")), std::string::npos);
+        EXPECT_EQ(opening.health, StoreHealth::Unusable);
+        EXPECT_EQ(opening.problem.rfind(gbk(GetParam().fault), 0), 0u)
+            << gbkToUtf8(opening.problem);
     }
-    EXPECT_EQ(presenter.shown, shownAtOpen);
+    EXPECT_EQ(store.writeRefusal(), "");
+    EXPECT_EQ(added.kind, WatchChange::NotRun);
+    EXPECT_EQ(removed.kind, WatchChange::NotRun);
     EXPECT_FALSE(write.stored);
-    EXPECT_EQ(isWatched("A"), 0);
-    EXPECT_EQ(readStoredHistory("A"), "");
-    EXPECT_FALSE(readWatchList(&failure).has_value());
+    EXPECT_EQ(write.reason, gbk("没有可用的数据库文件 follow.db"));
+    EXPECT_FALSE(store.isWatched("A"));
+    EXPECT_EQ(store.readStoredHistory("A"), "");
+    EXPECT_TRUE(store.readParcelNames().empty());
+    EXPECT_FALSE(store.readWatchList(&failure).has_value());
     EXPECT_EQ(failure, "untouched");
     EXPECT_EQ(fileBytes(file), bytesBefore);
     EXPECT_EQ(std::vector<fs::path>(fs::directory_iterator(runDirectory.path()), {}), before);
@@ -459,26 +466,82 @@ INSTANTIATE_TEST_SUITE_P(
 // Another program holds an exclusive lock: the read fails after the window
 // thread's short wait and says why; the store stays usable.
 TEST_F(WatchStoreTest, AListReadThatFailsSaysWhyAndReturnsNoRows) {
-    addWatch("", "A", "{}", presenter);
-    setWatchStoreWaits({std::chrono::milliseconds(50), std::chrono::milliseconds(50)});
-    openWatchStore(runDirectory.path(), presenter);
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open_v2((runDirectory.path() / "follow.db").c_str(), &other,
-                              SQLITE_OPEN_READWRITE, nullptr),
-              SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    watch("A");
+    WatchStore briefWait({std::chrono::milliseconds(50), std::chrono::milliseconds(50)});
+    ASSERT_EQ(briefWait.open(runDirectory.path()).health, StoreHealth::Usable);
+    auto lock = std::make_unique<SqliteWriteLock>(file(), true);
+    ASSERT_TRUE(lock->locked());
 
     std::string failure;
-    EXPECT_FALSE(readWatchList(&failure).has_value());
+    EXPECT_FALSE(briefWait.readWatchList(&failure).has_value());
     EXPECT_EQ(failure, "database is locked");
 
-    sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
-    sqlite3_close(other);
-    setWatchStoreWaits({});
+    lock.reset();
     failure.clear();
-    ASSERT_TRUE(readWatchList(&failure).has_value());
+    const auto rows = briefWait.readWatchList(&failure);
+    ASSERT_TRUE(rows.has_value());
+    EXPECT_EQ(rows->size(), 1u);
     EXPECT_EQ(failure, "");
 }
+
+struct UnremovableCase {
+    const char* name;
+    const char* refusal;  // a trigger that refuses a delete; nullptr: a lock held elsewhere
+    const char* reason;   // the database's
+};
+
+void PrintTo(const UnremovableCase& c, std::ostream* out) { *out << c.name; }
+
+class WatchStoreRemovalTest : public WatchStoreTest,
+                              public ::testing::WithParamInterface<UnremovableCase> {};
+
+// A removal deletes the row and its name in one transaction: when any part
+// of it cannot be done, neither is, and the number keeps its name, also
+// once the cause is gone. Had the name gone in a write of its own after
+// the row, a failure between them would have kept one without the other.
+TEST_P(WatchStoreRemovalTest, ARemovalThatFailsKeepsBothTheRowAndItsName) {
+    const UnremovableCase& c = GetParam();
+    WatchStore briefWait({std::chrono::milliseconds(50), std::chrono::milliseconds(50)});
+    ASSERT_EQ(briefWait.open(runDirectory.path()).health, StoreHealth::Usable);
+    watch("N1");
+    watch("OTHER");
+    std::string reason;
+    ASSERT_EQ(store.setParcelName("N1", "妈妈的药", reason), NameSaving::Saved) << reason;
+    ASSERT_EQ(store.setParcelName("OTHER", "书", reason), NameSaving::Saved) << reason;
+    const std::vector<TableRow> rowsBefore = tableRows();
+    std::unique_ptr<SqliteWriteLock> lock;
+    if (c.refusal) {
+        ASSERT_EQ(execute(gbk(c.refusal)), 101);
+    } else {
+        lock = std::make_unique<SqliteWriteLock>(file());
+        ASSERT_TRUE(lock->locked());
+    }
+
+    const WatchChangeOutcome removed = briefWait.removeWatch("N1");
+
+    EXPECT_EQ(removed.kind, WatchChange::Failed);
+    EXPECT_EQ(removed.reason, c.reason);
+    lock.reset();
+    EXPECT_EQ(tableRows(), rowsBefore);
+    EXPECT_EQ(briefWait.readParcelNames(),
+              (std::map<std::string, std::string>{{"N1", "妈妈的药"}, {"OTHER", "书"}}));
+    EXPECT_EQ(firstColumn(gbk("select name from 备注 order by exp")),
+              (std::vector<std::string>{"妈妈的药", "书"}));
+    EXPECT_EQ(integrityCheck(), "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Store, WatchStoreRemovalTest,
+    ::testing::Values(UnremovableCase{"RowRefused",
+                                      "create trigger keep_row before delete on 关注 begin "
+                                      "select raise(abort, 'row kept'); end",
+                                      "row kept"},
+                      UnremovableCase{"NameRefused",
+                                      "create trigger keep_name before delete on 备注 begin "
+                                      "select raise(abort, 'name kept'); end",
+                                      "name kept"},
+                      UnremovableCase{"WriteLockHeldElsewhere", nullptr, "database is locked"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Runs `body` as a user who may write only what is open to all: as root
 // (whom file modes do not stop) in a child process under the nobody user.
@@ -511,9 +574,9 @@ void PrintTo(const ReadOnlyCase& c, std::ostream* out) { *out << c.name; }
 class ReadOnlyWatchStore : public ::testing::TestWithParam<ReadOnlyCase> {};
 
 // A follow.db that cannot be written, or whose folder cannot (the journal is
-// made there): one warning at open naming the file and the fault; the list
-// is read; every change is refused with that reason, the indicator keeps
-// describing the number, and the file stays as it was.
+// made there): found out at open, naming the file and the fault; the list
+// is read; every change is refused with the reason that names them, and
+// the file stays as it was.
 TEST_P(ReadOnlyWatchStore, ShowsTheListAndRefusesEveryChange) {
     TemporaryDirectory top;
     const fs::path folder = top.path() / "program";
@@ -521,10 +584,9 @@ TEST_P(ReadOnlyWatchStore, ShowsTheListAndRefusesEveryChange) {
     copyShippedDatabase(folder);
     const fs::path file = folder / "follow.db";
     {
-        RecordingPresenter presenter;
-        openWatchStore(folder, presenter);
-        addWatch(gbk("中通"), "R1", "{}", presenter);
-        ASSERT_EQ(presenter.shown, std::vector{kSaved});
+        WatchStore store;
+        ASSERT_EQ(store.open(folder).health, StoreHealth::Usable);
+        ASSERT_EQ(store.addWatch(gbk("中通"), "R1", "{}").kind, WatchChange::Done);
     }
     fs::permissions(top.path(), fs::perms::all);
     fs::permissions(file, GetParam().file);
@@ -532,39 +594,35 @@ TEST_P(ReadOnlyWatchStore, ShowsTheListAndRefusesEveryChange) {
     const std::string bytesBefore = fileBytes(file);
 
     asUnprivilegedUser([&] {
-        RecordingPresenter presenter;
-        openWatchStore(folder, presenter);
-        ASSERT_EQ(presenter.shown.size(), 1u);
-        EXPECT_EQ(presenter.shown[0].icon, MessageIcon::Warning);
-        EXPECT_NE(presenter.shown[0].text.find(file.string() + gbk(" 不能写入：") +
-                                               gbk(GetParam().fault)),
-                  std::string::npos)
-            << gbkToUtf8(presenter.shown[0].text);
-        presenter.shown.clear();
+        WatchStore store;
+        const StoreOpening opening = store.open(folder);
+        EXPECT_EQ(opening.health, StoreHealth::ReadOnly);
+        EXPECT_EQ(opening.file, file.string());
+        EXPECT_EQ(opening.problem.rfind(gbk(GetParam().fault), 0), 0u)
+            << gbkToUtf8(opening.problem);
 
-        const auto rows = readWatchList();
+        const auto rows = store.readWatchList();
         ASSERT_TRUE(rows.has_value());
         ASSERT_EQ(rows->size(), 1u);
         EXPECT_EQ(rows->at(0).waybill, "R1");
 
-        const std::string refusal = watchStoreWriteRefusal();
-        EXPECT_NE(refusal.find(gbk(GetParam().fault)), std::string::npos);
-        addWatch("", "R2", "{}", presenter);
-        removeWatch("R1", presenter);
-        bool indicatorSet = false;
-        ::toggleWatch(
-            "R2", kNotWatchedColour, "", "{}",
-            [&indicatorSet](const WatchIndicator&) { indicatorSet = true; }, presenter);
-        EXPECT_FALSE(indicatorSet);
-        EXPECT_EQ(presenter.shown,
-                  (std::vector<ShownMessage>{{refusal, gbk("增加关注"), MessageIcon::Error},
-                                             {refusal, gbk("删除关注"), MessageIcon::Error},
-                                             {refusal, gbk("增加关注"), MessageIcon::Error}}));
-        const HistoryWrite write = updateStoredHistory("R1", "new");
+        const std::string refusal = store.writeRefusal();
+        EXPECT_EQ(refusal, gbk("数据库文件 ") + file.string() + gbk(" 不能写入：") +
+                               opening.problem + gbk("。关注记录无法修改。"));
+        for (const WatchChangeOutcome& change :
+             {store.addWatch("", "R2", "{}"), store.removeWatch("R1")}) {
+            EXPECT_EQ(change.kind, WatchChange::Refused);
+            EXPECT_EQ(change.reason, refusal);
+        }
+        std::string reason;
+        EXPECT_EQ(store.setParcelName("R1", "书", reason), NameSaving::Failed);
+        EXPECT_EQ(reason, refusal);
+        const HistoryWrite write = store.historyWriter().updateStoredHistory("R1", "new");
         EXPECT_FALSE(write.stored);
         EXPECT_EQ(write.reason, refusal);
-        EXPECT_EQ(isWatched("R1"), 1);
-        EXPECT_EQ(isWatched("R2"), 0);
+        EXPECT_TRUE(store.isWatched("R1"));
+        EXPECT_FALSE(store.isWatched("R2"));
+        EXPECT_EQ(store.readStoredHistory("R1"), "{}");
     });
     EXPECT_EQ(fileBytes(file), bytesBefore);
     fs::permissions(folder, fs::perms::owner_all);

@@ -5,7 +5,7 @@
 #include "store/watch_store.h"
 #include "store_test_support.h"
 
-// The tracking worker rewrites histories on its own connection while the
+// A run's worker rewrites histories through a writer of its own while the
 // window thread adds, refuses duplicates and reads: every statement of both
 // threads takes effect, each duplicate is still recognised as one, and the
 // file stays intact.
@@ -13,39 +13,48 @@ TEST_F(WatchStoreTest, WorkerUpdatesAndWindowAddsBothTakeEffect) {
     // A commit can take longer than the window's usual one-second wait on a
     // machine busy writing to disk; this test is about what every statement
     // does, not about how long the window waits.
-    setWatchStoreWaits({std::chrono::seconds(20), std::chrono::seconds(20)});
-    openWatchStore(runDirectory.path(), presenter);
+    WatchStore patient({std::chrono::seconds(20), std::chrono::seconds(20)});
+    ASSERT_EQ(patient.open(runDirectory.path()).health, StoreHealth::Usable);
     const std::vector<std::string> tracked = {"T0", "T1", "T2", "T3", "T4"};
-    for (const std::string& waybill : tracked) addWatch("", waybill, "seed", presenter);
-    presenter.shown.clear();
+    for (const std::string& waybill : tracked)
+        ASSERT_EQ(patient.addWatch("", waybill, "seed").kind, WatchChange::Done);
     constexpr int kUpdates = 150;
     constexpr int kAdds = 50;
 
+    int failedUpdates = 0;
     std::thread worker([&] {
-        for (int i = 0; i < kUpdates; ++i)
-            updateStoredHistory(tracked[i % tracked.size()], "generation " + std::to_string(i));
+        WatchStore::HistoryWriter writer = patient.historyWriter();
+        for (std::size_t i = 0; i < kUpdates; ++i)
+            if (!writer
+                     .updateStoredHistory(tracked[i % tracked.size()],
+                                          "generation " + std::to_string(i))
+                     .stored)
+                ++failedUpdates;
     });
     int wrongReads = 0;
+    std::vector<WatchChange> outcomes;
     for (int i = 0; i < kAdds; ++i) {
         std::string waybill = "N" + std::to_string(i);
         std::string history = "history " + std::to_string(i);
-        addWatch("", waybill, history, presenter);
-        addWatch("", waybill, "again", presenter);
-        if (readStoredHistory(waybill) != history || isWatched(waybill) != 1) ++wrongReads;
-        std::optional<std::vector<WatchListRow>> rows = readWatchList();
-        if (!rows || rows->size() != tracked.size() + i + 1) ++wrongReads;
+        outcomes.push_back(patient.addWatch("", waybill, history).kind);
+        outcomes.push_back(patient.addWatch("", waybill, "again").kind);
+        if (patient.readStoredHistory(waybill) != history || !patient.isWatched(waybill))
+            ++wrongReads;
+        std::optional<std::vector<WatchListRow>> rows = patient.readWatchList();
+        if (!rows || rows->size() != tracked.size() + static_cast<std::size_t>(i) + 1) ++wrongReads;
     }
     worker.join();
 
     EXPECT_EQ(wrongReads, 0);
-    std::vector<ShownMessage> expected;
-    for (int i = 0; i < kAdds; ++i) expected.insert(expected.end(), {kSaved, kDuplicate});
-    EXPECT_EQ(presenter.shown, expected);
+    EXPECT_EQ(failedUpdates, 0);
+    std::vector<WatchChange> expected;
+    for (int i = 0; i < kAdds; ++i)
+        expected.insert(expected.end(), {WatchChange::Done, WatchChange::Duplicate});
+    EXPECT_EQ(outcomes, expected);
     for (std::size_t t = 0; t < tracked.size(); ++t) {
-        int last = kUpdates - 1 - static_cast<int>((kUpdates - 1 - t) % tracked.size());
-        EXPECT_EQ(readStoredHistory(tracked[t]), "generation " + std::to_string(last));
+        const std::size_t last = kUpdates - 1 - (kUpdates - 1 - t) % tracked.size();
+        EXPECT_EQ(patient.readStoredHistory(tracked[t]), "generation " + std::to_string(last));
     }
     EXPECT_EQ(tableRows().size(), tracked.size() + kAdds);
     EXPECT_EQ(integrityCheck(), "ok");
-    setWatchStoreWaits({});
 }
