@@ -1,14 +1,20 @@
-// Feeds arbitrary bytes to the batch import rules: the import window's text
-// (its line breaks taken as CR LF, blank lines removed, split into rows)
-// and a dropped file's bytes read from a file and split. Beyond not
-// crashing:
-// - the pieces joined by CR LF give back the text (plus a final break);
-// - a box text without CR splits like a dropped file's text;
-// - removing blank lines never makes the text longer, and from a box text
-//   it drops exactly the empty rows (but an empty first one);
-// - a dropped file reads back as its bytes decoded (sheets/text_encoding.h).
+// Feeds arbitrary bytes to the import rules the program reads with: the
+// import window's box text (boxTextRows), any other text (importTextRows)
+// and a dropped file, read from a file as the batch list reads it. Beyond
+// not crashing:
+// - a text gives at most one row per line;
+// - a text whose lines end at LF (the box, a paste) gives the rows of the
+//   same text with CR LF line ends (a Windows file), and a final line
+//   break changes nothing;
+// - a dropped text file gives the rows of its bytes decoded
+//   (sheets/text_encoding.h), with CutAtZero exactly when a zero left text
+//   out, and NoWaybill when it gives no row otherwise; any other file gives
+//   rows or a fault, never both;
+// - a decoded text holds no zero, and ASCII without one decodes to itself.
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -20,47 +26,38 @@
 #include "batch/import_file.h"
 #include "batch/import_rules.h"
 #include "fuzz_support.h"
+#include "sheets/file_kind.h"
 #include "sheets/text_encoding.h"
 
 namespace {
 
-std::string joined(const std::vector<std::string>& pieces, std::string_view separator) {
-    std::string text;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i > 0) text += separator;
-        text += pieces[i];
+// Returns the text with every LF made CR LF.
+std::string withCrLf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (const char c : text) {
+        if (c == '\n') out += '\r';
+        out += c;
     }
-    return text;
+    return out;
 }
 
-void splitRows(std::string_view text) {
-    const std::vector<std::string> pieces = splitIntoPieces(text, LineBreaks::CrLf);
-    const std::string rebuilt = joined(pieces, "\r\n");
-    require(rebuilt == text || rebuilt + "\r\n" == text, "the pieces rebuild the text");
-
-    require(removeBlankLines(text).size() <= text.size(), "removing blank lines never adds bytes");
+void importText(std::string_view text) {
+    const std::vector<std::string> rows = importTextRows(text);
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1;
+    require(rows.size() <= lines, "at most one row per line");
+    if (text.find('\r') != std::string_view::npos) return;
+    require(boxTextRows(text) == rows, "a box text gives the rows of any other text");
+    require(importTextRows(withCrLf(text)) == rows, "CR LF line ends give the rows of LF ones");
+    require(boxTextRows(std::string(text) + "\n") == rows, "a final line break changes nothing");
 }
 
-// Returns the pieces without empty ones, except an empty first piece.
-std::vector<std::string> withoutBlankRows(const std::vector<std::string>& pieces) {
-    std::vector<std::string> rows;
-    for (std::size_t i = 0; i < pieces.size(); ++i) {
-        if (i == 0 || !pieces[i].empty()) rows.push_back(pieces[i]);
-    }
-    return rows;
-}
-
-void importBoxText(std::string_view box) {
-    const std::string text = boxTextWithCrLf(box);
-    splitRows(text);
-    if (box.find('\r') == std::string_view::npos) {
-        const std::vector<std::string> pieces = splitIntoPieces(text, LineBreaks::CrLf);
-        require(pieces == splitIntoPieces(box, LineBreaks::CrLfOrLf),
-                "a box text splits like a file's text");
-        require(
-            splitIntoPieces(removeBlankLines(text), LineBreaks::CrLf) == withoutBlankRows(pieces),
-            "removing blank lines drops the empty rows but a first one");
-    }
+void decodeText(std::string_view bytes) {
+    const std::string text = decodeToGbk(bytes);
+    require(text.find('\0') == std::string::npos, "a decoded text holds no zero");
+    if (std::all_of(bytes.begin(), bytes.end(),
+                    [](char c) { return c != '\0' && static_cast<unsigned char>(c) < 0x80; }))
+        require(text == bytes, "ASCII without a zero decodes to itself");
 }
 
 void importDroppedFile(std::string_view bytes) {
@@ -70,18 +67,30 @@ void importDroppedFile(std::string_view bytes) {
         std::ofstream file(path, std::ios::binary | std::ios::trunc);
         file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     }
-    const std::string text = droppedFileText(path);
-    require(text == decodeToGbk(bytes), "a dropped file reads as its decoded bytes");
-    splitIntoPieces(text, LineBreaks::CrLfOrLf);
+    ImportProgress progress;
+    const ImportOutcome outcome = readImportFile(path, progress);
     std::remove(path.c_str());
+    require(!progress.stalled(std::chrono::seconds(0)), "a read file leaves no wait");
+    if (fileKindOf(bytes) != FileKind::Text) {
+        require(outcome.rows.empty() != (outcome.fault == ImportFault::None),
+                "a file that is no text gives rows or a fault");
+        require(outcome.fault != ImportFault::CutAtZero, "only a text is cut at a zero");
+        return;
+    }
+    require(outcome.rows == importTextRows(decodeToGbk(bytes)),
+            "a dropped text gives the rows of its decoded bytes");
+    const ImportFault expected = cutAtZero(bytes)       ? ImportFault::CutAtZero
+                                 : outcome.rows.empty() ? ImportFault::NoWaybill
+                                                        : ImportFault::None;
+    require(outcome.fault == expected, "a dropped text's fault is the zero's or no waybill");
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes = fuzzText(data, size);
-    splitRows(bytes);
-    importBoxText(bytes);
+    importText(bytes);
+    decodeText(bytes);
     importDroppedFile(bytes);
     return 0;
 }

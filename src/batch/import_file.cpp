@@ -143,9 +143,3 @@ ImportOutcome readImportFile(const std::string& path, ImportProgress& progress) 
     progress.finish();
     return outcome;
 }
-
-std::string droppedFileText(const std::string& path) {
-    ImportProgress progress;
-    FileBytes file = regularFileBytes(path, progress);
-    return file.fault == ImportFault::None ? decodeToGbk(file.bytes) : std::string();
-}

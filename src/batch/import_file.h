@@ -68,8 +68,3 @@ ImportOutcome guardedImport(const std::function<ImportOutcome()>& read);
 // it cannot be read or gives no waybill. Guarded as guardedImport; marks
 // `progress` as it reads and finished once the file is read.
 ImportOutcome readImportFile(const std::string& path, ImportProgress& progress);
-
-// Returns the text of the file at `path` decoded to GBK up to its first
-// zero character; empty when it is no regular file, too large or cannot
-// be read.
-std::string droppedFileText(const std::string& path);

@@ -142,6 +142,14 @@ constexpr long kMostGrowthKb = 200 * 1024;
 const std::string kTitle = inlineCell("A1", "快递单号");
 const std::string kNumber = "73100000010001";
 
+// Returns the numbers 73101000000000 up, one per line of a long list.
+Rows numbersFrom(int count) {
+    Rows rows;
+    for (int line = 0; line < count; ++line)
+        rows.push_back("7310" + std::to_string(1000000000 + line));
+    return rows;
+}
+
 TEST_F(ImportFile, CraftedFilesGiveRowsOrOneFaultInBoundedMemory) {
     const std::vector<CraftedCase> cases{
         {"rows of one cell at column XFD",
@@ -224,6 +232,20 @@ TEST_F(ImportFile, CraftedFilesGiveRowsOrOneFaultInBoundedMemory) {
          },
          {kNumber},
          ImportFault::CutAtZero},
+        {"a zero byte past the first piece read",
+         [](ImportFile& t) {
+             std::string text;
+             for (int line = 0; line < 5000; ++line)
+                 text += "7310" + std::to_string(1000000000 + line) + "\n";
+             return t.write("zero-far.txt", text + std::string(1, '\0') + "73100000010002\n");
+         },
+         numbersFrom(5000), ImportFault::CutAtZero},
+        {"UTF-16 with a byte-order mark",
+         [](ImportFile& t) {
+             return t.write("utf16-bom.txt", "\xff\xfe" + utf16le(kNumber + "\n73100000010002"));
+         },
+         {kNumber, "73100000010002"},
+         ImportFault::None},
         {"UTF-16 without a byte-order mark",
          [](ImportFile& t) {
              return t.write("utf16.txt", utf16le(kNumber + "\r\n73100000010002\r\n"));
@@ -334,17 +356,6 @@ TEST(GuardedImport, FailuresBecomeFaults) {
                   return ImportOutcome{{"A"}, ImportFault::None};
               }).rows,
               Rows{"A"});
-}
-
-TEST_F(ImportFile, DroppedFileTextIsDecodedUpToTheFirstZero) {
-    EXPECT_EQ(droppedFileText(write("utf16.txt", std::string("\xff\xfe"
-                                                             "A\0\n\0B\0",
-                                                             8))),
-              "A\nB");
-    EXPECT_EQ(droppedFileText(write("long.txt", std::string(70000, '7') + std::string("\0t", 2))),
-              std::string(70000, '7'));
-    EXPECT_EQ(droppedFileText((folder / "missing.txt").string()), "");
-    EXPECT_EQ(droppedFileText(folder.string()), "");
 }
 
 }  // namespace

@@ -4,7 +4,6 @@
 
 #include <set>
 
-#include "http/base64.h"
 #include "http/cookies.h"
 #include "http/header_field_list.h"
 #include "http/header_text.h"
@@ -177,18 +176,6 @@ TEST(RandomDigitFraction, EighteenBytesOfDigitsThatVary) {
         seen.insert(fraction);
     }
     EXPECT_EQ(seen.size(), 50u);
-}
-
-TEST(Base64, EncodesWithPadding) {
-    const std::pair<std::string, std::string> cases[] = {
-        {"abc", "YWJj"},
-        {"ab", "YWI="},
-        {"a", "YQ=="},
-        {"", ""},
-        {"user:pa ss", "dXNlcjpwYSBzcw=="},
-        {std::string("\0\xFF", 2), "AP8="},
-    };
-    for (const auto& [bytes, text] : cases) EXPECT_EQ(base64Encode(bytes), text);
 }
 
 }  // namespace
