@@ -14,11 +14,13 @@ class BatchImportTest : public BatchWindowTest {
     // their other columns empty, and what the status bar says of them: an
     // import that gives no rows never says 导入成功.
     void expectImported(const QStringList& rows) {
-        EXPECT_EQ(batchColumn(1), rows);
+        EXPECT_EQ(batchColumn(BatchColumn::Waybill), rows);
         QStringList numbers;
         for (int r = 1; r <= rows.size(); ++r) numbers << QString::number(r);
-        EXPECT_EQ(batchColumn(0), numbers);
-        for (int column : {2, 3, 4}) EXPECT_EQ(batchColumn(column).join(QString()), QString());
+        EXPECT_EQ(batchColumn(BatchColumn::Serial), numbers);
+        for (BatchColumn column :
+             {BatchColumn::Company, BatchColumn::LatestStep, BatchColumn::Duration})
+            EXPECT_EQ(batchColumn(column).join(QString()), QString());
         EXPECT_EQ(pane(3), rows.isEmpty() ? QString() : QString::number(rows.size()));
         if (rows.isEmpty())
             EXPECT_NE(pane(1), QStringLiteral("导入成功"));
@@ -155,7 +157,7 @@ TEST_F(BatchImportTest, SellersFilesGiveTheirWaybills) {
         expectImported(c.rows);
         if (c.pasted.isEmpty()) continue;
         click("超级按钮_清空");
-        window->importPastedText(c.pasted);
+        controllers->batch.importPastedText(c.pasted);
         waitForImports();
         expectImported(c.rows);
     }
@@ -209,7 +211,7 @@ TEST_F(BatchImportTest, UnreadableFilesAreNamedInOneErrorBoxEach) {
     click("超级按钮_清空");
     dropFiles(
         {{"a.txt", "A\n"}, {"old.xls", cases[0].bytes}, {"b.txt", "B\n"}, {"nothing.txt", "\n\n"}});
-    EXPECT_EQ(batchColumn(1), (QStringList{"A", "B"}));
+    EXPECT_EQ(batchColumn(BatchColumn::Waybill), (QStringList{"A", "B"}));
     EXPECT_EQ(presenter.takeAll(),
               (std::vector<ShownMessage>{
                   {unreadBox(runDir.filePath(QStringLiteral("old.xls")),
@@ -224,8 +226,8 @@ TEST_F(BatchImportTest, UnreadableFilesAreNamedInOneErrorBoxEach) {
 TEST_F(BatchImportTest, RowsContinueAfterEarlierImportsAndPaneThreeCountsThemAll) {
     importTyped("A1\nA2\nA3");
     dropFiles({{"more.txt", "B1\nB2\n"}});
-    EXPECT_EQ(batchColumn(0), (QStringList{"1", "2", "3", "4", "5"}));
-    EXPECT_EQ(batchColumn(1), (QStringList{"A1", "A2", "A3", "B1", "B2"}));
+    EXPECT_EQ(batchColumn(BatchColumn::Serial), (QStringList{"1", "2", "3", "4", "5"}));
+    EXPECT_EQ(batchColumn(BatchColumn::Waybill), (QStringList{"A1", "A2", "A3", "B1", "B2"}));
     EXPECT_EQ(pane(3), QStringLiteral("5"));
     // The list shows its last row.
     const QRect last = batchList()->visualRect(batchList()->model()->index(4, 0));
@@ -241,10 +243,10 @@ TEST_F(BatchImportTest, EmptyMissingAndOtherFilesAreEachNamed) {
                       QStringLiteral("marker"));
     dropFiles({{"empty.txt", ""}, {"zero.txt", std::string("\0A", 2)}});
     const QString missing = runDir.filePath(QStringLiteral("missing.txt"));
-    window->importDroppedFile(missing);
-    window->importDroppedFile(runDir.path());
+    controllers->batch.importFiles({missing});
+    controllers->batch.importFiles({runDir.path()});
     waitForImports();
-    EXPECT_EQ(batchColumn(1), QStringList{"A"});
+    EXPECT_EQ(batchColumn(BatchColumn::Waybill), QStringList{"A"});
     EXPECT_EQ(pane(1), QStringLiteral("marker"));
     EXPECT_EQ(pane(3), QStringLiteral("1"));
     const QString cut = QStringLiteral("文件中有零字节，其后的内容未导入");
@@ -264,7 +266,7 @@ TEST_F(BatchImportTest, EmptyMissingAndOtherFilesAreEachNamed) {
                              QStringLiteral("请拖入保存好的 .xlsx、.csv 或 .txt 文件")),
                    QStringLiteral("导入运单"), MessageIcon::Error}}));
     dropFiles({{"part.txt", std::string("B\n\0C\n", 5)}});
-    EXPECT_EQ(batchColumn(1), (QStringList{"A", "B"}));
+    EXPECT_EQ(batchColumn(BatchColumn::Waybill), (QStringList{"A", "B"}));
     EXPECT_EQ(presenter.takeAll(),
               (std::vector<ShownMessage>{
                   {unreadBox(runDir.filePath(QStringLiteral("part.txt")), cut, cutAdvice),
@@ -322,33 +324,39 @@ TEST_F(BatchImportTest, ImportWindowIsModalNewEachTimeAndShadowed) {
     });
     waitForImports();
     EXPECT_EQ(batchRowCount(), 10);
-    EXPECT_EQ(batchColumn(1).first(), QStringLiteral("73100123450001"));
+    EXPECT_EQ(batchColumn(BatchColumn::Waybill).first(), QStringLiteral("73100123450001"));
 }
 
-// 清 空 empties the list, the run's records and the steps of the last
-// query, and resets the value panes.
+// 清 空 empties the list, the run's records and the steps the last query
+// left (its company stays), and resets the value panes.
 TEST_F(BatchImportTest, ClearResetsListPanesRecordsAndSteps) {
     services.setSteps(stepsNaming("C1", "运输中"));
     control<QLineEdit>("编辑框_运单号")->setText(QStringLiteral("C0"));
     click("超级按钮_单个查询");
-    ASSERT_TRUE(waitUntil([this] { return !window->queryRunning(); }));
-    ASSERT_FALSE(window->resultCopies().lastResult.times.empty());
+    ASSERT_TRUE(waitUntil([this] { return !controllers->query.running(); }));
+    ASSERT_FALSE(lastResult.times.empty());
     importTyped("C1\nC2");
     runBatchToEnd();
-    ASSERT_EQ(window->resultCopies().batchRecords.size(), 2u);
+    ASSERT_EQ(controllers->batch.records().size(), 2u);
+    ASSERT_FALSE(lastResult.times.empty());
+    {
+        const std::lock_guard<std::mutex> lock(state->lock);
+        ASSERT_EQ(state->batchRows.size(), 2u);
+        ASSERT_FALSE(state->currentResult.times.empty());
+    }
 
     click("超级按钮_清空");
     EXPECT_EQ(batchRowCount(), 0);
     EXPECT_EQ(pane(1), QStringLiteral("待工作"));
     for (int p = 3; p <= 15; p += 2) EXPECT_EQ(pane(p), QString()) << p;
-    EXPECT_TRUE(window->resultCopies().batchRecords.empty());
-    EXPECT_TRUE(window->resultCopies().lastResult.times.empty());
-    EXPECT_TRUE(window->resultCopies().lastResult.contexts.empty());
-    EXPECT_EQ(window->resultCopies().lastResult.companyName, gbk("中通"));
-    EXPECT_TRUE(waitUntil([] {
-        const std::lock_guard<std::mutex> lock(queryLock);
-        return batchRows.empty() && currentResult.times.empty() && currentResult.contexts.empty();
+    EXPECT_TRUE(controllers->batch.records().empty());
+    EXPECT_TRUE(waitUntil([this] {
+        const std::lock_guard<std::mutex> lock(state->lock);
+        return state->batchRows.empty() && state->currentResult.times.empty() &&
+               state->currentResult.contexts.empty();
     }));
+    const std::lock_guard<std::mutex> lock(state->lock);
+    EXPECT_EQ(state->currentResult.companyName, gbk("中通"));
 }
 
 // Imports come back from their worker in any order and are appended in the
@@ -361,15 +369,15 @@ TEST_F(BatchImportTest, ImportsKeepTheirOrderAndAClearDropsThoseNotIn) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         click("超级按钮_清空");
-        window->importBoxText(first);
-        window->importBoxText(QStringLiteral("B"));
+        controllers->batch.importText(first);
+        controllers->batch.importText(QStringLiteral("B"));
         dropFiles({{"c.txt", "C\n"}});
-        const QStringList rows = batchColumn(1);
+        const QStringList rows = batchColumn(BatchColumn::Waybill);
         ASSERT_EQ(rows.size(), 50003);
         EXPECT_EQ(rows.mid(50000), (QStringList{"last-A", "B", "C"}));
     }
-    window->importBoxText(first);
-    window->importBoxText(QStringLiteral("B"));
+    controllers->batch.importText(first);
+    controllers->batch.importText(QStringLiteral("B"));
     click("超级按钮_清空");
     waitForImports();
     QTest::qWait(300);  // the workers of the dropped imports report meanwhile
@@ -405,10 +413,10 @@ TEST_F(StalledImportTest, AStalledReadIsGivenUpAndTheQueueGoesOn) {
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("73100000010009\n");
     file.close();
-    window->importDroppedFile(stalled);
+    controllers->batch.importFiles({stalled});
     dropFiles({{"after.txt", "73100000010001\n"}});
     importTyped("73100000010002");
-    EXPECT_EQ(batchColumn(1), (QStringList{"73100000010001", "73100000010002"}));
+    EXPECT_EQ(batchColumn(BatchColumn::Waybill), (QStringList{"73100000010001", "73100000010002"}));
     EXPECT_EQ(
         presenter.takeAll(),
         (std::vector<ShownMessage>{{unreadBox(stalled, QStringLiteral("读取超时（10 秒没有进展）"),
@@ -416,7 +424,7 @@ TEST_F(StalledImportTest, AStalledReadIsGivenUpAndTheQueueGoesOn) {
                                     QStringLiteral("导入运单"), MessageIcon::Error}}));
     release();
     QTest::qWait(300);  // the given-up reader reports meanwhile
-    EXPECT_EQ(batchColumn(1), (QStringList{"73100000010001", "73100000010002"}));
+    EXPECT_EQ(batchColumn(BatchColumn::Waybill), (QStringList{"73100000010001", "73100000010002"}));
     EXPECT_TRUE(presenter.takeAll().empty());
 }
 

@@ -38,40 +38,43 @@ TEST_F(BatchRunTest, RowsShowTheirOutcomeAndTheCountersAddUp) {
     EXPECT_FALSE(control("超级按钮_批量查询")->isEnabled());
     EXPECT_FALSE(control("超级按钮_清空")->isEnabled());
     EXPECT_TRUE(control("超级按钮_一键追踪")->isEnabled());
-    ASSERT_TRUE(waitUntil([this] { return !window->batchRunning(); }));
+    ASSERT_TRUE(waitUntil([this] { return !controllers->batch.running(); }));
     EXPECT_TRUE(control("超级按钮_批量查询")->isEnabled());
     EXPECT_TRUE(control("超级按钮_清空")->isEnabled());
 
-    EXPECT_EQ(batchColumn(2), (QStringList{"中通", "", "中通", "中通", "中通", "中通", "中通"}));
-    EXPECT_EQ(batchColumn(3),
+    EXPECT_EQ(batchColumn(BatchColumn::Company),
+              (QStringList{"中通", "", "中通", "中通", "中通", "中通", "中通"}));
+    EXPECT_EQ(batchColumn(BatchColumn::LatestStep),
               (QStringList{fromGbk(gbk(latestStep("S1", "【上海市】快件已签收"))),
                            QStringLiteral("无物流信息"), QStringLiteral(" "),
                            fromGbk(gbk(latestStep("B4", "派件员已派件，快件已签收"))),
                            fromGbk(gbk(latestStep("P5", "【上海市】快件正在派件"))),
                            fromGbk(gbk(latestStep("R6", "收件人拒收"))),
                            fromGbk(gbk(latestStep("J7", "快件异常，收件人拒收")))}));
-    EXPECT_EQ(batchColumn(4),
+    EXPECT_EQ(batchColumn(BatchColumn::Duration),
               (QStringList{"2天2时", "", "", "2天2时", "2天2时", "2天2时", "2天2时"}));
     EXPECT_EQ(pane(1), QStringLiteral("工作完成 "));
     // Every counter differs from its neighbours, so a pane written with
     // another's count shows.
     EXPECT_EQ(counterPanes(), (QStringList{"7", "2", "1", "1", "2", "1"}));
 
-    const ResultCopies& copies = window->resultCopies();
-    ASSERT_EQ(copies.batchRecords.size(), 7u);
+    const std::vector<BatchRow>& records = controllers->batch.records();
+    ASSERT_EQ(records.size(), 7u);
     const bool filled[] = {true, false, true, true, true, true, true};
     for (int r = 0; r < 7; ++r) {
         SCOPED_TRACE(r);
-        const BatchRow& record = copies.batchRecords[r];
-        EXPECT_EQ(record.waybillNumber, filled[r] ? toGbk(batchColumn(1)[r]) : "");
+        const BatchRow& record = records[r];
+        EXPECT_EQ(record.waybillNumber,
+                  filled[r] ? toGbk(batchColumn(BatchColumn::Waybill)[r]) : "");
         if (filled[r]) {
-            EXPECT_EQ(fromGbk(record.latestStepText), batchColumn(3)[r]);
+            EXPECT_EQ(fromGbk(record.latestStepText), batchColumn(BatchColumn::LatestStep)[r]);
         }
     }
-    EXPECT_EQ(copies.lastResult.contexts.front(), gbk("快件异常，收件人拒收 J7"));
-    const std::lock_guard<std::mutex> lock(queryLock);
-    ASSERT_EQ(batchRows.size(), 7u);
-    EXPECT_EQ(batchRows[3].historyText, copies.batchRecords[3].historyText);
+    ASSERT_FALSE(lastResult.contexts.empty());
+    EXPECT_EQ(lastResult.contexts.front(), gbk("快件异常，收件人拒收 J7"));
+    const std::lock_guard<std::mutex> lock(state->lock);
+    ASSERT_EQ(state->batchRows.size(), 7u);
+    EXPECT_EQ(state->batchRows[3].historyText, records[3].historyText);
 
     saveScreen("batch-run.png");
 }
@@ -92,10 +95,10 @@ TEST_F(BatchRunTest, SecondRunQueriesOnlyRowsWithoutCompany) {
     runBatchToEnd();
     const std::vector<std::string> seen = channel1Numbers();
     EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()), (std::set<std::string>{"T2", "T4"}));
-    EXPECT_EQ(batchColumn(3)[1], fromGbk(gbk(latestStep("T2", "派件中"))));
-    EXPECT_EQ(batchColumn(3)[3], QStringLiteral("无物流信息"));
+    EXPECT_EQ(batchColumn(BatchColumn::LatestStep)[1], fromGbk(gbk(latestStep("T2", "派件中"))));
+    EXPECT_EQ(batchColumn(BatchColumn::LatestStep)[3], QStringLiteral("无物流信息"));
     EXPECT_EQ(counterPanes(), (QStringList{"4", "0", "1", "0", "0", "1"}));
-    const std::vector<BatchRow>& records = window->resultCopies().batchRecords;
+    const std::vector<BatchRow>& records = controllers->batch.records();
     ASSERT_EQ(records.size(), 4u);
     EXPECT_EQ(records[0].waybillNumber, "T1");
     EXPECT_EQ(records[1].waybillNumber, "T2");
@@ -120,13 +123,13 @@ TEST_F(BatchRunTest, AChannelChosenDuringTheRunAppliesFromTheNextRow) {
     ASSERT_TRUE(waitUntil([this] { return !services.requests(FakeRoute::Detection).empty(); }));
     press("图片框_关于我们");
     press("标签_通道2");
-    ASSERT_TRUE(waitUntil([this] { return !window->batchRunning(); }));
+    ASSERT_TRUE(waitUntil([this] { return !controllers->batch.running(); }));
     EXPECT_EQ(channel1Numbers(), (std::vector<std::string>{"K1", "K1"}));
     std::vector<std::string> viaApi;
     for (const RecordedRequest& request : services.requests(FakeRoute::TrackingApi))
         viaApi.push_back(queryParameter(request.target, "Express"));
     EXPECT_EQ(viaApi, (std::vector<std::string>{"K2", "K3"}));
-    EXPECT_EQ(batchColumn(2), (QStringList{"中通", "中通快递", "中通快递"}));
+    EXPECT_EQ(batchColumn(BatchColumn::Company), (QStringList{"中通", "中通快递", "中通快递"}));
 }
 
 TEST_F(BatchRunTest, AnEmptyListStartsAndFinishesAtOnce) {
@@ -134,7 +137,7 @@ TEST_F(BatchRunTest, AnEmptyListStartsAndFinishesAtOnce) {
                       QStringLiteral("kept"));
     click("超级按钮_批量查询");
     EXPECT_EQ(pane(1), QStringLiteral("开始工作"));
-    ASSERT_TRUE(waitUntil([this] { return !window->batchRunning(); }));
+    ASSERT_TRUE(waitUntil([this] { return !controllers->batch.running(); }));
     EXPECT_EQ(pane(1), QStringLiteral("工作完成 "));
     EXPECT_EQ(pane(5), QStringLiteral("kept"));
     EXPECT_TRUE(services.allRequests().empty());
@@ -154,7 +157,8 @@ TEST_F(BatchRunTest, ASingleQueryDuringTheRunNeverInterleavesWithItsRows) {
     ASSERT_TRUE(waitUntil([this] { return !services.requests(FakeRoute::Detection).empty(); }));
     control<QLineEdit>("编辑框_运单号")->setText(QStringLiteral("SINGLE"));
     click("超级按钮_单个查询");
-    ASSERT_TRUE(waitUntil([this] { return !window->batchRunning() && !window->queryRunning(); }));
+    ASSERT_TRUE(waitUntil(
+        [this] { return !controllers->batch.running() && !controllers->query.running(); }));
 
     EXPECT_EQ(services.maxConcurrentRequests(), 1);
     const std::vector<std::string> seen = channel1Numbers();
@@ -164,7 +168,9 @@ TEST_F(BatchRunTest, ASingleQueryDuringTheRunNeverInterleavesWithItsRows) {
     EXPECT_GT(single, 0);
     EXPECT_LT(single, 8);
     for (int r = 0; r < 4; ++r)
-        EXPECT_EQ(batchColumn(3)[r], fromGbk(gbk(latestStep(numbers[r], "运输中")))) << r;
+        EXPECT_EQ(batchColumn(BatchColumn::LatestStep)[r],
+                  fromGbk(gbk(latestStep(numbers[r], "运输中"))))
+            << r;
     EXPECT_EQ(timeline.rowCount(), 2);
     EXPECT_TRUE(presenter.takeAll().empty());
 }

@@ -1,6 +1,7 @@
 // Fixture of the batch-tab and tracking-pass window tests: a main window on
-// the fake services with its own copy of follow.db, and helpers that drive
-// the modal import window, drop files on the batch list and wait for runs.
+// controllers of its own that ask the fake services, with its own copy of
+// follow.db, and helpers that drive the modal import window, drop files on
+// the batch list, read both lists and wait for runs.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,8 +12,11 @@
 #include <QDropEvent>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QPainter>
 #include <QScreen>
+#include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -20,7 +24,6 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 #include "core/query_state.h"
 #include "fake_tracking_services.h"
@@ -29,6 +32,8 @@
 #include "recording_presenter.h"
 #include "store/watch_store.h"
 #include "text/charset.h"
+#include "tracking/list_columns.h"
+#include "tracking/tracking_controllers.h"
 #include "ui/batch/import_window.h"
 #include "ui/desktop/parcel_notifier.h"
 #include "ui/desktop/window_shadow.h"
@@ -53,38 +58,81 @@ inline std::vector<FakeStep> stepsNaming(const std::string& number, const std::s
             {"2024-03-02 16:03:09", "快件已揽收 " + number}};
 }
 
-class BatchWindowTest : public ::testing::Test {
+// Returns whether `list` draws row `row` in bold. Each cell with a text is
+// painted by the list's delegate and compared with the same cell painted by
+// a plain delegate in the list's font and in that font made bold; a row is
+// drawn either wholly in bold or wholly in the list's font.
+inline bool drawnBold(const QAbstractItemView* list, int row) {
+    const QAbstractItemModel* rows = list->model();
+    QFont bold = list->font();
+    bold.setBold(true);
+    const QStyledItemDelegate plain;
+    int boldCells = 0;
+    int regularCells = 0;
+    for (int c = 0; c < rows->columnCount(); ++c) {
+        const QModelIndex cell = rows->index(row, c);
+        const QRect place = list->visualRect(cell);
+        if (cell.data().toString().trimmed().isEmpty() || place.isEmpty()) continue;
+        const auto paint = [&](const QAbstractItemDelegate& delegate, const QFont& font) {
+            QStyleOptionViewItem option;
+            option.initFrom(list->viewport());
+            option.widget = list;
+            option.rect = QRect(QPoint(0, 0), place.size());
+            option.font = font;
+            option.fontMetrics = QFontMetrics(font);
+            QImage picture(option.rect.size(), QImage::Format_ARGB32);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            delegate.paint(&painter, option, cell);
+            return picture;
+        };
+        const QImage shown = paint(*list->itemDelegate(), list->font());
+        const bool asBold = shown == paint(plain, bold);
+        const bool asRegular = shown == paint(plain, list->font());
+        EXPECT_NE(asBold, asRegular) << "row " << row << ", column " << c;
+        boldCells += asBold;
+        regularCells += asRegular;
+    }
+    EXPECT_TRUE(boldCells == 0 || regularCells == 0) << "row " << row << " is partly bold";
+    return boldCells > 0;
+}
+
+// The window on controllers and a store of its own (window_start.h), and
+// what the window's queries left: lastResult is currentResult as the last
+// query whose outcome reached the window (a single query, a batch row or a
+// pass row) left it, recorded from the controllers' signals.
+class BatchWindowTest : public ::testing::Test, public TestProgram {
   protected:
     void SetUp() override {
         ASSERT_TRUE(runDir.isValid());
         ASSERT_TRUE(placeShippedDatabase(runDir));
-        {
-            const std::lock_guard<std::mutex> lock(queryLock);
-            currentResult = TrackResult{};
-            batchRows.clear();
-        }
-        MainWindowContext context = startContext(services, runDir, presenter, timeline);
+        TrackingOptions options = startOptions(services, runDir);
+        if (readFile) options.readFile = readFile;
+        options.importStall = importStall;
+        options.clock = clock;
+        MainWindowContext context = startContext(runDir, presenter, timeline);
         context.shadow = &shadow;
         context.detailTimeline = &detailTimeline;
         context.notifier = notifier;
-        if (readFile) context.readFile = readFile;
-        context.importStall = importStall;
-        context.clock = clock;
-        window = std::make_unique<MainWindow>(std::move(context));
+        start(options, std::move(context), storeWaits);
+        recordLastResults();
         window->move(40, 30);
         window->show();
-        ASSERT_TRUE(waitUntil([this] { return window->startUpDone(); }));
+        ASSERT_TRUE(waitUntil([this] { return controllers->query.startPageFetched(); }));
         services.clearRequests();
     }
     void TearDown() override {
-        if (!window) return;
         // Runs still going would report to the next test's window.
-        EXPECT_TRUE(waitUntil([this] {
-            return !window->batchRunning() && !window->trackingPassRunning() &&
-                   !window->queryRunning();
-        }));
-        window.reset();
+        if (controllers) {
+            EXPECT_TRUE(waitUntil([this] { return !anythingRunning(); }));
+        }
+        close();
         QApplication::processEvents();
+    }
+
+    bool anythingRunning() const {
+        return controllers->batch.running() || controllers->watch.passRunning() ||
+               controllers->query.running();
     }
 
     template <typename T = QWidget>
@@ -100,13 +148,52 @@ class BatchWindowTest : public ::testing::Test {
     }
     QTreeView* batchList() const { return control<QTreeView>("超级列表框_批量查询"); }
     int batchRowCount() const { return batchList()->model()->rowCount(); }
+    // The text of one batch list cell as the list shows it; empty outside
+    // the list.
+    QString batchCell(int row, BatchColumn column) const {
+        return batchList()->model()->index(row, columnIndex(column)).data().toString();
+    }
     // Column `column` of every batch list row.
-    QStringList batchColumn(int column) const {
+    QStringList batchColumn(BatchColumn column) const {
         QStringList texts;
-        for (int r = 0; r < batchRowCount(); ++r) texts << window->batchCell(r, column);
+        for (int r = 0; r < batchRowCount(); ++r) texts << batchCell(r, column);
         return texts;
     }
-    QTreeWidget* watchList() const { return control<QTreeWidget>("超级列表框_关注列表"); }
+    QTreeView* watchList() const { return control<QTreeView>("超级列表框_关注列表"); }
+    int watchRowCount() const { return watchList()->model()->rowCount(); }
+    QString watchCell(int row, WatchColumn column) const {
+        return watchList()->model()->index(row, columnIndex(column)).data().toString();
+    }
+    // The row (from 0) of the watch list holding `number`; -1 when none does.
+    int watchRowOf(const std::string& number) const {
+        for (int r = 0; r < watchRowCount(); ++r)
+            if (watchCell(r, WatchColumn::Waybill) == QString::fromStdString(number)) return r;
+        return -1;
+    }
+    // Column `column` of the row holding `number`; "missing" when no row does.
+    QString watchCell(const std::string& number, WatchColumn column) const {
+        const int row = watchRowOf(number);
+        return row < 0 ? QStringLiteral("missing") : watchCell(row, column);
+    }
+    // Selects the watch list's row `row` as a click would: it becomes the
+    // current row and the selected one.
+    void selectWatchRow(int row) {
+        watchList()->setCurrentIndex(watchList()->model()->index(row, 0));
+    }
+    // Stores the number (company GBK) with its history in table 关注, as
+    // another copy of the program would; the list shows it once read anew.
+    void storeWatched(const std::string& company, const std::string& number,
+                      const std::string& history) {
+        EXPECT_EQ(store->addWatch(company, number, history).kind, WatchChange::Done) << number;
+    }
+    // Adds the numbers to table 关注 with a history naming each, and shows
+    // the list.
+    void watch(const std::vector<std::string>& numbers) {
+        for (const std::string& number : numbers)
+            storeWatched(gbk("圆通"), number,
+                         "{\"r\":[{\"time\":\"t\",\"context\":\"old " + number + "\"}]}");
+        showWatchList();
+    }
 
     // Clicks 导 入 and lets `inside` work on the import window while it is
     // open; returns once it closed. `inside` must close it.
@@ -122,7 +209,7 @@ class BatchWindowTest : public ::testing::Test {
     }
     // Waits until every import asked for is in the list.
     void waitForImports() {
-        ASSERT_TRUE(waitUntil([this] { return !window->importPending(); }));
+        ASSERT_TRUE(waitUntil([this] { return !controllers->batch.importPending(); }));
     }
     // Types `text` (UTF-8, lines ended by LF as the box keeps them) into the
     // import window and imports it.
@@ -157,13 +244,13 @@ class BatchWindowTest : public ::testing::Test {
 
     void runBatchToEnd() {
         click("超级按钮_批量查询");
-        ASSERT_TRUE(waitUntil([this] { return !window->batchRunning(); }));
+        ASSERT_TRUE(waitUntil([this] { return !controllers->batch.running(); }));
     }
     // Reloads the watch list from the table, as the watch icon does.
     void showWatchList() { press("图片框_特别关注"); }
     void runPassToEnd() {
         click("超级按钮_一键追踪");
-        ASSERT_TRUE(waitUntil([this] { return !window->trackingPassRunning(); }));
+        ASSERT_TRUE(waitUntil([this] { return !controllers->watch.passRunning(); }));
     }
     // The numbers of the channel-1 requests in arrival order (detection and
     // query of one number come as a pair).
@@ -206,5 +293,22 @@ class BatchWindowTest : public ::testing::Test {
     std::chrono::milliseconds importStall{10000};
     // The wall clock the window's 自动追踪 reads; empty: the system's.
     std::function<QDateTime()> clock;
-    std::unique_ptr<MainWindow> window;
+    // Set by a fixture before SetUp for the store's waits on a locked file.
+    WatchStoreWaits storeWaits;
+    TrackResult lastResult;
+
+  private:
+    void recordLastResults() {
+        lastResult = TrackResult{};
+        TrackingControllers& made = *controllers;
+        QObject::connect(&made.batch, &BatchController::rowDone, &made.batch,
+                         [this](const RowReport& report) { lastResult = report.result; });
+        QObject::connect(&made.watch, &WatchController::rowDone, &made.watch,
+                         [this](int, const RowReport& report) { lastResult = report.result; });
+        const auto fromQuery = [this, &query = made.query] {
+            lastResult = query.lastOutcome().result;
+        };
+        QObject::connect(&made.query, &SingleQueryController::finished, &made.query, fromQuery);
+        QObject::connect(&made.query, &SingleQueryController::failed, &made.query, fromQuery);
+    }
 };

@@ -4,11 +4,13 @@
 
 #include "form_place.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -80,20 +82,20 @@ QString summaryOf(const char* waybill, const char* company) {
         .arg(QString::fromUtf8(waybill), QString::fromUtf8(company));
 }
 
-struct DetailWindowFixture : ::testing::Test {
+struct DetailWindowFixture : ::testing::Test, TestProgram {
     void SetUp() override {
         ASSERT_TRUE(runDir.isValid());
         ASSERT_TRUE(placeShippedDatabase(runDir));
-        MainWindowContext context = startContext(services, runDir, presenter, mainTimeline);
+        MainWindowContext context = startContext(runDir, presenter, mainTimeline);
         context.detailTimeline = &detailTimeline;
         context.shadow = &shadow;
-        window = std::make_unique<MainWindow>(std::move(context));
+        start(startOptions(services, runDir), std::move(context));
         window->move(40, 30);
         window->show();
-        ASSERT_TRUE(waitFor([this] { return window->startUpDone(); }));
+        ASSERT_TRUE(waitFor([this] { return controllers->query.startPageFetched(); }));
     }
     void TearDown() override {
-        window.reset();
+        close();
         QApplication::processEvents();
     }
 
@@ -109,8 +111,8 @@ struct DetailWindowFixture : ::testing::Test {
     QLabel* textTemplate() const { return inDetail<QLabel>(QStringLiteral("标签列表状态")); }
     QWidget* carrier() const { return inDetail(QStringLiteral("图片框列表载体")); }
     QScrollBar* scrollBar() const { return inDetail<QScrollBar>(QStringLiteral("纵向滚动条1")); }
-    QTreeWidget* watchList() const {
-        return window->findChild<QTreeWidget*>(QStringLiteral("超级列表框_关注列表"));
+    QAbstractItemView* watchList() const {
+        return window->findChild<QAbstractItemView*>(QStringLiteral("超级列表框_关注列表"));
     }
     QAbstractItemView* batchList() const {
         return window->findChild<QAbstractItemView*>(QStringLiteral("超级列表框_批量查询"));
@@ -133,14 +135,19 @@ struct DetailWindowFixture : ::testing::Test {
         click("超级按钮_导入");
         ASSERT_TRUE(waitFor([this, rows] { return batchList()->model()->rowCount() == rows; }));
         click("超级按钮_批量查询");
-        ASSERT_TRUE(waitFor([this] { return !window->batchRunning(); }));
+        ASSERT_TRUE(waitFor([this] { return !controllers->batch.running(); }));
     }
 
+    // Stores the number with its history in table 关注, as another copy of
+    // the program would.
+    void storeWatched(const char* waybill, const char* company, const std::string& history) {
+        EXPECT_EQ(store->addWatch(gbk(company), waybill, history).kind, WatchChange::Done)
+            << waybill;
+    }
     // Stores the number with its history and reloads the watch list through
     // the watch icon.
     void watch(const char* waybill, const char* company, const std::string& history) {
-        addWatch(gbk(company), waybill, history, presenter);
-        presenter.takeAll();
+        storeWatched(waybill, company, history);
         QTest::mousePress(window->findChild<QWidget*>(QStringLiteral("图片框_特别关注")),
                           Qt::LeftButton);
     }
@@ -184,7 +191,6 @@ struct DetailWindowFixture : ::testing::Test {
     TimelineList mainTimeline;
     TimelineList detailTimeline;
     WindowShadow shadow;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(DetailWindowFixture, OpensFromTheWatchListWithItsFormAndShadow) {
@@ -287,8 +293,7 @@ TEST_F(DetailWindowFixture, SummaryIsWrittenOnlyForTwoStepsOrMore) {
                    {"ST1", "申通快递", 1},
                    {"YD2", "韵达快递", 2}};
     for (const auto& w : watched)
-        addWatch(gbk(w.company), w.waybill, buildHistoryText(stepsOf(w.waybill, w.steps)),
-                 presenter);
+        storeWatched(w.waybill, w.company, buildHistoryText(stepsOf(w.waybill, w.steps)));
     watch("EMS0", "EMS", "{}");
 
     const struct {
@@ -324,8 +329,7 @@ TEST_F(DetailWindowFixture, ScrollBarFollowsTheRowCount) {
         {"S7", 7, true, 248, 960}, {"S1", 1, false, 1, 712},
     };
     for (const auto& c : cases)
-        addWatch(gbk("中通快递"), c.waybill, buildHistoryText(stepsOf(c.waybill, c.steps)),
-                 presenter);
+        storeWatched(c.waybill, "中通快递", buildHistoryText(stepsOf(c.waybill, c.steps)));
     watch("END", "中通快递", "{}");
     for (int row = 0; row < static_cast<int>(std::size(cases)); ++row) {
         const auto& c = cases[row];
@@ -366,7 +370,7 @@ TEST_F(DetailWindowFixture, ReverseTwiceRestoresTheOrderAndKeepsTheScrollPositio
 }
 
 TEST_F(DetailWindowFixture, ARequestWhileOpenShowsTheNewHistoryAtTheTop) {
-    addWatch(gbk("中通快递"), "L7", buildHistoryText(stepsOf("L7", 7)), presenter);
+    storeWatched("L7", "中通快递", buildHistoryText(stepsOf("L7", 7)));
     watch("M6", "圆通速递", buildHistoryText(stepsOf("M6", 6)));
     ASSERT_NO_FATAL_FAILURE(openWatched(0));
     scrollBar()->setValue(200);
@@ -417,12 +421,12 @@ TEST_F(DetailWindowFixture, WatchListWithoutASelectionAsksForOne) {
 // A history that is missing or empty changes nothing; one that is not JSON
 // shows no rows and leaves the summary line as it was.
 TEST_F(DetailWindowFixture, StoredHistoriesThatShowNothing) {
-    addWatch(gbk("中通快递"), "G3", buildHistoryText(stepsOf("G3", 3)), presenter);
-    addWatch(gbk("中通快递"), "EMPTY", "", presenter);
-    addWatch(gbk("中通快递"), "GONE", buildHistoryText(stepsOf("GONE", 2)), presenter);
+    storeWatched("G3", "中通快递", buildHistoryText(stepsOf("G3", 3)));
+    storeWatched("EMPTY", "中通快递", "");
+    storeWatched("GONE", "中通快递", buildHistoryText(stepsOf("GONE", 2)));
     watch("BAD", "中通快递", "no history at all");
-    removeWatch("GONE", presenter);  // the list still shows it
-    presenter.takeAll();
+    // Removed by another copy of the program: the list still shows it.
+    ASSERT_EQ(store->removeWatch("GONE").kind, WatchChange::Done);
     ASSERT_NO_FATAL_FAILURE(openWatched(0));
 
     const struct {
@@ -445,7 +449,7 @@ TEST_F(DetailWindowFixture, TheMainTimelineIsNeverChanged) {
     window->findChild<QLineEdit*>(QStringLiteral("编辑框_运单号"))->setText("ZT7001");
     QTest::mouseClick(window->findChild<QWidget*>(QStringLiteral("超级按钮_单个查询")),
                       Qt::LeftButton);
-    ASSERT_TRUE(waitFor([this] { return !window->queryRunning(); }));
+    ASSERT_TRUE(waitFor([this] { return !controllers->query.running(); }));
     auto* mainTime = window->findChild<QLabel*>(QStringLiteral("标签列表时间1"));
     auto* mainSummary = window->findChild<QLabel*>(QStringLiteral("标签_单个查询_简要"));
     ASSERT_EQ(mainTimeline.rowCount(), 2);
@@ -460,8 +464,9 @@ TEST_F(DetailWindowFixture, TheMainTimelineIsNeverChanged) {
     EXPECT_EQ(mainSummary->text(), queried);
 }
 
-// The detail handlers read the window's own copies, so a request is served
-// while a query holds the query lock.
+// The detail handlers read the controllers' copies of the records and
+// follow.db, never the query state, so a request is served while a query
+// holds the query lock.
 TEST_F(DetailWindowFixture, OpensWhileASingleQueryRuns) {
     watch("W3", "中通快递", buildHistoryText(stepsOf("W3", 3)));
     services.setFaultDelay(3s);
@@ -471,9 +476,9 @@ TEST_F(DetailWindowFixture, OpensWhileASingleQueryRuns) {
                       Qt::LeftButton);
     ASSERT_TRUE(waitFor([this] { return !services.requests(FakeRoute::TrackingQuery).empty(); }));
     ASSERT_NO_FATAL_FAILURE(openWatched(0));
-    EXPECT_TRUE(window->queryRunning());
+    EXPECT_TRUE(controllers->query.running());
     expectShows(stepsOf("W3", 3));
-    EXPECT_TRUE(waitFor([this] { return !window->queryRunning(); }));
+    EXPECT_TRUE(waitFor([this] { return !controllers->query.running(); }));
 }
 
 // The window keeps the steps it was given: queries that run after it opened
@@ -488,7 +493,7 @@ TEST_F(DetailWindowFixture, ReverseAndShowingAgainUseOnlyTheWindowsOwnSteps) {
     services.setStepsForNumber("S4", answered(stepsOf("S4", 4)));
     window->findChild<QLineEdit*>(QStringLiteral("编辑框_运单号"))->setText("S4");
     click("超级按钮_单个查询");
-    ASSERT_TRUE(waitFor([this] { return !window->queryRunning(); }));
+    ASSERT_TRUE(waitFor([this] { return !controllers->query.running(); }));
 
     QTest::mouseClick(inDetail(QStringLiteral("超级按钮倒序")), Qt::LeftButton);
     ASSERT_EQ(detailTimeline.rowCount(), 3);
@@ -508,7 +513,7 @@ TEST_F(DetailWindowFixture, BatchRowsShowTheirOwnRecord) {
         services.setStepsForNumber(number, answered(stepsOf(number, steps)));
     services.setFaultForNumber("F0", FakeFault::HttpError);
     importAndRun("B3\nB1\nF0");
-    ASSERT_EQ(window->batchCell(2, 2), QString());
+    ASSERT_EQ(controllers->batch.model().cellText(2, BatchColumn::Company), "");
 
     doubleClick(batchList(), -1);  // no row selected
     doubleClick(batchList(), 2);   // a row without company
@@ -538,7 +543,7 @@ TEST_F(DetailWindowFixture, BatchRowsShowTheirOwnRecord) {
 
     watch("W4", "中通快递", "{}");
     click("超级按钮_一键追踪");
-    ASSERT_TRUE(waitFor([this] { return !window->trackingPassRunning(); }));
+    ASSERT_TRUE(waitFor([this] { return !controllers->watch.passRunning(); }));
     expectRequests({{0, "B3", 3, summaryOf("B3", "中通")}, {3, "N2", 2, summaryOf("N2", "中通")}});
     EXPECT_TRUE(presenter.takeAll().empty());
 }

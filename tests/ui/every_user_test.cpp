@@ -7,19 +7,23 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <functional>
 #include <memory>
 
 #include "core/query_state.h"
 #include "fake_tracking_services.h"
 #include "recording_presenter.h"
+#include "text/charset.h"
 #include "ui/common/fonts.h"
 #include "ui/desktop/keyboard_navigation.h"
 #include "ui/shell/main_window.h"
+#include "ui/widgets/picture_box.h"
 #include "ui/widgets/text_fit.h"
 #include "ui/widgets/timeline_list.h"
 #include "window_start.h"
@@ -34,18 +38,18 @@ bool waitFor(const std::function<bool()>& done) {
     return done();
 }
 
-struct EveryUserFixture : ::testing::Test {
+struct EveryUserFixture : ::testing::Test, TestProgram {
     void SetUp() override {
         ASSERT_TRUE(runDir.isValid());
         ASSERT_TRUE(placeShippedDatabase(runDir));
-        window = std::make_unique<MainWindow>(startContext(services, runDir, presenter, timeline));
+        start(startOptions(services, runDir), startContext(runDir, presenter, timeline));
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-        ASSERT_TRUE(waitFor([this] { return window->startUpDone(); }));
+        ASSERT_TRUE(waitFor([this] { return controllers->query.startPageFetched(); }));
     }
     void TearDown() override {
-        window.reset();
+        close();
         QApplication::processEvents();
     }
 
@@ -65,7 +69,6 @@ struct EveryUserFixture : ::testing::Test {
     FakeTrackingServices services;
     RecordingPresenter presenter;
     TimelineList timeline;
-    std::unique_ptr<MainWindow> window;
 };
 
 QString accessibleName(QObject* object) {
@@ -162,13 +165,21 @@ TEST_F(EveryUserFixture, PageKeysPressTheIconsFromLeftToRight) {
     EXPECT_EQ(page(), 3);
 }
 
+// The list shows what follow.db holds each time the page is shown, rows
+// another copy of the program added and none it removed.
 TEST_F(EveryUserFixture, WatchPageKeyReloadsTheListAsTheIconDoes) {
-    auto* list = control<QTreeWidget>("超级列表框_关注列表");
+    const QAbstractItemModel* rows = control<QTreeView>("超级列表框_关注列表")->model();
     key(window.get(), Qt::Key_3, Qt::ControlModifier);
-    ASSERT_EQ(list->topLevelItemCount(), 0);
-    list->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("stale")}));
+    ASSERT_EQ(rows->rowCount(), 0);
+    ASSERT_EQ(store->addWatch(gbk("中通快递"), "7301", "{}").kind, WatchChange::Done);
+    ASSERT_EQ(rows->rowCount(), 0);
     key(window.get(), Qt::Key_3, Qt::ControlModifier);
-    EXPECT_EQ(list->topLevelItemCount(), 0);
+    ASSERT_EQ(rows->rowCount(), 1);
+    ASSERT_EQ(store->removeWatch("7301").kind, WatchChange::Done);
+    ASSERT_EQ(rows->rowCount(), 1);
+    key(window.get(), Qt::Key_3, Qt::ControlModifier);
+    EXPECT_EQ(rows->rowCount(), 0);
+    EXPECT_TRUE(presenter.takeAll().empty());
 }
 
 TEST_F(EveryUserFixture, ChannelChoicesTakeTheFocusAndActOnSpaceAndEnter) {
@@ -178,10 +189,10 @@ TEST_F(EveryUserFixture, ChannelChoicesTakeTheFocusAndActOnSpaceAndEnter) {
     EXPECT_TRUE(second->focusPolicy() & Qt::TabFocus);
     second->setFocus(Qt::TabFocusReason);
     key(second, Qt::Key_Space);
-    EXPECT_EQ(selectedChannel.load(), 2);
+    EXPECT_EQ(state->channel(), 2);
     third->setFocus(Qt::TabFocusReason);
     key(third, Qt::Key_Return);
-    EXPECT_EQ(selectedChannel.load(), 3);
+    EXPECT_EQ(state->channel(), 3);
     EXPECT_TRUE(third->isChecked());
     EXPECT_FALSE(second->isChecked());
     control<QAbstractButton>("查询通道_1")->click();
@@ -232,8 +243,9 @@ TEST(CaptionsFit, NoLabelCutsItsTextInAnyInstalledCjkFont) {
         FakeTrackingServices services;
         RecordingPresenter presenter;
         TimelineList timeline;
-        MainWindow window(startContext(services, runDir, presenter, timeline));
-        for (QLabel* label : window.findChildren<QLabel*>()) {
+        TestProgram program;
+        program.start(startOptions(services, runDir), startContext(runDir, presenter, timeline));
+        for (QLabel* label : program.window->findChildren<QLabel*>()) {
             if (label->parentWidget() &&
                 label->parentWidget()->objectName().startsWith(QStringLiteral("状态条1")))
                 continue;  // panes take texts of runs; their widths are fixed
@@ -277,11 +289,11 @@ namespace {
 TEST_F(EveryUserFixture, EnterOnTheWatchListOpensItsCurrentRow) {
     control<QLineEdit>("编辑框_运单号")->setText(QStringLiteral("7300"));
     control<QPushButton>("超级按钮_单个查询")->click();
-    ASSERT_TRUE(waitFor([this] { return !window->queryRunning(); }));
+    ASSERT_TRUE(waitFor([this] { return !controllers->query.running(); }));
     control<PictureBox>("标签_特别关注")->press();
     key(window.get(), Qt::Key_3, Qt::ControlModifier);
-    auto* list = control<QTreeWidget>("超级列表框_关注列表");
-    ASSERT_EQ(list->topLevelItemCount(), 1);
+    auto* list = control<QTreeView>("超级列表框_关注列表");
+    ASSERT_EQ(list->model()->rowCount(), 1);
     list->setFocus(Qt::TabFocusReason);
     list->setCurrentIndex(list->model()->index(0, 0));
     list->selectionModel()->clearSelection();

@@ -91,26 +91,16 @@ class ListCommandsTest : public BatchWindowTest {
     void watchWith(const char* company, const std::string& number, const std::string& step) {
         std::string quoted;
         for (const char c : step) quoted += c == '"' ? std::string("\\\"") : std::string(1, c);
-        addWatch(gbk(company), number,
-                 gbk("{\"r\":[{\"time\":\"t\",\"context\":\"" + quoted + "\"}]}"), presenter);
-        presenter.takeAll();
+        storeWatched(gbk(company), number,
+                     gbk("{\"r\":[{\"time\":\"t\",\"context\":\"" + quoted + "\"}]}"));
         showWatchList();
     }
-    // Adds the numbers to table 关注 with a history naming each, and shows
-    // the list.
-    void watch(const std::vector<std::string>& numbers) {
-        for (const std::string& number : numbers)
-            addWatch(gbk("圆通"), number,
-                     "{\"r\":[{\"time\":\"t\",\"context\":\"old " + number + "\"}]}", presenter);
-        presenter.takeAll();
-        showWatchList();
-    }
-    QTreeWidgetItem* watchRow(const std::string& number) const {
-        for (int i = 0; i < watchList()->topLevelItemCount(); ++i)
-            if (watchList()->topLevelItem(i)->text(3) == QString::fromStdString(number))
-                return watchList()->topLevelItem(i);
-        ADD_FAILURE() << number << " is not in the watch list";
-        return nullptr;
+    // The row (from 0) of the watch list holding `number`; a failure and -1
+    // when none does.
+    int watchRow(const std::string& number) const {
+        const int row = watchRowOf(number);
+        if (row < 0) ADD_FAILURE() << number << " is not in the watch list";
+        return row;
     }
     // Puts the keyboard focus on `widget` in the active main window.
     void focus(QWidget* widget) {

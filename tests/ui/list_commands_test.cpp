@@ -28,13 +28,13 @@ TEST_F(ListCommandsTest, EnterInTheWaybillBoxDoesWhatTheQueryButtonDoes) {
             services.clearRequests();
             if (byEnter) {
                 QTest::keyClick(box, Qt::Key_Return);
-                EXPECT_EQ(window->queryRunning(), number[0] != '\0');
+                EXPECT_EQ(controllers->query.running(), number[0] != '\0');
                 // A second Enter while the query runs adds nothing.
-                if (window->queryRunning()) QTest::keyClick(box, Qt::Key_Enter);
+                if (controllers->query.running()) QTest::keyClick(box, Qt::Key_Enter);
             } else {
                 click("超级按钮_单个查询");
             }
-            ASSERT_TRUE(waitUntil([this] { return !window->queryRunning(); }));
+            ASSERT_TRUE(waitUntil([this] { return !controllers->query.running(); }));
             QString boxes;
             for (const auto& shown : presenter.takeAll()) boxes += shown.text + u'|' + shown.title;
             outcomes.push_back(control<QLabel>("标签_单个查询_简要")->text() + u'/' + boxes + u'/' +
@@ -64,7 +64,7 @@ TEST_F(ListCommandsTest, PasteAppendsWhatTheImportWindowWould) {
         click("超级按钮_清空");
         importTyped("X");
         importTyped(c.text.toStdString());
-        const QStringList imported = batchColumn(1);
+        const QStringList imported = batchColumn(BatchColumn::Waybill);
         for (const bool byKey : {true, false}) {
             click("超级按钮_清空");
             importTyped("X");
@@ -76,7 +76,7 @@ TEST_F(ListCommandsTest, PasteAppendsWhatTheImportWindowWould) {
                 EXPECT_TRUE(useMenu(batchList(), QStringLiteral("粘贴导入")));
             }
             waitForImports();
-            EXPECT_EQ(batchColumn(1), imported) << (byKey ? "Ctrl+V" : "menu");
+            EXPECT_EQ(batchColumn(BatchColumn::Waybill), imported) << (byKey ? "Ctrl+V" : "menu");
             EXPECT_EQ(pane(3), QString::number(imported.size()));
             EXPECT_EQ(pane(1), QStringLiteral("导入成功"));
         }
@@ -94,7 +94,7 @@ TEST_F(ListCommandsTest, PastesWaitForTheImportsBeforeThem) {
     for (const bool byKey : {true, false}) {
         SCOPED_TRACE(byKey ? "Ctrl+V" : "menu");
         click("超级按钮_清空");
-        window->importBoxText(big);
+        controllers->batch.importText(big);
         QApplication::clipboard()->setText(QStringLiteral("P1\r\nP2"));
         if (byKey) {
             focus(batchList());
@@ -102,9 +102,9 @@ TEST_F(ListCommandsTest, PastesWaitForTheImportsBeforeThem) {
         } else {
             EXPECT_TRUE(useMenu(batchList(), QStringLiteral("粘贴导入")));
         }
-        EXPECT_FALSE(batchColumn(1).contains(QStringLiteral("P1")));
+        EXPECT_FALSE(batchColumn(BatchColumn::Waybill).contains(QStringLiteral("P1")));
         waitForImports();
-        const QStringList rows = batchColumn(1);
+        const QStringList rows = batchColumn(BatchColumn::Waybill);
         ASSERT_EQ(rows.size(), 50003);
         EXPECT_EQ(rows.mid(50000), (QStringList{"last-A", "P1", "P2"}));
         EXPECT_EQ(pane(3), QStringLiteral("50003"));
@@ -123,8 +123,10 @@ TEST_F(ListCommandsTest, CopyGivesTheNumberOrTheWholeTable) {
         QAbstractItemView* list;
         int numberColumn;
         const char* shot;
-    } lists[] = {{"batch list", "图片框_批量查询", batchList(), 1, "menu-batch.png"},
-                 {"watch list", "图片框_特别关注", watchList(), 3, "menu-watch.png"}};
+    } lists[] = {{"batch list", "图片框_批量查询", batchList(), columnIndex(BatchColumn::Waybill),
+                  "menu-batch.png"},
+                 {"watch list", "图片框_特别关注", watchList(), columnIndex(WatchColumn::Waybill),
+                  "menu-watch.png"}};
     for (const auto& l : lists) {
         SCOPED_TRACE(l.what);
         press(l.pageIcon);
@@ -153,7 +155,7 @@ TEST_F(ListCommandsTest, CopyGivesTheNumberOrTheWholeTable) {
         }
     }
     // Changed with the import rules: a line with a note gives its waybill.
-    EXPECT_EQ(window->batchCell(1, 1), QStringLiteral("73100000010002"));
+    EXPECT_EQ(batchCell(1, BatchColumn::Waybill), QStringLiteral("73100000010002"));
 }
 
 // 取件信息 follows 备注 with each parcel's code and place, as wide as its
@@ -166,36 +168,39 @@ TEST_F(ListCommandsTest, WatchListShowsAndCopiesThePickupInformation) {
               "派件员电话13800000000");
     watchWith("圆通", "P2", "已到达自提点，提货码A12-3-4567");
     watchWith("韵达", "P3", "快件已到达【杭州转运中心】，运单号 4300012345678");
-    QTreeWidget* list = watchList();
-    ASSERT_EQ(list->columnCount(), 7);
-    EXPECT_EQ(list->headerItem()->text(5), QStringLiteral("备注"));
-    EXPECT_EQ(list->headerItem()->text(6), QStringLiteral("取件信息"));
+    QTreeView* list = watchList();
+    const int pickup = columnIndex(WatchColumn::Pickup);
+    ASSERT_EQ(list->model()->columnCount(), 7);
+    EXPECT_EQ(list->model()->headerData(columnIndex(WatchColumn::Name), Qt::Horizontal),
+              QStringLiteral("备注"));
+    EXPECT_EQ(list->model()->headerData(pickup, Qt::Horizontal), QStringLiteral("取件信息"));
     const QString shown[] = {QStringLiteral("8-2-3015 · 菜鸟驿站（幸福里店）"),
                              QStringLiteral("A12-3-4567 · 自提点"), QString()};
     for (int r = 0; r < 3; ++r) {
-        EXPECT_EQ(list->topLevelItem(r)->text(6), shown[r]) << r;
-        EXPECT_GE(list->columnWidth(6), list->fontMetrics().horizontalAdvance(shown[r])) << r;
+        EXPECT_EQ(watchCell(r, WatchColumn::Pickup), shown[r]) << r;
+        EXPECT_GE(list->columnWidth(pickup), list->fontMetrics().horizontalAdvance(shown[r])) << r;
     }
     EXPECT_EQ(list->horizontalScrollBar()->maximum(), 0);
-    EXPECT_LE(list->header()->sectionViewportPosition(6) + list->columnWidth(6),
+    EXPECT_LE(list->header()->sectionViewportPosition(pickup) + list->columnWidth(pickup),
               list->viewport()->width());
-    EXPECT_GT(list->columnWidth(4), 200);  // 运单状态 keeps room for a step
+    // 运单状态 keeps room for a step.
+    EXPECT_GT(list->columnWidth(columnIndex(WatchColumn::LatestStep)), 200);
     shoot("watch-pickup-column.png");
 
     QApplication::clipboard()->setText(QStringLiteral("before"));
     EXPECT_FALSE(useMenu(list, QStringLiteral("复制取件码")));  // nothing selected
-    list->setCurrentItem(watchRow("P1"));
+    selectWatchRow(watchRow("P1"));
     EXPECT_TRUE(useMenu(list, QStringLiteral("复制取件码"), true, "menu-watch-pickup.png"));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("8-2-3015"));
     EXPECT_TRUE(useMenu(list, QStringLiteral("复制派件员电话")));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("13800000000"));
 
-    list->setCurrentItem(watchRow("P2"));
+    selectWatchRow(watchRow("P2"));
     EXPECT_FALSE(menuEntries(list).contains(QStringLiteral("复制派件员电话")));
     EXPECT_TRUE(useMenu(list, QStringLiteral("复制取件码")));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("A12-3-4567"));
 
-    list->setCurrentItem(watchRow("P3"));
+    selectWatchRow(watchRow("P3"));
     EXPECT_FALSE(useMenu(list, QStringLiteral("复制取件码")));
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("A12-3-4567"));
 }
@@ -268,9 +273,9 @@ TEST_F(ListCommandsTest, ExportedCsvReadsBackAsTheList) {
         EXPECT_TRUE(file.readAll().startsWith("\xEF\xBB\xBF"));
         EXPECT_EQ(readCsv(path), shownTable(l.list, true));
     }
-    EXPECT_EQ(window->batchCell(3, 1), QStringLiteral("+12345678"));
-    EXPECT_EQ(watchRow("0012345678")->text(2), QStringLiteral("中通,\"快\"递 1"));
-    EXPECT_EQ(watchRow("73100000010001000123")->text(2), QStringLiteral("=1+1"));
+    EXPECT_EQ(batchCell(3, BatchColumn::Waybill), QStringLiteral("+12345678"));
+    EXPECT_EQ(watchCell("0012345678", WatchColumn::Company), QStringLiteral("中通,\"快\"递 1"));
+    EXPECT_EQ(watchCell("73100000010001000123", WatchColumn::Company), QStringLiteral("=1+1"));
     EXPECT_TRUE(presenter.takeAll().empty());
 }
 

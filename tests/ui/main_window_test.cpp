@@ -10,10 +10,12 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <functional>
 #include <memory>
 
@@ -24,9 +26,10 @@
 #include "qt_printers.h"
 #include "recording_presenter.h"
 #include "sqlite_write_lock.h"
-#include "store/watch_database.h"
+#include "store/sqlite_database.h"
 #include "store/watch_store.h"
 #include "text/charset.h"
+#include "tracking/list_columns.h"
 #include "ui/desktop/window_shadow.h"
 #include "ui/widgets/status_panes.h"
 #include "ui/widgets/timeline_list.h"
@@ -73,10 +76,10 @@ class PaintCounter : public QObject {
     std::function<void()> onPaint_;
 };
 
-struct MainWindowFixture : ::testing::Test {
+struct MainWindowFixture : ::testing::Test, TestProgram {
     void SetUp() override { ASSERT_NO_FATAL_FAILURE(openWindow(true)); }
     void TearDown() override {
-        window.reset();
+        close();
         QApplication::processEvents();
     }
 
@@ -86,12 +89,12 @@ struct MainWindowFixture : ::testing::Test {
             ASSERT_TRUE(placeShippedDatabase(runDir));
         }
         services.setSteps(kFourSteps);
-        MainWindowContext context = startContext(services, runDir, presenter, timeline);
+        MainWindowContext context = startContext(runDir, presenter, timeline);
         context.shadow = &shadow;
-        window = std::make_unique<MainWindow>(std::move(context));
+        start(startOptions(services, runDir), std::move(context));
         window->move(40, 30);
         window->show();
-        ASSERT_TRUE(waitFor([this] { return window->startUpDone(); }));
+        ASSERT_TRUE(waitFor([this] { return controllers->query.startPageFetched(); }));
     }
 
     template <typename T = QWidget>
@@ -118,14 +121,24 @@ struct MainWindowFixture : ::testing::Test {
     void query(const QString& number) {
         edit()->setText(number);
         click(QStringLiteral("超级按钮_单个查询"));
-        ASSERT_TRUE(waitFor([this] { return !window->queryRunning(); }));
+        ASSERT_TRUE(waitFor([this] { return !controllers->query.running(); }));
     }
 
     std::vector<std::string> storedWaybills() {
         std::vector<std::string> waybills;
-        if (auto rows = readWatchList())
+        if (auto rows = store->readWatchList())
             for (const WatchListRow& row : *rows) waybills.push_back(row.waybill);
         return waybills;
+    }
+    // Stores the number in table 关注, as another copy of the program would.
+    void storeWatched(const char* company, const std::string& number) {
+        EXPECT_EQ(store->addWatch(gbk(company), number, "{}").kind, WatchChange::Done) << number;
+    }
+    QTreeView* watchList() const {
+        return control<QTreeView>(QStringLiteral("超级列表框_关注列表"));
+    }
+    QString watchCell(int row, WatchColumn column) const {
+        return watchList()->model()->index(row, columnIndex(column)).data().toString();
     }
 
     QTemporaryDir runDir;
@@ -134,7 +147,6 @@ struct MainWindowFixture : ::testing::Test {
     TimelineList timeline;
     // Shown as under a compositor: the offscreen platform has none.
     WindowShadow shadow{[](const QWidget*) { return true; }};
-    std::unique_ptr<MainWindow> window;
 };
 
 const QColor kFollowed(255, 80, 128);
@@ -144,12 +156,12 @@ TEST_F(MainWindowFixture, StartsOnTheBatchPageWithTheFormLayout) {
     EXPECT_EQ(window->size(), QSize(1000, 625));
     EXPECT_TRUE(window->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(control<QStackedWidget>(QStringLiteral("高级选择夹1"))->currentIndex(), 0);
-    EXPECT_EQ(selectedChannel.load(), 1);
+    EXPECT_EQ(state->channel(), 1);
     EXPECT_TRUE(presenter.takeAll().empty());
     EXPECT_EQ(services.requests(FakeRoute::StartPage).size(), 1u);
     {
-        std::lock_guard lock(queryLock);
-        EXPECT_EQ(csrfTokenValue, services.csrfToken());
+        std::lock_guard lock(state->lock);
+        EXPECT_EQ(state->csrfToken, services.csrfToken());
     }
 
     const struct {
@@ -297,23 +309,25 @@ TEST_F(MainWindowFixture, MinimiseButtonMinimisesAndHidesTheShadow) {
 }
 
 TEST_F(MainWindowFixture, WatchIconReloadsTheList) {
-    auto* list = control<QTreeWidget>(QStringLiteral("超级列表框_关注列表"));
+    QTreeView* list = watchList();
+    const QAbstractItemModel* rows = list->model();
     press(QStringLiteral("图片框_特别关注"));
-    EXPECT_EQ(list->topLevelItemCount(), 0);
-    addWatch(gbk("中通快递"), "ZT100", "{}", presenter);
-    addWatch(gbk("圆通速递"), "YT200", "{}", presenter);
-    presenter.takeAll();
-    EXPECT_EQ(list->topLevelItemCount(), 0);
+    EXPECT_EQ(rows->rowCount(), 0);
+    storeWatched("中通快递", "ZT100");
+    storeWatched("圆通速递", "YT200");
+    EXPECT_TRUE(presenter.takeAll().empty());
+    EXPECT_EQ(rows->rowCount(), 0);
     press(QStringLiteral("图片框_特别关注"));
-    ASSERT_EQ(list->topLevelItemCount(), 2);
-    EXPECT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("2"));
-    EXPECT_EQ(list->topLevelItem(1)->text(2), QStringLiteral("圆通速递"));
-    EXPECT_EQ(list->topLevelItem(1)->text(3), QStringLiteral("YT200"));
-    EXPECT_EQ(list->topLevelItem(1)->text(4), QStringLiteral(" "));
-    EXPECT_EQ(list->headerItem()->text(4), QStringLiteral("运单状态"));
+    ASSERT_EQ(rows->rowCount(), 2);
+    EXPECT_EQ(watchCell(1, WatchColumn::Serial), QStringLiteral("2"));
+    EXPECT_EQ(watchCell(1, WatchColumn::Company), QStringLiteral("圆通速递"));
+    EXPECT_EQ(watchCell(1, WatchColumn::Waybill), QStringLiteral("YT200"));
+    EXPECT_EQ(watchCell(1, WatchColumn::LatestStep), QStringLiteral(" "));
+    EXPECT_EQ(rows->headerData(columnIndex(WatchColumn::LatestStep), Qt::Horizontal),
+              QStringLiteral("运单状态"));
     // 运单状态 takes what the other columns leave, so none is out of view.
     int widths = 0;
-    for (int c = 0; c < list->columnCount(); ++c) widths += list->columnWidth(c);
+    for (int c = 0; c < rows->columnCount(); ++c) widths += list->columnWidth(c);
     EXPECT_EQ(widths, list->viewport()->width());
 }
 
@@ -332,7 +346,7 @@ TEST_F(MainWindowFixture, ChannelButtonsAndLabelsKeepOneChannelChecked) {
         SCOPED_TRACE(c.control);
         const QString name = QString::fromUtf8(c.control);
         c.isLabel ? press(name) : click(name);
-        EXPECT_EQ(selectedChannel.load(), c.channel);
+        EXPECT_EQ(state->channel(), c.channel);
         for (int n = 1; n <= 3; ++n)
             EXPECT_EQ(control<QAbstractButton>(QStringLiteral("查询通道_%1").arg(n))->isChecked(),
                       n == c.channel)
@@ -356,9 +370,10 @@ TEST_F(MainWindowFixture, SingleQueryFillsTheTimelineAndTheCaption) {
         EXPECT_FALSE(text->isHidden());
     }
     EXPECT_EQ(summary()->text(), QStringLiteral("运单号：ZT7001 / 快递公司：中通"));
-    EXPECT_TRUE(fromGbk(historyText)
-                    .startsWith(QStringLiteral("{\"r\":[{\"time\":\"2024-03-04 18:20:00\"")))
-        << historyText;
+    const std::string& history = controllers->query.historyText();
+    EXPECT_TRUE(
+        fromGbk(history).startsWith(QStringLiteral("{\"r\":[{\"time\":\"2024-03-04 18:20:00\"")))
+        << history;
     EXPECT_EQ(services.requests(FakeRoute::TrackingQuery).size(), 1u);
     EXPECT_TRUE(services.requests(FakeRoute::TrackingApi).empty());
 
@@ -407,7 +422,7 @@ TEST_F(MainWindowFixture, FailedQueryShowsTheChannelMessageAndKeepsTheCaption) {
     click(QStringLiteral("查询通道_2"));
     query(QStringLiteral("ZT7005"));
     const QString caption = summary()->text();
-    const std::string history = historyText;
+    const std::string history = controllers->query.historyText();
     ASSERT_EQ(timeline.rowCount(), 4);
 
     services.setApiCode("5001");
@@ -416,7 +431,7 @@ TEST_F(MainWindowFixture, FailedQueryShowsTheChannelMessageAndKeepsTheCaption) {
               (std::vector<ShownMessage>{{QStringLiteral("接口冷却中！"),
                                           QStringLiteral("查询失败"), MessageIcon::Error}}));
     EXPECT_EQ(summary()->text(), caption);
-    EXPECT_EQ(historyText, history);
+    EXPECT_EQ(controllers->query.historyText(), history);
     EXPECT_EQ(timeline.rowCount(), 4);
 
     click(QStringLiteral("查询通道_1"));
@@ -469,8 +484,8 @@ TEST_F(MainWindowFixture, WatchToggleAddsThenRemovesTheNumber) {
     EXPECT_EQ(indicatorColour(), kFollowed);
     EXPECT_EQ(indicatorCaption(), QStringLiteral("已关注"));
     EXPECT_EQ(storedWaybills(), std::vector<std::string>{"ZT7008"});
-    EXPECT_EQ(readStoredHistory("ZT7008"), historyText);
-    EXPECT_EQ(fromGbk(readWatchList()->at(0).company), QStringLiteral("中通"));
+    EXPECT_EQ(store->readStoredHistory("ZT7008"), controllers->query.historyText());
+    EXPECT_EQ(fromGbk(store->readWatchList()->at(0).company), QStringLiteral("中通"));
 
     press(QStringLiteral("标签_特别关注"));
     EXPECT_EQ(presenter.takeAll(),
@@ -489,8 +504,7 @@ TEST_F(MainWindowFixture, WatchToggleAddsThenRemovesTheNumber) {
 }
 
 TEST_F(MainWindowFixture, LostFocusShowsWhetherTheNumberIsWatched) {
-    addWatch(gbk("中通快递"), "ZT7009", "{}", presenter);
-    presenter.takeAll();
+    storeWatched("中通快递", "ZT7009");
     const struct {
         const char* typed;
         QColor colour;
@@ -514,8 +528,7 @@ TEST_F(MainWindowFixture, LostFocusShowsWhetherTheNumberIsWatched) {
 // the end of a query started with Enter (the number may have been watched
 // meanwhile, as another copy of the program would).
 TEST_F(MainWindowFixture, TheIndicatorFollowsTheNumberInTheBox) {
-    addWatch(gbk("中通快递"), "ZT7010", "{}", presenter);
-    presenter.takeAll();
+    storeWatched("中通快递", "ZT7010");
     edit()->setText(QStringLiteral("ZT7010"));
     EXPECT_EQ(indicatorCaption(), QStringLiteral("已关注"));
     edit()->setText(QStringLiteral("ZT7011"));
@@ -530,35 +543,33 @@ TEST_F(MainWindowFixture, TheIndicatorFollowsTheNumberInTheBox) {
 
     edit()->setText(QStringLiteral("ZT7012"));
     ASSERT_EQ(indicatorCaption(), QStringLiteral("特别关注"));
-    addWatch(gbk("中通快递"), "ZT7012", "{}", presenter);
-    presenter.takeAll();
+    storeWatched("中通快递", "ZT7012");
     edit()->setFocus();
     QTest::keyClick(edit(), Qt::Key_Return);
-    ASSERT_TRUE(waitFor([this] { return !window->queryRunning(); }));
+    ASSERT_TRUE(waitFor([this] { return !controllers->query.running(); }));
     EXPECT_EQ(indicatorColour(), kFollowed);
     EXPECT_EQ(indicatorCaption(), QStringLiteral("已关注"));
     press(QStringLiteral("标签_特别关注"));
     EXPECT_EQ(presenter.takeAll(),
               (std::vector<ShownMessage>{{QStringLiteral("删除关注记录成功！"),
                                           QStringLiteral("删除关注"), MessageIcon::Information}}));
-    EXPECT_EQ(isWatched("ZT7012"), 0);
+    EXPECT_FALSE(store->isWatched("ZT7012"));
 }
 
 // Another program holds follow.db exclusively: showing the watch tab keeps
 // the rows it had and says once why it could not read the list.
 TEST_F(MainWindowFixture, AWatchListThatCannotBeReadStaysAsItWasAndSaysWhy) {
-    auto* list = control<QTreeWidget>(QStringLiteral("超级列表框_关注列表"));
-    addWatch(gbk("中通快递"), "ZT1", "{}", presenter);
-    addWatch(gbk("中通快递"), "ZT2", "{}", presenter);
-    presenter.takeAll();
+    const QAbstractItemModel* rows = watchList()->model();
+    storeWatched("中通快递", "ZT1");
+    storeWatched("中通快递", "ZT2");
     press(QStringLiteral("图片框_特别关注"));
-    ASSERT_EQ(list->topLevelItemCount(), 2);
+    ASSERT_EQ(rows->rowCount(), 2);
 
     SqliteWriteLock lock(
         QFile::encodeName(runDir.filePath(QStringLiteral("follow.db"))).toStdString(), true);
     ASSERT_TRUE(lock.locked());
     press(QStringLiteral("图片框_特别关注"));
-    EXPECT_EQ(list->topLevelItemCount(), 2);
+    EXPECT_EQ(rows->rowCount(), 2);
     const std::vector<ShownMessage> shown = presenter.takeAll();
     ASSERT_EQ(shown.size(), 1u);
     EXPECT_EQ(shown[0].title, QStringLiteral("特别关注"));
@@ -566,31 +577,32 @@ TEST_F(MainWindowFixture, AWatchListThatCannotBeReadStaysAsItWasAndSaysWhy) {
               QStringLiteral("关注列表未能读取，显示的仍是上次读取的列表：database is locked"));
 
     lock.release();
-    addWatch(gbk("中通快递"), "ZT3", "{}", presenter);
+    storeWatched("中通快递", "ZT3");
     press(QStringLiteral("图片框_特别关注"));
-    EXPECT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(rows->rowCount(), 3);
+    EXPECT_TRUE(presenter.takeAll().empty());
 }
 
 TEST_F(MainWindowFixture, UnwatchNeedsASelectedRowAndReloadsTheList) {
-    auto* list = control<QTreeWidget>(QStringLiteral("超级列表框_关注列表"));
-    addWatch(gbk("中通快递"), "ZT1", "{}", presenter);
-    addWatch(gbk("中通快递"), "ZT2", "{}", presenter);
-    presenter.takeAll();
+    QTreeView* list = watchList();
+    storeWatched("中通快递", "ZT1");
+    storeWatched("中通快递", "ZT2");
     press(QStringLiteral("图片框_特别关注"));
     click(QStringLiteral("超级按钮_不再关注"));
     EXPECT_EQ(presenter.takeAll(),
               (std::vector<ShownMessage>{{QStringLiteral("请选中需要取消关注的运单号！"),
                                           QStringLiteral("不再关注"), MessageIcon::Warning}}));
-    ASSERT_EQ(list->topLevelItemCount(), 2);
+    ASSERT_EQ(list->model()->rowCount(), 2);
 
-    list->setCurrentItem(list->topLevelItem(0));
+    list->setCurrentIndex(list->model()->index(0, 0));
     click(QStringLiteral("超级按钮_不再关注"));
     EXPECT_EQ(presenter.takeAll(),
               (std::vector<ShownMessage>{{QStringLiteral("删除关注记录成功！"),
                                           QStringLiteral("删除关注"), MessageIcon::Information}}));
-    ASSERT_EQ(list->topLevelItemCount(), 1);
-    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("1"));
-    EXPECT_EQ(list->topLevelItem(0)->text(3), QStringLiteral("ZT2"));
+    ASSERT_EQ(list->model()->rowCount(), 1);
+    EXPECT_EQ(watchCell(0, WatchColumn::Serial), QStringLiteral("1"));
+    EXPECT_EQ(watchCell(0, WatchColumn::Waybill), QStringLiteral("ZT2"));
+    EXPECT_EQ(storedWaybills(), std::vector<std::string>{"ZT2"});
 }
 
 // Returns true when the window thread's event loop runs a timer started
@@ -607,16 +619,16 @@ TEST_F(MainWindowFixture, StaysResponsiveWhileAQueryWaits) {
     services.holdAnswers(true);
     edit()->setText(QStringLiteral("ZT7010"));
     click(QStringLiteral("超级按钮_单个查询"));
-    EXPECT_TRUE(window->queryRunning());
+    EXPECT_TRUE(controllers->query.running());
     EXPECT_FALSE(control(QStringLiteral("超级按钮_单个查询"))->isEnabled());
     ASSERT_TRUE(waitFor([this] { return !services.requests(FakeRoute::Detection).empty(); }));
     EXPECT_TRUE(eventLoopRuns());
     press(QStringLiteral("图片框_关于我们"));
     EXPECT_EQ(control<QStackedWidget>(QStringLiteral("高级选择夹1"))->currentIndex(), 4);
     EXPECT_TRUE(eventLoopRuns());
-    EXPECT_TRUE(window->queryRunning());
+    EXPECT_TRUE(controllers->query.running());
     services.holdAnswers(false);
-    ASSERT_TRUE(waitFor([this] { return !window->queryRunning(); }, 20s));
+    ASSERT_TRUE(waitFor([this] { return !controllers->query.running(); }, 20s));
     EXPECT_TRUE(control(QStringLiteral("超级按钮_单个查询"))->isEnabled());
     EXPECT_EQ(timeline.rowCount(), 4);
 }
@@ -652,9 +664,12 @@ TEST(MainWindowWatchToggle, FailedSaveOrDeleteKeepsTheToggledIndicator) {
         FakeTrackingServices services;
         FocusTakingPresenter presenter;
         TimelineList timeline;
-        MainWindow window(startContext(services, runDir, presenter, timeline));
+        TestProgram program;
+        program.start(startOptions(services, runDir), startContext(runDir, presenter, timeline));
+        MainWindow& window = *program.window;
+        WatchStore& store = *program.store;
         window.show();
-        ASSERT_TRUE(waitFor([&window] { return window.startUpDone(); }));
+        ASSERT_TRUE(waitFor([&program] { return program.controllers->query.startPageFetched(); }));
 
         auto* edit = window.findChild<QLineEdit*>(QStringLiteral("编辑框_运单号"));
         auto* box = window.findChild<QLabel*>(QStringLiteral("图片框3"));
@@ -666,14 +681,19 @@ TEST(MainWindowWatchToggle, FailedSaveOrDeleteKeepsTheToggledIndicator) {
         ASSERT_TRUE(waitFor([edit] { return edit->hasFocus(); }));
         if (c.storedBefore) {
             QTest::mousePress(box, Qt::LeftButton);
-            ASSERT_EQ(isWatched("ZT9001"), 1);
+            ASSERT_TRUE(store.isWatched("ZT9001"));
             ASSERT_TRUE(waitFor([edit] { return edit->hasFocus(); }));
         }
+        // Another program gives follow.db a trigger that refuses the change.
+        SqliteDatabase other;
+        ASSERT_TRUE(other.open(
+            QFile::encodeName(runDir.filePath(QStringLiteral("follow.db"))).toStdString()));
         bool prepared = false;
-        SqliteStatement refuse = watchDatabase.prepare(gbk(c.trigger), prepared);
+        SqliteStatement refuse = other.prepare(gbk(c.trigger), prepared);
         ASSERT_TRUE(prepared);
         ASSERT_EQ(refuse.step(), 101);
         refuse.finalize();
+        other.close();
         presenter.takeAll();
         const int boxesBefore = presenter.boxesThatTookTheFocus;
 
@@ -683,7 +703,7 @@ TEST(MainWindowWatchToggle, FailedSaveOrDeleteKeepsTheToggledIndicator) {
         EXPECT_TRUE(waitFor([edit] { return edit->hasFocus(); }));
         EXPECT_EQ(box->palette().color(QPalette::Window), c.colour);
         EXPECT_EQ(label->text(), QString::fromUtf8(c.caption));
-        EXPECT_EQ(isWatched("ZT9001"), c.storedBefore ? 1 : 0);
+        EXPECT_EQ(store.isWatched("ZT9001"), c.storedBefore);
     }
 }
 
@@ -694,24 +714,27 @@ TEST(MainWindowStart, SlowStartPageDoesNotHoldTheWindow) {
     services.holdAnswers(true);
     RecordingPresenter presenter;
     TimelineList timeline;
-    MainWindow window(startContext(services, runDir, presenter, timeline));
+    TestProgram program;
+    program.start(startOptions(services, runDir), startContext(runDir, presenter, timeline));
+    MainWindow& window = *program.window;
+    const SingleQueryController& query = program.controllers->query;
     window.show();
     EXPECT_EQ(timeline.capacityLines(), 239);
     ASSERT_TRUE(waitFor([&services] { return !services.requests(FakeRoute::StartPage).empty(); }));
 
-    addWatch(gbk("中通快递"), "ZT8001", "{}", presenter);
-    EXPECT_EQ(isWatched("ZT8001"), 1);
+    EXPECT_EQ(program.store->addWatch(gbk("中通快递"), "ZT8001", "{}").kind, WatchChange::Done);
+    EXPECT_TRUE(program.store->isWatched("ZT8001"));
     QTest::mousePress(window.findChild<QWidget*>(QStringLiteral("图片框_特别关注")),
                       Qt::LeftButton);
     EXPECT_EQ(
-        window.findChild<QTreeWidget*>(QStringLiteral("超级列表框_关注列表"))->topLevelItemCount(),
+        window.findChild<QTreeView*>(QStringLiteral("超级列表框_关注列表"))->model()->rowCount(),
         1);
     EXPECT_TRUE(eventLoopRuns());
-    EXPECT_FALSE(window.startUpDone());
+    EXPECT_FALSE(query.startPageFetched());
     services.holdAnswers(false);
-    ASSERT_TRUE(waitFor([&window] { return window.startUpDone(); }));
-    std::lock_guard lock(queryLock);
-    EXPECT_EQ(csrfTokenValue, services.csrfToken());
+    ASSERT_TRUE(waitFor([&query] { return query.startPageFetched(); }));
+    std::lock_guard lock(program.state->lock);
+    EXPECT_EQ(program.state->csrfToken, services.csrfToken());
 }
 
 // Loading the network library would hold the first frame back, so the
@@ -724,7 +747,9 @@ TEST(MainWindowStart, StartPageIsAskedForOnceTheWindowIsPainted) {
     FakeTrackingServices services;
     RecordingPresenter presenter;
     TimelineList timeline;
-    MainWindow window(startContext(services, runDir, presenter, timeline));
+    TestProgram program;
+    program.start(startOptions(services, runDir), startContext(runDir, presenter, timeline));
+    MainWindow& window = *program.window;
     const auto* hiddenPicture = window.findChild<QLabel*>(QStringLiteral("图片框4"));
     ASSERT_NE(hiddenPicture, nullptr);
     int paints = 0;
@@ -739,7 +764,7 @@ TEST(MainWindowStart, StartPageIsAskedForOnceTheWindowIsPainted) {
     ASSERT_TRUE(waitFor([&] {
         if (paintsWhenAsked < 0 && !services.requests(FakeRoute::StartPage).empty())
             paintsWhenAsked = paints;
-        return window.startUpDone();
+        return program.controllers->query.startPageFetched();
     }));
     EXPECT_TRUE(waitedAtFirstPaint);
     EXPECT_GE(paintsWhenAsked, 1);
@@ -754,15 +779,16 @@ TEST(MainWindowStart, MissingDatabaseIsReportedAndStartUpGoesOn) {
     FakeTrackingServices services;
     RecordingPresenter presenter;
     TimelineList timeline;
-    MainWindow window(startContext(services, emptyDir, presenter, timeline));
-    ASSERT_TRUE(waitFor([&window] { return window.startUpDone(); }));
+    TestProgram program;
+    program.start(startOptions(services, emptyDir), startContext(emptyDir, presenter, timeline));
+    ASSERT_TRUE(waitFor([&program] { return program.controllers->query.startPageFetched(); }));
     EXPECT_EQ(presenter.takeAll(),
               (std::vector<ShownMessage>{
                   {QStringLiteral("目录下缺少数据库文件，您将无法进行保存关注记录！"),
                    QStringLiteral("特别关注"), MessageIcon::Error}}));
     EXPECT_FALSE(QFile::exists(QDir(emptyDir.path()).filePath(QStringLiteral("follow.db"))));
     EXPECT_EQ(timeline.capacityLines(), 239);
-    EXPECT_EQ(selectedChannel.load(), 1);
+    EXPECT_EQ(program.state->channel(), 1);
 }
 
 }  // namespace

@@ -24,17 +24,18 @@ TEST_F(RunStopTest, StoppingABatchRunLeavesTheRowsAfterItUntouched) {
     click("超级按钮_批量查询");
     ASSERT_TRUE(waitUntil([this] { return pane(5) == QStringLiteral("2"); }));
     EXPECT_TRUE(useMenu(batchList(), QStringLiteral("停止查询"), true, "menu-batch-running.png"));
-    EXPECT_TRUE(window->batchRunning());  // until row 2 is done
+    EXPECT_TRUE(controllers->batch.running());  // until row 2 is done
     EXPECT_FALSE(useMenu(batchList(), QStringLiteral("停止查询"), false));
-    ASSERT_TRUE(waitUntil([this] { return !window->batchRunning(); }));
+    ASSERT_TRUE(waitUntil([this] { return !controllers->batch.running(); }));
 
     EXPECT_EQ(pane(1), QStringLiteral("已停止"));
     EXPECT_EQ(pane(5), QStringLiteral("2"));
     EXPECT_TRUE(control("超级按钮_批量查询")->isEnabled());
     EXPECT_TRUE(control("超级按钮_清空")->isEnabled());
-    for (int column : {2, 3, 4}) {
-        EXPECT_FALSE(window->batchCell(1, column).isEmpty()) << column;
-        for (int row = 2; row < 5; ++row) EXPECT_EQ(window->batchCell(row, column), QString());
+    for (BatchColumn column :
+         {BatchColumn::Company, BatchColumn::LatestStep, BatchColumn::Duration}) {
+        EXPECT_FALSE(batchCell(1, column).isEmpty()) << columnIndex(column);
+        for (int row = 2; row < 5; ++row) EXPECT_EQ(batchCell(row, column), QString());
     }
     EXPECT_EQ(channel1Numbers(), (std::vector<std::string>{"N1", "N1", "N2", "N2"}));
 
@@ -58,15 +59,15 @@ TEST_F(RunStopTest, StoppingATrackingPassLeavesTheRowsAfterItUntouched) {
     click("超级按钮_一键追踪");
     ASSERT_TRUE(waitUntil([this] { return pane(5) == QStringLiteral("2"); }));
     EXPECT_TRUE(useMenu(watchList(), QStringLiteral("停止查询"), true, "menu-watch-running.png"));
-    ASSERT_TRUE(waitUntil([this] { return !window->trackingPassRunning(); }));
+    ASSERT_TRUE(waitUntil([this] { return !controllers->watch.passRunning(); }));
 
     EXPECT_EQ(pane(1), QStringLiteral("已停止"));
     EXPECT_TRUE(control("超级按钮_一键追踪")->isEnabled());
-    EXPECT_NE(watchRow("W2")->text(4), QStringLiteral("t old W2"));
-    EXPECT_NE(readStoredHistory("W2").find("W2"), std::string::npos);
+    EXPECT_NE(watchCell("W2", WatchColumn::LatestStep), QStringLiteral("t old W2"));
+    EXPECT_NE(store->readStoredHistory("W2").find("W2"), std::string::npos);
     for (const char* number : {"W3", "W4"}) {
-        EXPECT_EQ(watchRow(number)->text(4), QStringLiteral("t old ") + number);
-        EXPECT_EQ(readStoredHistory(number),
+        EXPECT_EQ(watchCell(number, WatchColumn::LatestStep), QStringLiteral("t old ") + number);
+        EXPECT_EQ(store->readStoredHistory(number),
                   std::string("{\"r\":[{\"time\":\"t\",\"context\":\"old ") + number + "\"}]}");
     }
     EXPECT_EQ(channel1Numbers(), (std::vector<std::string>{"W1", "W1", "W2", "W2"}));
@@ -83,11 +84,9 @@ TEST_F(RunStopTest, RowsAPassChangedAreBoldUntilTheListIsReloaded) {
     const auto boldRows = [this] {
         std::vector<std::string> bold;
         for (const char* number : {"W1", "W2", "W3"}) {
-            QTreeWidgetItem* row = watchRow(number);
-            int boldColumns = 0;
-            for (int c = 0; c < row->columnCount(); ++c) boldColumns += row->font(c).bold();
-            EXPECT_TRUE(boldColumns == 0 || boldColumns == row->columnCount()) << number;
-            if (boldColumns > 0) bold.push_back(number);
+            SCOPED_TRACE(number);
+            const int row = watchRow(number);
+            if (row >= 0 && drawnBold(watchList(), row)) bold.push_back(number);
         }
         return bold;
     };

@@ -10,27 +10,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class TrackingPassTest : public BatchWindowTest {
-  protected:
-    // Adds the numbers to table 关注 with a history naming each, and shows
-    // the list.
-    void watch(const std::vector<std::string>& numbers) {
-        for (const std::string& number : numbers)
-            addWatch(gbk("圆通"), number,
-                     "{\"r\":[{\"time\":\"t\",\"context\":\"old " + number + "\"}]}", presenter);
-        presenter.takeAll();
-        showWatchList();
-    }
-    // Column `column` of the watch list row holding `number`; "missing" when
-    // no row does.
-    QString watchCell(const std::string& number, int column) const {
-        for (int i = 0; i < watchList()->topLevelItemCount(); ++i) {
-            const QTreeWidgetItem* item = watchList()->topLevelItem(i);
-            if (item->text(3) == QString::fromStdString(number)) return item->text(column);
-        }
-        return QStringLiteral("missing");
-    }
-};
+using TrackingPassTest = BatchWindowTest;
 
 std::string latestStep(const std::string& number, const std::string& latest) {
     return "2024-03-04 18:20:00 " + latest + " " + number;
@@ -45,79 +25,83 @@ TEST_F(TrackingPassTest, NewHistoriesAreShownAndStoredUnderTheirOwnNumbers) {
     services.setFaultForNumber("W2", FakeFault::HttpError);
     services.setStepsForNumber("W3", stepsNaming("W3", "派件中"));
     services.setStepsForNumber("W4", stepsNaming("W4", "到达转运中心"));
-    const QString timeOfW2 = watchCell("W2", 1);
+    const QString timeOfW2 = watchCell("W2", WatchColumn::Time);
     click("超级按钮_一键追踪");
     EXPECT_EQ(pane(1), QStringLiteral("开始工作"));
     EXPECT_FALSE(control("超级按钮_一键追踪")->isEnabled());
     EXPECT_FALSE(control("超级按钮_清空")->isEnabled());
     EXPECT_TRUE(control("超级按钮_批量查询")->isEnabled());
-    ASSERT_TRUE(waitUntil([this] { return !window->trackingPassRunning(); }));
+    ASSERT_TRUE(waitUntil([this] { return !controllers->watch.passRunning(); }));
     EXPECT_TRUE(control("超级按钮_一键追踪")->isEnabled());
     EXPECT_TRUE(control("超级按钮_清空")->isEnabled());
 
-    EXPECT_EQ(watchCell("W1", 4),
+    EXPECT_EQ(watchCell("W1", WatchColumn::LatestStep),
               QString::fromUtf8("2024-03-04 18:20:00 It's \\ \"signed\" 已签收 W1"));
-    EXPECT_EQ(watchCell("W2", 4), QStringLiteral("t old W2"));  // as loaded from its history
-    EXPECT_EQ(watchCell("W3", 4), fromGbk(gbk(latestStep("W3", "派件中"))));
-    EXPECT_EQ(watchCell("W4", 4), fromGbk(gbk(latestStep("W4", "到达转运中心"))));
-    EXPECT_EQ(watchCell("W2", 1), timeOfW2);
+    EXPECT_EQ(watchCell("W2", WatchColumn::LatestStep),
+              QStringLiteral("t old W2"));  // as loaded from its history
+    EXPECT_EQ(watchCell("W3", WatchColumn::LatestStep), fromGbk(gbk(latestStep("W3", "派件中"))));
+    EXPECT_EQ(watchCell("W4", WatchColumn::LatestStep),
+              fromGbk(gbk(latestStep("W4", "到达转运中心"))));
+    EXPECT_EQ(watchCell("W2", WatchColumn::Time), timeOfW2);
     for (const char* number : {"W1", "W2", "W3", "W4"})
-        EXPECT_EQ(watchCell(number, 2), QStringLiteral("圆通")) << number;
+        EXPECT_EQ(watchCell(number, WatchColumn::Company), QStringLiteral("圆通")) << number;
     EXPECT_EQ(pane(1), QStringLiteral("工作完成 "));
     EXPECT_EQ((QStringList{pane(5), pane(7), pane(9), pane(11), pane(13), pane(15)}),
               (QStringList{"4", "1", "1", "1", "0", "1"}));
 
-    const std::string storedW1 = readStoredHistory("W1");
+    const std::string storedW1 = store->readStoredHistory("W1");
     EXPECT_NE(storedW1.find(gbk("It's \\\\ \\\"signed\\\" 已签收 W1")), std::string::npos)
         << storedW1;
     EXPECT_NE(storedW1.find("'quoted' W1"), std::string::npos);
-    EXPECT_EQ(readStoredHistory("W2"), "{\"r\":[{\"time\":\"t\",\"context\":\"old W2\"}]}");
-    EXPECT_NE(readStoredHistory("W3").find("W3"), std::string::npos);
-    EXPECT_EQ(readStoredHistory("W3").find("W4"), std::string::npos);
-    EXPECT_EQ(window->resultCopies().lastResult.contexts.front(), gbk("到达转运中心 W4"));
-    EXPECT_TRUE(window->resultCopies().batchRecords.empty());
+    EXPECT_EQ(store->readStoredHistory("W2"), "{\"r\":[{\"time\":\"t\",\"context\":\"old W2\"}]}");
+    EXPECT_NE(store->readStoredHistory("W3").find("W3"), std::string::npos);
+    EXPECT_EQ(store->readStoredHistory("W3").find("W4"), std::string::npos);
+    ASSERT_FALSE(lastResult.contexts.empty());
+    EXPECT_EQ(lastResult.contexts.front(), gbk("到达转运中心 W4"));
+    EXPECT_TRUE(controllers->batch.records().empty());
     EXPECT_TRUE(presenter.takeAll().empty());
 
     saveScreen("tracking-pass.png");
 
     // Reloading the list shows what the pass wrote, cell for cell.
     QStringList written;
-    for (const char* number : {"W1", "W2", "W3", "W4"}) written << watchCell(number, 4);
+    for (const char* number : {"W1", "W2", "W3", "W4"})
+        written << watchCell(number, WatchColumn::LatestStep);
     showWatchList();
     QStringList reloaded;
-    for (const char* number : {"W1", "W2", "W3", "W4"}) reloaded << watchCell(number, 4);
+    for (const char* number : {"W1", "W2", "W3", "W4"})
+        reloaded << watchCell(number, WatchColumn::LatestStep);
     EXPECT_EQ(reloaded, written);
-}
-
-bool shownInBold(const QTreeWidgetItem* item) {
-    for (int column = 0; column < item->columnCount(); ++column)
-        if (item->font(column).bold()) return true;
-    return false;
 }
 
 // Another program holds follow.db's write lock for the whole pass: no row
 // shows a step that was not stored, none is bold, and one box at the end
 // says how many were not stored and why. Without the lock the same pass
 // stores and shows every step.
-TEST_F(TrackingPassTest, StepsThatCouldNotBeStoredAreNotShownAndTheUserIsToldOnce) {
+// The store waits briefly for a locked follow.db.
+class ShortStoreWaitTest : public TrackingPassTest {
+  protected:
+    ShortStoreWaitTest() { storeWaits = {100ms, 200ms}; }
+};
+
+TEST_F(ShortStoreWaitTest, StepsThatCouldNotBeStoredAreNotShownAndTheUserIsToldOnce) {
     watch({"X1", "X2", "X3"});
     for (const char* number : {"X1", "X2", "X3"})
         services.setStepsForNumber(number, stepsNaming(number, "运输中"));
     services.setFaultForNumber("X2", FakeFault::HttpError);
-    setWatchStoreWaits({100ms, 200ms});
     {
         SqliteWriteLock lock(QFile::encodeName(runDir.filePath("follow.db")).toStdString());
         ASSERT_TRUE(lock.locked());
         runPassToEnd();
     }
-    setWatchStoreWaits({});
     for (const char* number : {"X1", "X2", "X3"}) {
         SCOPED_TRACE(number);
-        EXPECT_EQ(watchCell(number, 4), QStringLiteral("t old ") + QString::fromUtf8(number));
-        EXPECT_NE(readStoredHistory(number).find("old"), std::string::npos);
+        EXPECT_EQ(watchCell(number, WatchColumn::LatestStep),
+                  QStringLiteral("t old ") + QString::fromUtf8(number));
+        EXPECT_NE(store->readStoredHistory(number).find("old"), std::string::npos);
     }
-    for (int i = 0; i < watchList()->topLevelItemCount(); ++i)
-        EXPECT_FALSE(shownInBold(watchList()->topLevelItem(i))) << i;
+    ASSERT_EQ(watchRowCount(), 3);
+    for (int r = 0; r < watchRowCount(); ++r) EXPECT_FALSE(drawnBold(watchList(), r)) << r;
     EXPECT_EQ(pane(1), QStringLiteral("工作完成 "));
     const std::vector<ShownMessage> shown = presenter.takeAll();
     ASSERT_EQ(shown.size(), 1u);
@@ -129,9 +113,9 @@ TEST_F(TrackingPassTest, StepsThatCouldNotBeStoredAreNotShownAndTheUserIsToldOnc
 
     runPassToEnd();
     EXPECT_TRUE(presenter.takeAll().empty());
-    EXPECT_EQ(watchCell("X1", 4), fromGbk(gbk(latestStep("X1", "运输中"))));
-    EXPECT_NE(readStoredHistory("X3").find(gbk("运输中 X3")), std::string::npos);
-    EXPECT_TRUE(shownInBold(watchList()->topLevelItem(0)));
+    EXPECT_EQ(watchCell("X1", WatchColumn::LatestStep), fromGbk(gbk(latestStep("X1", "运输中"))));
+    EXPECT_NE(store->readStoredHistory("X3").find(gbk("运输中 X3")), std::string::npos);
+    EXPECT_TRUE(drawnBold(watchList(), 0));
 }
 
 TEST_F(TrackingPassTest, AChannelChosenDuringThePassAppliesFromTheNextRow) {
@@ -141,7 +125,7 @@ TEST_F(TrackingPassTest, AChannelChosenDuringThePassAppliesFromTheNextRow) {
     ASSERT_TRUE(waitUntil([this] { return !services.requests(FakeRoute::Detection).empty(); }));
     press("图片框_关于我们");
     press("标签_通道3");
-    ASSERT_TRUE(waitUntil([this] { return !window->trackingPassRunning(); }));
+    ASSERT_TRUE(waitUntil([this] { return !controllers->watch.passRunning(); }));
     EXPECT_EQ(channel1Numbers(), (std::vector<std::string>{"V1", "V1"}));
     std::vector<std::string> viaExpress;
     for (const RecordedRequest& request : services.requests(FakeRoute::ExpressApi))
@@ -159,29 +143,30 @@ TEST_F(TrackingPassTest, AReloadDuringThePassMisplacesNothing) {
     services.setAnswerDelay(100ms);
     click("超级按钮_一键追踪");
     ASSERT_TRUE(waitUntil([this] { return !services.requests(FakeRoute::Detection).empty(); }));
-    watchList()->setCurrentItem(watchList()->topLevelItem(0));
+    selectWatchRow(0);
     click("超级按钮_不再关注");
-    addWatch(gbk("圆通"), "M5", "{}", presenter);
+    storeWatched(gbk("圆通"), "M5", "{}");
     showWatchList();
     presenter.takeAll();
-    ASSERT_EQ(watchList()->topLevelItemCount(), 4);
-    ASSERT_EQ(watchList()->topLevelItem(0)->text(3), QStringLiteral("M2"));
-    ASSERT_TRUE(waitUntil([this] { return !window->trackingPassRunning(); }));
+    ASSERT_EQ(watchRowCount(), 4);
+    ASSERT_EQ(watchCell(0, WatchColumn::Waybill), QStringLiteral("M2"));
+    ASSERT_TRUE(waitUntil([this] { return !controllers->watch.passRunning(); }));
 
     for (const char* number : {"M2", "M3", "M4"}) {
         SCOPED_TRACE(number);
-        EXPECT_EQ(watchCell(number, 4), fromGbk(gbk(latestStep(number, "运输中"))));
-        const std::string stored = readStoredHistory(number);
+        EXPECT_EQ(watchCell(number, WatchColumn::LatestStep),
+                  fromGbk(gbk(latestStep(number, "运输中"))));
+        const std::string stored = store->readStoredHistory(number);
         EXPECT_NE(stored.find(gbk("运输中 ") + number), std::string::npos) << stored;
         for (const char* other : {"M1", "M2", "M3", "M4", "M5"})
             if (std::string(other) != number) {
                 EXPECT_EQ(stored.find(other), std::string::npos) << other;
             }
     }
-    EXPECT_EQ(watchCell("M1", 4), QStringLiteral("missing"));
-    EXPECT_EQ(isWatched("M1"), 0);
-    EXPECT_EQ(watchCell("M5", 4), QStringLiteral(" "));
-    EXPECT_EQ(readStoredHistory("M5"), "{}");
+    EXPECT_EQ(watchCell("M1", WatchColumn::LatestStep), QStringLiteral("missing"));
+    EXPECT_FALSE(store->isWatched("M1"));
+    EXPECT_EQ(watchCell("M5", WatchColumn::LatestStep), QStringLiteral(" "));
+    EXPECT_EQ(store->readStoredHistory("M5"), "{}");
     EXPECT_EQ(pane(5), QStringLiteral("4"));
 }
 
@@ -205,7 +190,8 @@ TEST_F(TrackingPassTest, SingleQueryBatchRunAndPassTogetherNeverInterleave) {
     click("超级按钮_批量查询");
     click("超级按钮_一键追踪");
     ASSERT_TRUE(waitUntil([this] {
-        return !window->queryRunning() && !window->batchRunning() && !window->trackingPassRunning();
+        return !controllers->query.running() && !controllers->batch.running() &&
+               !controllers->watch.passRunning();
     }));
 
     EXPECT_EQ(services.maxConcurrentRequests(), 1);
@@ -215,12 +201,16 @@ TEST_F(TrackingPassTest, SingleQueryBatchRunAndPassTogetherNeverInterleave) {
     EXPECT_EQ(std::set<std::string>(seen.begin(), seen.end()),
               (std::set<std::string>{"ONE", "B1", "B2", "B3", "P1", "P2", "P3"}));
     for (int r = 0; r < 3; ++r)
-        EXPECT_EQ(batchColumn(3)[r], fromGbk(gbk(latestStep(listed[r], "运输中")))) << r;
+        EXPECT_EQ(batchColumn(BatchColumn::LatestStep)[r],
+                  fromGbk(gbk(latestStep(listed[r], "运输中"))))
+            << r;
     for (const std::string& number : watched) {
-        EXPECT_EQ(watchCell(number, 4), fromGbk(gbk(latestStep(number, "运输中")))) << number;
-        EXPECT_NE(readStoredHistory(number).find(number), std::string::npos) << number;
+        EXPECT_EQ(watchCell(number, WatchColumn::LatestStep),
+                  fromGbk(gbk(latestStep(number, "运输中"))))
+            << number;
+        EXPECT_NE(store->readStoredHistory(number).find(number), std::string::npos) << number;
     }
-    const std::vector<BatchRow>& records = window->resultCopies().batchRecords;
+    const std::vector<BatchRow>& records = controllers->batch.records();
     ASSERT_EQ(records.size(), 3u);
     for (int r = 0; r < 3; ++r) EXPECT_EQ(records[r].waybillNumber, listed[r]);
     EXPECT_EQ(timeline.rowCount(), 2);

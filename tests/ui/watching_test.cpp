@@ -7,8 +7,7 @@
 
 #include "batch_window_fixture.h"
 #include "fake_notifications.h"
-#include "store/parcel_names.h"
-#include "ui/watch/auto_tracking.h"
+#include "tracking/pass_schedule.h"
 #include "ui/desktop/desktop_notifier.h"
 #include "ui/query/detail_window.h"
 
@@ -26,11 +25,9 @@ class WatchingTest : public BatchWindowTest {
     // number but the failing ones gets new steps.
     void watchMoving(const std::vector<std::string>& numbers) {
         for (const std::string& number : numbers) {
-            addWatch(gbk("圆通"), number, "{\"r\":[{\"time\":\"t\",\"context\":\"old\"}]}",
-                     presenter);
+            storeWatched(gbk("圆通"), number, "{\"r\":[{\"time\":\"t\",\"context\":\"old\"}]}");
             services.setStepsForNumber(number, stepsNaming(number, "运输中"));
         }
-        presenter.takeAll();
         showWatchList();
     }
     QString latest(const std::string& number) const {
@@ -57,9 +54,9 @@ TEST_F(WatchingTest, APassTellsOfTheParcelsItMovedAndANoticeOpensOne) {
     services.setStepsForNumber("N1", stepsNaming("N1", "已签收 A&B <取件码 1234>"));
     services.setFaultForNumber("N3", FakeFault::HttpError);
     std::string reason;
-    ASSERT_EQ(setParcelName("N2", "妈妈的药📦𠮷", reason), NameSaving::Saved) << reason;
+    ASSERT_EQ(store->setParcelName("N2", "妈妈的药📦𠮷", reason), NameSaving::Saved) << reason;
     showWatchList();
-    ASSERT_EQ(watchList()->topLevelItem(1)->text(5), QStringLiteral("妈妈的药📦𠮷"));
+    ASSERT_EQ(watchCell(1, WatchColumn::Name), QStringLiteral("妈妈的药📦𠮷"));
     press("图片框_批量查询");
 
     runPassToEnd();
@@ -70,8 +67,8 @@ TEST_F(WatchingTest, APassTellsOfTheParcelsItMovedAndANoticeOpensOne) {
     const QString titles[] = {QStringLiteral("圆通 N1"), QStringLiteral("圆通 N2（妈妈的药📦𠮷）"),
                               QStringLiteral("圆通 N4"), QStringLiteral("Morvane快递")};
     const QString texts[] = {
-        QStringLiteral("取件码 1234\n2024-03-04 18:20:00 已签收 A&amp;B &lt;取件码 1234&gt; N1"), latest("N2"),
-        latest("N4"), QStringLiteral("另有 2 件快递有新动态")};
+        QStringLiteral("取件码 1234\n2024-03-04 18:20:00 已签收 A&amp;B &lt;取件码 1234&gt; N1"),
+        latest("N2"), latest("N4"), QStringLiteral("另有 2 件快递有新动态")};
     for (std::size_t i = 0; i < notices.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(notices[i].title, titles[i]);
@@ -82,7 +79,7 @@ TEST_F(WatchingTest, APassTellsOfTheParcelsItMovedAndANoticeOpensOne) {
         EXPECT_EQ(notices[i].hints.value(QStringLiteral("desktop-entry")).toString(),
                   QStringLiteral("morvane-tracker"));
     }
-    EXPECT_EQ(watchList()->topLevelItem(0)->text(4),
+    EXPECT_EQ(watchCell(0, WatchColumn::LatestStep),
               QStringLiteral("2024-03-04 18:20:00 已签收 A&B <取件码 1234> N1"));
 
     service.invoke(notices[1].id);
@@ -92,12 +89,14 @@ TEST_F(WatchingTest, APassTellsOfTheParcelsItMovedAndANoticeOpensOne) {
         return detail && detail->ready() && detail->isVisible();
     }));
     EXPECT_EQ(control<QStackedWidget>("高级选择夹1")->currentIndex(), 2);
-    EXPECT_EQ(watchList()->currentItem()->text(3), QStringLiteral("N2"));
+    const QModelIndex current = watchList()->currentIndex();
+    EXPECT_EQ(watchCell(current.row(), WatchColumn::Waybill), QStringLiteral("N2"));
+    EXPECT_TRUE(watchList()->selectionModel()->isRowSelected(current.row(), {}));
     EXPECT_EQ(detail->findChild<QLabel*>(QStringLiteral("标签_简要"))->text(),
               QStringLiteral("运单号：N2 / 快递公司：圆通 / 备注：妈妈的药📦𠮷"));
     EXPECT_EQ(detailTimeline.rowCount(), 2);
     EXPECT_TRUE(presenter.takeAll().empty());
-    watchList()->scrollToItem(watchList()->currentItem(), QAbstractItemView::EnsureVisible);
+    watchList()->scrollTo(current, QAbstractItemView::EnsureVisible);
     watchList()->horizontalScrollBar()->setValue(watchList()->horizontalScrollBar()->maximum());
     saveScreen("watch-notice-opened.png");
 }
@@ -109,7 +108,7 @@ TEST_F(WatchingTest, ANewStepsPickupCodeLeadsItsNotice) {
     const std::string stored = "快件已存放至【菜鸟驿站（幸福里店）】，请凭取件码 8-2-3015 及时取件";
     services.setStepsForNumber(
         "C1", {{"2024-03-04 18:20:00", stored}, {"2024-03-02 16:03:09", "快件已揽收 C1"}});
-    ASSERT_EQ(watchList()->topLevelItem(0)->text(6), QString());
+    ASSERT_EQ(watchCell(0, WatchColumn::Pickup), QString());
 
     runPassToEnd();
     ASSERT_TRUE(waitForNotices(2));
@@ -120,9 +119,8 @@ TEST_F(WatchingTest, ANewStepsPickupCodeLeadsItsNotice) {
                                               "2024-03-04 18:20:00 ") +
                                    QString::fromStdString(stored));
     EXPECT_EQ(notices[1].text, latest("C2"));
-    EXPECT_EQ(watchList()->topLevelItem(0)->text(6),
-              QStringLiteral("8-2-3015 · 菜鸟驿站（幸福里店）"));
-    EXPECT_EQ(watchList()->topLevelItem(1)->text(6), QString());
+    EXPECT_EQ(watchCell(0, WatchColumn::Pickup), QStringLiteral("8-2-3015 · 菜鸟驿站（幸福里店）"));
+    EXPECT_EQ(watchCell(1, WatchColumn::Pickup), QString());
 }
 
 // 变化时通知 governs manual passes; timed passes always tell. The button's
@@ -134,7 +132,7 @@ TEST_F(WatchingTest, ManualPassesTellOnlyWhenAskedAndTheLastPassIsKept) {
         QSettings file(runDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
         file.setValue(QStringLiteral("autoTracking/notifyManualPasses"), false);
     }
-    window.reset();
+    close();
     BatchWindowTest::SetUp();
     watchMoving({"M1"});
 
@@ -144,8 +142,8 @@ TEST_F(WatchingTest, ManualPassesTellOnlyWhenAskedAndTheLastPassIsKept) {
     EXPECT_TRUE(control("超级按钮_一键追踪")->toolTip().endsWith(QStringLiteral("（手动）")));
 
     services.setStepsForNumber("M1", stepsNaming("M1", "派件中"));
-    window->startTimedTrackingPass();
-    ASSERT_TRUE(waitUntil([this] { return !window->trackingPassRunning(); }));
+    controllers->watch.startPass(true);
+    ASSERT_TRUE(waitUntil([this] { return !controllers->watch.passRunning(); }));
     ASSERT_TRUE(waitForNotices(1));
     EXPECT_EQ(service.notices()[0].title, QStringLiteral("圆通 M1"));
     const QString tip = control("超级按钮_一键追踪")->toolTip();
@@ -162,7 +160,7 @@ TEST_F(WatchingTest, ManualPassesTellOnlyWhenAskedAndTheLastPassIsKept) {
 // end and then starts by itself. The schedule reads a clock of the test's,
 // so the pass falls due exactly when the test moves it on.
 TEST_F(WatchingTest, ATimedPassWaitsForARunningBatch) {
-    window.reset();
+    close();
     {
         QSettings file(runDir.filePath(QStringLiteral("settings.ini")), QSettings::IniFormat);
         file.setValue(QStringLiteral("autoTracking/intervalSeconds"), 1800);
@@ -171,8 +169,7 @@ TEST_F(WatchingTest, ATimedPassWaitsForARunningBatch) {
     QDateTime now = QDateTime::fromString(QStringLiteral("2026-12-14T08:00:00Z"), Qt::ISODate);
     clock = [&now] { return now; };
     BatchWindowTest::SetUp();
-    auto* schedule = window->findChild<AutoTracking*>();
-    ASSERT_NE(schedule, nullptr);
+    PassSchedule* schedule = &controllers->watch.schedule();
     watchMoving({"T1"});
     importTyped("B1\nB2\nB3");
     runPassToEnd();
@@ -180,15 +177,16 @@ TEST_F(WatchingTest, ATimedPassWaitsForARunningBatch) {
 
     now = now.addSecs(1799);
     schedule->checkSchedule();
-    EXPECT_FALSE(window->trackingPassRunning());
+    EXPECT_FALSE(controllers->watch.passRunning());
     click("超级按钮_批量查询");
-    ASSERT_TRUE(window->batchRunning());
+    ASSERT_TRUE(controllers->batch.running());
     now = now.addSecs(2);
     schedule->checkSchedule();
-    bool passDuringRun = window->trackingPassRunning();
+    bool passDuringRun = controllers->watch.passRunning();
     ASSERT_TRUE(waitUntil([&] {
-        passDuringRun = passDuringRun || (window->batchRunning() && window->trackingPassRunning());
-        return !window->batchRunning();
+        passDuringRun =
+            passDuringRun || (controllers->batch.running() && controllers->watch.passRunning());
+        return !controllers->batch.running();
     }));
     EXPECT_FALSE(passDuringRun);
     EXPECT_TRUE(service.notices().empty());
@@ -200,6 +198,7 @@ TEST_F(WatchingTest, ATimedPassWaitsForARunningBatch) {
     EXPECT_EQ(QDateTime::fromString(file.value(QStringLiteral("autoTracking/lastPass")).toString(),
                                     Qt::ISODate),
               now);
+    close();  // before the clock it reads
 }
 
 // Without a notification service (and no tray) nothing is shown and
@@ -207,18 +206,17 @@ TEST_F(WatchingTest, ATimedPassWaitsForARunningBatch) {
 TEST_F(BatchWindowTest, NoNotificationServiceShowsNothing) {
     PrivateSessionBus emptyBus;
     DesktopNotifier lonely([&emptyBus] { return emptyBus.connect(QStringLiteral("program")); });
-    window.reset();
+    close();
     notifier = &lonely;
     BatchWindowTest::SetUp();
-    addWatch(gbk("圆通"), "Q1", "{}", presenter);
+    storeWatched(gbk("圆通"), "Q1", "{}");
     services.setStepsForNumber("Q1", stepsNaming("Q1", "运输中"));
-    presenter.takeAll();
     showWatchList();
     runPassToEnd();
     QTest::qWait(300);
-    EXPECT_EQ(watchList()->topLevelItem(0)->text(4), fromGbk(gbk("2024-03-04 18:20:00 运输中 Q1")));
+    EXPECT_EQ(watchCell(0, WatchColumn::LatestStep), fromGbk(gbk("2024-03-04 18:20:00 运输中 Q1")));
     EXPECT_TRUE(presenter.takeAll().empty());
-    window.reset();  // before the notifier it was handed
+    close();  // before the notifier it was handed
 }
 
 }  // namespace

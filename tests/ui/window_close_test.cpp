@@ -1,7 +1,7 @@
 // Closing the window while a worker waits on a service that does not answer:
-// the window aborts the transfer and joins the worker, and is gone long
-// before the answer would come, and follow.db is left whole with what the run
-// stored before the close.
+// the window goes, then its controllers, which abort the transfer and join
+// the worker, all long before the answer would come, and follow.db is left
+// whole with what the run stored before the close.
 #include <sqlite3.h>
 
 #include <QLineEdit>
@@ -31,18 +31,20 @@ std::string integrityOf(const QString& path) {
     return verdict;
 }
 
-// The history ListCommandsTest::watch stores for a number.
+// The history BatchWindowTest::watch stores for a number.
 std::string oldHistory(const std::string& number) {
     return "{\"r\":[{\"time\":\"t\",\"context\":\"old " + number + "\"}]}";
 }
 
 class WindowCloseTest : public ListCommandsTest {
   protected:
-    // Closes the window and returns how long that took.
+    // Closes the window and then its controllers, as the program ends, and
+    // returns how long that took. The store and the state stay.
     std::chrono::milliseconds closeWindow() {
         QElapsedTimer clock;
         clock.start();
         window.reset();
+        controllers.reset();
         return std::chrono::milliseconds(clock.elapsed());
     }
 };
@@ -60,7 +62,7 @@ TEST_P(WindowCloseDuringWork, EndsWithoutWaitingForTheAnswerAndLeavesFollowDbWho
         case Work::SingleQuery:
             control<QLineEdit>("编辑框_运单号")->setText(QStringLiteral("S2"));
             click("超级按钮_单个查询");
-            ASSERT_TRUE(waitUntil([this] { return window->queryRunning(); }));
+            ASSERT_TRUE(waitUntil([this] { return controllers->query.running(); }));
             break;
         case Work::BatchRun:
             importTyped("S1\nS2\nS3");
@@ -82,13 +84,13 @@ TEST_P(WindowCloseDuringWork, EndsWithoutWaitingForTheAnswerAndLeavesFollowDbWho
     EXPECT_LT(closeWindow(), kStall / 4);
     // No worker is left inside a query: a detached one would still hold the
     // query lock, waiting for S2's answer.
-    EXPECT_TRUE(std::unique_lock(queryLock, std::try_to_lock).owns_lock());
+    EXPECT_TRUE(std::unique_lock(state->lock, std::try_to_lock).owns_lock());
 
     EXPECT_EQ(integrityOf(runDir.filePath(QStringLiteral("follow.db"))), "ok");
     if (GetParam() == Work::TrackingPass) {
         // S1's new history was stored before the close; S3 was never reached.
-        EXPECT_NE(readStoredHistory("S1"), oldHistory("S1"));
-        EXPECT_EQ(readStoredHistory("S3"), oldHistory("S3"));
+        EXPECT_NE(store->readStoredHistory("S1"), oldHistory("S1"));
+        EXPECT_EQ(store->readStoredHistory("S3"), oldHistory("S3"));
     }
 }
 
