@@ -1,29 +1,26 @@
-// The batch tab at scale, through the real main window on the offscreen
-// platform:
-//  - importing 100,000 numbers by the import window (pasted into its box)
-//    by Ctrl+V, and by one dropped file (plain text, a shop's CSV export and
-//    the same as .xlsx): wall time, growth of the process's peak
-//    resident memory, and the longest the window's event loop was held up;
+// The batch list at scale, through the batch controller
+// (tracking/batch_controller.h) that the window's batch page shows, on the
+// thread of a Qt Core event loop as the window thread runs it:
+//  - importing 100,000 numbers as the import window's box text, as a paste
+//    (Ctrl+V on the list), and by one dropped file (plain text, a shop's
+//    CSV export and the same as .xlsx): wall time, growth of the process's
+//    peak resident memory, and the longest the event loop was held up;
 //  - a batch run of 1,000 rows against the local fake tracking API, with
 //    its 100 ms pause per row: time per row minus the pause, and the
 //    longest hold-up of the event loop meanwhile;
 //  - the same rows through the run's worker body alone with the pause left
 //    out, beside single queries of the same numbers: what the run adds to
 //    each row's query.
-// The event loop is watched by a 1 ms timer (LoopWatch).
+// The event loop is watched by a 1 ms timer (LoopWatch). All of it shares
+// one query state, whose site cookies are fetched first, as at start-up.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <QApplication>
-#include <QClipboard>
-#include <QDropEvent>
+#include <QCoreApplication>
 #include <QFile>
-#include <QMimeData>
+#include <QStringList>
 #include <QTemporaryDir>
-#include <QTest>
 #include <QTimer>
-#include <QTreeView>
-#include <QUrl>
 #include <algorithm>
 #include <chrono>
 #include <fstream>
@@ -37,14 +34,12 @@
 #include "batch/row_run.h"
 #include "core/query_runs.h"
 #include "core/query_state.h"
+#include "core/site_cookie.h"
 #include "fake_tracking_services.h"
 #include "loop_watch.h"
 #include "process_usage.h"
 #include "sheets/xlsx_writer.h"
-#include "ui/batch/import_window.h"
-#include "ui/desktop/user_interface.h"
-#include "ui/shell/main_window.h"
-#include "ui/widgets/timeline_list.h"
+#include "tracking/batch_controller.h"
 
 namespace {
 
@@ -67,10 +62,13 @@ FakeTrackingServices& services() {
     return instance;
 }
 
-class QuietPresenter : public MessagePresenter {
-  public:
-    void showMessage(const std::string&, const std::string&, MessageIcon) override {}
-};
+// The one query state, as main makes it, with the start-up fetch done.
+QueryState& queryState() {
+    static QueryState state;
+    static std::once_flag fetched;
+    std::call_once(fetched, [] { fetchCsrfToken(state, services().hosts()); });
+    return state;
+}
 
 // The longest hold-up over several watched steps.
 struct Worst {
@@ -98,28 +96,23 @@ void waitUntil(const std::function<bool()>& done) {
     while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-struct Window {
-    Window() {
-        MainWindowContext context;
-        context.hosts = services().hosts();
-        context.runDirectory = runDir.path().toStdString();
-        context.presenter = &presenter;
-        context.mainTimeline = &timeline;
-        window = std::make_unique<MainWindow>(std::move(context));
-        window->show();
-        waitUntil([this] { return window->startUpDone(); });
+// The batch list's controller with the program's own pause.
+struct Batch {
+    Batch() : controller(queryState(), options()) {}
+    static BatchOptions options() {
+        BatchOptions options;
+        options.hosts = services().hosts();
+        return options;
     }
-    QTreeView* list() const {
-        return window->findChild<QTreeView*>(QStringLiteral("超级列表框_批量查询"));
-    }
-    void click(const char* name) {
-        QTest::mouseClick(window->findChild<QWidget*>(QString::fromUtf8(name)), Qt::LeftButton);
+    int rows() { return controller.model().rowCount(); }
+    // Empties the list as 清 空 does, once no run is going.
+    void clear() {
+        waitUntil([this] { return !controller.running(); });
+        controller.clear();
+        QCoreApplication::processEvents();
     }
 
-    QTemporaryDir runDir;
-    QuietPresenter presenter;
-    TimelineList timeline;
-    std::unique_ptr<MainWindow> window;
+    BatchController controller;
 };
 
 QString numbersText(int count, const char* lineEnd) {
@@ -137,80 +130,47 @@ void reportImport(benchmark::State& state, double importMs, const Worst& worst, 
     state.counters["peak_memory_MB"] = static_cast<double>(peakKb) / 1024.0;
 }
 
-// The numbers are pasted from the clipboard into the box (Qt's own work,
-// reported as paste_ms), then 导 入 is clicked; the time is from that click
-// until the rows are in the list, and the loop is watched from the click.
-void BM_ImportByPaste(benchmark::State& state) {
-    Window bench;
-    QApplication::clipboard()->setText(numbersText(kImportRows, "\n"));
-    double importMs = 0, pasteMs = 0;
-    Worst worst;
-    long peakKb = 0;
-    for (auto _ : state) {
-        bench.click("超级按钮_清空");
-        QCoreApplication::processEvents();
-        resetPeakMemory();
-        const long before = statusKb("VmRSS");
-        Clock::time_point clicked;
-        LoopWatch watch;
-        QTimer::singleShot(0, [&] {
-            auto* dialog = qobject_cast<ImportWindow*>(QApplication::activeModalWidget());
-            const Clock::time_point start = Clock::now();
-            dialog->numbersEdit->paste();
-            pasteMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-            watch.restart();
-            clicked = Clock::now();
-            QTest::mouseClick(dialog->importButton, Qt::LeftButton);
-        });
-        bench.click("超级按钮_导入");
-        waitUntil([&] { return !bench.window->importPending(); });
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - clicked).count();
-        state.SetIterationTime(ms / 1e3);
-        importMs += ms;
-        worst.take(watch);
-        peakKb = std::max(peakKb, statusKb("VmHWM") - before);
-        if (bench.list()->model()->rowCount() != kImportRows) state.SkipWithError("rows missing");
-    }
-    reportImport(state, importMs, worst, peakKb);
-    state.counters["paste_ms"] = pasteMs / static_cast<double>(state.iterations());
-}
-
-// One file dragged onto the list and dropped; the time is from the drop
-// until the rows are in the list.
-void dropFileBench(benchmark::State& state, const QString& name, const std::string& bytes) {
-    Window bench;
-    QFile file(bench.runDir.filePath(name));
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    file.close();
-    QMimeData data;
-    data.setUrls({QUrl::fromLocalFile(file.fileName())});
+// Empties the list, hands it one import with `import` and times it until
+// every row is in the list, watching the loop from the hand-over.
+void importBench(benchmark::State& state, const std::function<void(BatchController&)>& import) {
+    Batch bench;
     double importMs = 0;
     Worst worst;
     long peakKb = 0;
     for (auto _ : state) {
-        bench.click("超级按钮_清空");
-        QCoreApplication::processEvents();
+        bench.clear();
         resetPeakMemory();
         const long before = statusKb("VmRSS");
         LoopWatch watch;
-        Clock::time_point dropped;
-        QTimer::singleShot(0, [&] {
-            QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &data, Qt::LeftButton,
-                                  Qt::NoModifier);
-            QApplication::sendEvent(bench.list()->viewport(), &enter);
-            dropped = Clock::now();
-            QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(bench.list()->viewport(), &drop);
-        });
-        waitUntil([&] { return bench.list()->model()->rowCount() == kImportRows; });
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - dropped).count();
+        const Clock::time_point start = Clock::now();
+        import(bench.controller);
+        waitUntil([&] { return !bench.controller.importPending(); });
+        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         state.SetIterationTime(ms / 1e3);
         importMs += ms;
         worst.take(watch);
         peakKb = std::max(peakKb, statusKb("VmHWM") - before);
+        if (bench.rows() != kImportRows) state.SkipWithError("rows missing");
     }
     reportImport(state, importMs, worst, peakKb);
+}
+
+// The import window's box text, as its 导 入 hands it over.
+void BM_ImportByBox(benchmark::State& state) {
+    const QString text = numbersText(kImportRows, "\n");
+    importBench(state, [&text](BatchController& batch) { batch.importText(text); });
+}
+
+// One file dropped on the list; the time is from the drop until the rows
+// are in the list.
+void dropFileBench(benchmark::State& state, const QString& name, const std::string& bytes) {
+    QTemporaryDir folder;
+    QFile file(folder.filePath(name));
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+    file.close();
+    const QStringList paths{file.fileName()};
+    importBench(state, [&paths](BatchController& batch) { batch.importFiles(paths); });
 }
 
 // A text file of LF-ended lines.
@@ -256,55 +216,29 @@ void BM_ImportShopXlsx(benchmark::State& state) {
     dropFileBench(state, QStringLiteral("orders.xlsx"), bytes);
 }
 
-// Ctrl+V on the list with 100,000 numbers on the clipboard; the time is from
-// the key until the rows are in the list.
+// Ctrl+V on the list with 100,000 CR LF-ended numbers on the clipboard;
+// the time is from the key until the rows are in the list.
 void BM_ImportCtrlV(benchmark::State& state) {
-    Window bench;
-    QApplication::clipboard()->setText(numbersText(kImportRows, "\r\n"));
-    double importMs = 0;
-    Worst worst;
-    long peakKb = 0;
-    for (auto _ : state) {
-        bench.click("超级按钮_清空");
-        QCoreApplication::processEvents();
-        resetPeakMemory();
-        const long before = statusKb("VmRSS");
-        LoopWatch watch;
-        const Clock::time_point pressed = Clock::now();
-        bench.window->pasteIntoBatchList();
-        waitUntil([&] { return !bench.window->importPending(); });
-        const double ms = std::chrono::duration<double, std::milli>(Clock::now() - pressed).count();
-        state.SetIterationTime(ms / 1e3);
-        importMs += ms;
-        worst.take(watch);
-        peakKb = std::max(peakKb, statusKb("VmHWM") - before);
-        if (bench.list()->model()->rowCount() != kImportRows) state.SkipWithError("rows missing");
-    }
-    reportImport(state, importMs, worst, peakKb);
+    const QString pasted = numbersText(kImportRows, "\r\n");
+    importBench(state, [&pasted](BatchController& batch) { batch.importPastedText(pasted); });
 }
 
 // 查 询 over 1,000 imported rows through channel 2 (one plain request per
-// row), with the program's own 100 ms pause; the window is watched all along.
-void BM_BatchRunThroughWindow(benchmark::State& state) {
-    Window bench;
-    bench.window->selectChannel(2);
+// row), with the program's own 100 ms pause; the loop is watched all along.
+void BM_BatchRunThroughController(benchmark::State& state) {
+    Batch bench;
+    queryState().setChannel(2);
     double perRowMs = 0;
     Worst worst;
     for (auto _ : state) {
-        bench.click("超级按钮_清空");
-        QApplication::clipboard()->setText(numbersText(kRunRows, "\n"));
-        QTimer::singleShot(0, [] {
-            auto* dialog = qobject_cast<ImportWindow*>(QApplication::activeModalWidget());
-            dialog->numbersEdit->paste();
-            QTest::mouseClick(dialog->importButton, Qt::LeftButton);
-        });
-        bench.click("超级按钮_导入");
-        waitUntil([&] { return !bench.window->importPending(); });
+        bench.clear();
+        bench.controller.importText(numbersText(kRunRows, "\n"));
+        waitUntil([&] { return !bench.controller.importPending(); });
         services().clearRequests();
         LoopWatch watch;
         const Clock::time_point start = Clock::now();
-        bench.click("超级按钮_批量查询");
-        waitUntil([&] { return !bench.window->batchRunning(); });
+        bench.controller.start();
+        waitUntil([&] { return !bench.controller.running(); });
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         state.SetIterationTime(ms / 1e3);
         perRowMs += ms / kRunRows;
@@ -330,7 +264,8 @@ class CountingListener : public RowRunListener {
 // what the run adds per row (records, copies, counters, the report).
 void BM_RunRowsWithoutPause(benchmark::State& state) {
     const ChannelId channel = static_cast<ChannelId>(state.range(0));
-    selectedChannel = channel;
+    QueryState& query = queryState();
+    query.setChannel(channel);
     std::vector<BatchRunRow> rows;
     for (int i = 0; i < kRunRows; ++i) rows.push_back({"7310" + std::to_string(1000000 + i), {}});
     RowRunSettings settings;
@@ -340,14 +275,14 @@ void BM_RunRowsWithoutPause(benchmark::State& state) {
     for (auto _ : state) {
         CountingListener listener;
         Clock::time_point start = Clock::now();
-        runBatch(rows, settings, listener);
+        runBatch(query, rows, settings, listener);
         const double run = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         state.SetIterationTime(run / 1e3);
         runMs += run;
         if (listener.failed) state.SkipWithError("rows failed");
         start = Clock::now();
         for (const BatchRunRow& row : rows)
-            benchmark::DoNotOptimize(runQueryLocked(channel, row.waybill, settings.hosts));
+            benchmark::DoNotOptimize(runQueryLocked(query, channel, row.waybill, settings.hosts));
         queryMs += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         services().clearRequests();
     }
@@ -357,7 +292,7 @@ void BM_RunRowsWithoutPause(benchmark::State& state) {
     state.counters["run_overhead_us"] = (runMs - queryMs) * 1e3 / rowsRun;
 }
 
-BENCHMARK(BM_ImportByPaste)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(BM_ImportByBox)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_ImportDroppedFile)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_ImportShopCsv)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK(BM_ImportShopXlsx)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
@@ -368,14 +303,15 @@ BENCHMARK(BM_RunRowsWithoutPause)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(3);
-BENCHMARK(BM_BatchRunThroughWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(BM_BatchRunThroughController)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime()
+    ->Iterations(1);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    prepareUserInterface();
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

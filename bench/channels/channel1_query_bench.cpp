@@ -23,6 +23,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// The query state the queries share, as main makes it.
+QueryState& queryState() {
+    static QueryState state;
+    return state;
+}
+
 FakeTrackingServices& services() {
     static FakeTrackingServices instance;
     static std::once_flag prepared;
@@ -33,7 +39,7 @@ FakeTrackingServices& services() {
                              "快件到达上海转运中心，第 " + std::to_string(i) + " 站"});
         }
         instance.setSteps(steps);
-        fetchCsrfToken(instance.hosts());
+        fetchCsrfToken(queryState(), instance.hosts());
     });
     return instance;
 }
@@ -69,6 +75,7 @@ double threadCpuMicros() {
 // the same requests, the difference, and the fake's answer time.
 void BM_Channel1QueryOverhead(benchmark::State& state) {
     const ServiceHosts hosts = services().hosts();
+    QueryState& shared = queryState();
     const ServiceEndpoint& site = hosts.trackingSite;
     const std::string detection =
         site.origin() + "/autonumber/autoComNum?resultv2=1&text=75123456789012";
@@ -84,9 +91,10 @@ void BM_Channel1QueryOverhead(benchmark::State& state) {
         Clock::time_point start = Clock::now();
         double cpuStart = threadCpuMicros();
         {
-            const std::lock_guard<std::mutex> lock(queryLock);
-            if (queryChannel1("75123456789012", hosts) != 1) state.SkipWithError("query failed");
-            benchmark::DoNotOptimize(currentResult.times.data());
+            const std::lock_guard<std::mutex> lock(shared.lock);
+            if (queryChannel1(shared, "75123456789012", hosts) != 1)
+                state.SkipWithError("query failed");
+            benchmark::DoNotOptimize(shared.currentResult.times.data());
         }
         programCpu += threadCpuMicros() - cpuStart;
         const double program = microsSince(start);

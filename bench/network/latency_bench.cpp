@@ -36,11 +36,12 @@ struct Network {
         for (ServiceEndpoint* secure : {&hosts.trackingSite, &hosts.searchSite, &hosts.expressApi})
             secure->port = relay.port();
         // The start-up fetch of the site's cookies, as the program makes it.
-        fetchCsrfToken(hosts);
+        fetchCsrfToken(state, hosts);
     }
     FakeTrackingServices services;
     LatencyRelay relay;
     ServiceHosts hosts;
+    QueryState state;
 };
 
 Network& network() {
@@ -58,7 +59,7 @@ class CountingListener : public RowRunListener {
 
 void BM_BatchRunAtLatency(benchmark::State& state) {
     Network& net = network();
-    selectedChannel = static_cast<ChannelId>(state.range(0));
+    net.state.setChannel(static_cast<ChannelId>(state.range(0)));
     std::vector<BatchRunRow> rows;
     for (int i = 0; i < rowCount; ++i) rows.push_back({"7310" + std::to_string(2000000 + i), {}});
     RowRunSettings settings;
@@ -69,7 +70,7 @@ void BM_BatchRunAtLatency(benchmark::State& state) {
         const int connectionsBefore = net.relay.connectionCount();
         CountingListener listener;
         const Clock::time_point start = Clock::now();
-        runBatch(rows, settings, listener);
+        runBatch(net.state, rows, settings, listener);
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         state.SetIterationTime(ms / 1e3);
         if (listener.failed) state.SkipWithError("rows failed");

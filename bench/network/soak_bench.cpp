@@ -1,26 +1,25 @@
-// A long batch run through the real window: 10,000 rows (--rows=N for
-// more or fewer) on channel 3, two HTTPS requests per row, without the pause
-// between rows, against fake services in a child process, so that what this
-// process holds is the program's alone. One row in ten fails, in turn: the
+// A long batch run through the batch list's controller
+// (tracking/batch_controller.h) under a Qt Core event loop, as the window's
+// batch page drives it: 10,000 rows (--rows=N for more or fewer) on
+// channel 3, two HTTPS requests per row, without the pause between rows,
+// against fake services in a child process, so that what this process
+// holds is the program's alone. One row in ten fails, in turn: the
 // service refuses the answer (HTTP 500), answers garbage, drops the
 // connection after the header, or stays silent past a deadline shortened to
 // 250 ms. Reported: resident memory after the first 1,000 rows and after the
 // run, open descriptors (all, and sockets) before the run, after 1,000 rows
-// and after it, and the longest hold-up of the window's event loop (when it
-// ended, from the click), beside the longest of a thread that runs nothing
-// but the same 1 ms timer: on a busy machine both see the time the thread
-// was not given the processor.
+// and after it, and the longest hold-up of the event loop that the window
+// thread would run (when it ended, from the start), beside the longest of a
+// thread that runs nothing but the same 1 ms timer: on a busy machine both
+// see the time the thread was not given the processor.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QApplication>
-#include <QClipboard>
-#include <QTemporaryDir>
-#include <QTest>
+#include <QCoreApplication>
+#include <QEventLoop>
 #include <QTimer>
-#include <QTreeView>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -31,14 +30,13 @@
 #include <string>
 #include <vector>
 
+#include "core/query_state.h"
 #include "fake_tracking_services.h"
 #include "http/transport.h"
 #include "loop_watch.h"
 #include "process_usage.h"
-#include "ui/batch/import_window.h"
-#include "ui/desktop/user_interface.h"
-#include "ui/shell/main_window.h"
-#include "ui/widgets/timeline_list.h"
+#include "text/charset.h"
+#include "tracking/batch_controller.h"
 
 namespace {
 
@@ -130,11 +128,6 @@ struct ServicesProcess {
 
 ServicesProcess* servicesProcess = nullptr;
 
-class QuietPresenter : public MessagePresenter {
-  public:
-    void showMessage(const std::string&, const std::string&, MessageIcon) override {}
-};
-
 // Runs the event loop as the program does (exec, not a busy loop of
 // processEvents, which starves timers) until `done` holds; checked every 5 ms.
 void waitUntil(const std::function<bool()>& done) {
@@ -148,60 +141,45 @@ void waitUntil(const std::function<bool()>& done) {
     loop.exec();
 }
 
-struct Window {
-    Window() {
-        MainWindowContext context;
-        context.hosts = servicesProcess->hosts;
-        context.runDirectory = runDir.path().toStdString();
-        context.presenter = &presenter;
-        context.mainTimeline = &timeline;
-        context.rowPause = 0ms;
-        window = std::make_unique<MainWindow>(std::move(context));
-        window->show();
-        waitUntil([this] { return window->startUpDone(); });
+// The batch list's controller without the pause between rows, on a query
+// state of its own, as main makes them.
+struct Batch {
+    Batch() : controller(state, options()) {}
+    static BatchOptions options() {
+        BatchOptions options;
+        options.hosts = servicesProcess->hosts;
+        options.rowPause = 0ms;
+        return options;
     }
-    QTreeView* list() const {
-        static QTreeView* const found =
-            window->findChild<QTreeView*>(QStringLiteral("超级列表框_批量查询"));
-        return found;
-    }
-    void click(const char* name) {
-        QTest::mouseClick(window->findChild<QWidget*>(QString::fromUtf8(name)), Qt::LeftButton);
+    std::string cell(int row, BatchColumn column) {
+        return controller.model().cellText(row, column);
     }
     // Returns whether row `row` (from 0) shows an outcome.
-    bool rowDone(int row) const {
-        return !list()->model()->data(list()->model()->index(row, 3)).toString().isEmpty();
-    }
+    bool rowDone(int row) { return !cell(row, BatchColumn::LatestStep).empty(); }
 
-    QTemporaryDir runDir;
-    QuietPresenter presenter;
-    TimelineList timeline;
-    std::unique_ptr<MainWindow> window;
+    QueryState state;
+    BatchController controller;
 };
 
-void importRows(Window& bench) {
+// Imports the rows as the import window's box text.
+void importRows(Batch& bench) {
     QString text;
     for (int row = 0; row < rowCount; ++row)
         text += QString::fromStdString(waybillOfRow(row)) + "\n";
-    QApplication::clipboard()->setText(text);
-    QTimer::singleShot(0, [] {
-        auto* dialog = qobject_cast<ImportWindow*>(QApplication::activeModalWidget());
-        dialog->numbersEdit->paste();
-        QTest::mouseClick(dialog->importButton, Qt::LeftButton);
-    });
-    bench.click("超级按钮_导入");
-    waitUntil([&] { return !bench.window->importPending(); });
+    bench.controller.importText(text);
+    waitUntil([&] { return !bench.controller.importPending(); });
 }
 
 void BM_SoakWithFailures(benchmark::State& state) {
     TransferBounds bounds;
     bounds.deadlineWithoutTimeout = kShortDeadline;
     setProcessTransferBounds(bounds);
-    Window bench;
-    bench.window->selectChannel(3);
+    Batch bench;
+    bench.state.setChannel(3);
     importRows(bench);
-    // The list lays out its 10,000 new rows on the next turns of the loop;
-    // that belongs to the import (batch_bench), not to the run.
+    if (bench.controller.model().rowCount() != rowCount) state.SkipWithError("rows missing");
+    // What the import left on the loop belongs to the import (batch_bench),
+    // not to the run.
     const auto settled = std::chrono::steady_clock::now() + 1s;
     waitUntil([&] { return std::chrono::steady_clock::now() >= settled; });
     for (auto _ : state) {
@@ -211,14 +189,14 @@ void BM_SoakWithFailures(benchmark::State& state) {
         idle.start();
         LoopWatch watch;
         const auto start = std::chrono::steady_clock::now();
-        bench.click("超级按钮_批量查询");
+        bench.controller.start();
         const double clickMs =
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count();
         waitUntil([&] { return bench.rowDone(kFirstRows - 1); });
         const long rssFirst = statusKb("VmRSS");
         const int fdsFirst = openFdCount(), socketsFirst = openSocketCount();
-        waitUntil([&] { return !bench.window->batchRunning(); });
+        waitUntil([&] { return !bench.controller.running(); });
         idle.finish();
         const double seconds =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -240,11 +218,9 @@ void BM_SoakWithFailures(benchmark::State& state) {
         state.counters["start_click_ms"] = clickMs;
         state.counters["row_ms"] = seconds * 1e3 / rowCount;
         int failed = 0;
-        for (int row = 0; row < rowCount; ++row) {
-            failed +=
-                bench.list()->model()->data(bench.list()->model()->index(row, 3)).toString() ==
-                QStringLiteral("无物流信息");
-        }
+        const std::string noInformation = gbk("无物流信息");
+        for (int row = 0; row < rowCount; ++row)
+            failed += bench.cell(row, BatchColumn::LatestStep) == noInformation;
         state.counters["failed_rows"] = failed;
     }
 }
@@ -268,9 +244,7 @@ int main(int argc, char** argv) {
     argv = rest.data();
     ServicesProcess services;
     servicesProcess = &services;
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    prepareUserInterface();
+    QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
