@@ -61,8 +61,8 @@ void readSheet(std::string_view bytes) {
         require(sheet.rows.empty(), "a refused sheet gives no rows");
         return;
     }
-    require(sheet.rows.size() <= kMostXlsxRows, "rows within bounds");
-    require(checkSparse(sheet.rows) <= kMostXlsxCells, "cells within bounds");
+    require(sheet.rows.size() <= kMostSheetRows, "rows within bounds");
+    require(checkSparse(sheet.rows) <= kMostSheetCells, "cells within bounds");
     std::size_t text = 0;
     for (const auto& row : sheet.rows)
         for (const SheetCell& cell : row) {
@@ -71,7 +71,7 @@ void readSheet(std::string_view bytes) {
             if (digits != cell.text)
                 require(digits.find_first_of("eE") == std::string::npos, "no exponent");
         }
-    require(text <= kMostXlsxText, "text within bounds");
+    require(text <= kMostSheetText, "text within bounds");
 }
 
 }  // namespace
