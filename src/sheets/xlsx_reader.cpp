@@ -195,9 +195,9 @@ const XML_Char* attribute(const XML_Char** attributes, std::string_view name, bo
 // piece by piece; a part that is not well-formed, declares a DTD
 // (entities could make it grow) or nests deeper than kDeepestXlsxNesting
 // stops the walk where it breaks, and so does a handler that calls
-// fail(). A parser that would need more than kMostXmlParserMemory (a
-// start tag of millions of attributes, millions of names) makes the part
-// too large. Names are told apart by their local part. Resolving
+// fail(). A parser that would need more than kMostXmlParserMemory
+// (millions of names), or a token longer than kLongestXmlToken, makes the
+// part too large. Names are told apart by their local part. Resolving
 // namespaces costs expat a good share of its time, so the parts read for
 // their cells (the sheet, the strings), whose names are all of one
 // namespace, are walked without.
@@ -220,16 +220,19 @@ class XmlWalk {
             parser_,
             [](void* self, const XML_Char* name, const XML_Char** attributes) {
                 auto* walk = static_cast<XmlWalk*>(self);
+                walk->noteEvent();
                 if (++walk->depth_ > kDeepestXlsxNesting) return walk->fail(XlsxFault::Damaged);
                 if (walk->start) walk->start(localName(name), attributes);
             },
             [](void* self, const XML_Char* name) {
                 auto* walk = static_cast<XmlWalk*>(self);
+                walk->noteEvent();
                 --walk->depth_;
                 if (walk->end) walk->end(localName(name));
             });
         XML_SetCharacterDataHandler(parser_, [](void* self, const XML_Char* s, int length) {
             auto* walk = static_cast<XmlWalk*>(self);
+            walk->noteEvent();
             if (walk->text) walk->text(std::string_view(s, static_cast<std::size_t>(length)));
         });
         XML_SetStartDoctypeDeclHandler(
@@ -245,10 +248,13 @@ class XmlWalk {
 
     // Hands the walk the next piece of the part.
     void feed(std::string_view piece) {
-        if (fault_ == XlsxFault::None &&
-            XML_Parse(parser_, piece.data(), static_cast<int>(piece.size()), XML_FALSE) ==
-                XML_STATUS_ERROR)
+        if (fault_ != XlsxFault::None) return;
+        fed_ += piece.size();
+        if (XML_Parse(parser_, piece.data(), static_cast<int>(piece.size()), XML_FALSE) ==
+            XML_STATUS_ERROR)
             noteBreak();
+        else if (fed_ - lastEvent_ > kLongestXmlToken)
+            fail(XlsxFault::TooLarge);
     }
     // Tells the walk the part is over.
     void finish() {
@@ -265,6 +271,10 @@ class XmlWalk {
     XlsxFault fault() const { return fault_; }
 
   private:
+    void noteEvent() {
+        lastEvent_ =
+            static_cast<std::size_t>(std::max<XML_Index>(XML_GetCurrentByteIndex(parser_), 0));
+    }
     void noteBreak() {
         if (fault_ != XlsxFault::None) return;
         fault_ = XML_GetErrorCode(parser_) == XML_ERROR_NO_MEMORY ? XlsxFault::TooLarge
@@ -274,6 +284,8 @@ class XmlWalk {
     XML_Parser parser_;
     XlsxFault fault_ = XlsxFault::None;
     std::size_t depth_ = 0;
+    std::size_t fed_ = 0;        // bytes of the part handed to the parser
+    std::size_t lastEvent_ = 0;  // where the last thing the handlers were told of began
 };
 
 // Streams a part through a walk; the walk ends with the part. Returns the

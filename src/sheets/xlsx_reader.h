@@ -37,9 +37,13 @@ constexpr std::size_t kMostXlsxRelationships = 20000;
 // table's texts and these together must fit kMostSheetText, and so must
 // the texts of the table and of the sheet's cells.
 constexpr std::size_t kXlsxStringCost = sizeof(std::string);
-// What the XML parsers of one read may hold (their buffer, which holds a
-// whole start tag, and the names they have met); past it a part is too large.
-constexpr std::size_t kMostXmlParserMemory = std::size_t{32} << 20;
+// What the XML parsers of one read may hold (their buffer and the names
+// they have met); past it a part is too large. So is a part that goes on
+// for longer than kLongestXmlToken without anything the reader is told of:
+// the parser holds such a token (a start tag of millions of attributes, a
+// comment) whole and scans it again with every piece.
+constexpr std::size_t kMostXmlParserMemory = std::size_t{16} << 20;
+constexpr std::size_t kLongestXmlToken = std::size_t{1} << 20;
 // Elements nested deeper than this make a part damaged; a sheet needs six.
 constexpr std::size_t kDeepestXlsxNesting = 64;
 
