@@ -284,6 +284,20 @@ inline std::string distinctNames(std::size_t count) {
     return deflatedZip(workbookParts(sheet));
 }
 
+// A well-formed workbook, stored uncompressed so that it is quick to make:
+// `rows` rows under a title, each holding the waybill and `emptyCells`
+// styled empty cells as spreadsheets write them, without references. A
+// large sheet, slow to read.
+inline std::string largeValidWorkbook(std::size_t rows, std::size_t emptyCells) {
+    std::string row = "<row><c t=\"inlineStr\"><is><t>" + kWaybill + "</t></is></c>";
+    for (std::size_t c = 0; c < emptyCells; ++c) row += "<c s=\"1\"/>";
+    row += "</row>";
+    std::string sheet = "<row>" + inlineCell("A1", "快递单号") + "</row>";
+    sheet.reserve(sheet.size() + rows * row.size());
+    for (std::size_t r = 0; r < rows; ++r) sheet += row;
+    return storedZip(workbookParts(sheet), 0);
+}
+
 // Text of `lines` lines, each the one character 1.
 inline std::string oneCharacterLines(std::size_t lines) {
     std::string text;
