@@ -62,7 +62,8 @@ FileBytes regularFileBytes(const std::string& path, ImportProgress& progress) {
         return {{}, ImportFault::TooLarge};
     progress.advance();
     FileBytes read;
-    read.bytes.reserve(static_cast<std::size_t>(status.st_size));
+    // Room for the piece that finds the end too, lest the string double.
+    read.bytes.reserve(static_cast<std::size_t>(status.st_size) + kReadChunk);
     std::size_t total = 0;
     for (;;) {
         read.bytes.resize(total + kReadChunk);
