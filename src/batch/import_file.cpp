@@ -9,7 +9,6 @@
 #include <optional>
 #include <stdexcept>
 
-#include "batch/import_rules.h"
 #include "batch/waybill_table.h"
 #include "sheets/csv_reader.h"
 #include "sheets/file_kind.h"
