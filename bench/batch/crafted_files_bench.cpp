@@ -4,6 +4,7 @@
 // through /proc/self/clear_refs before each read), with the fault the
 // import gives. One line per crafted file.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -129,6 +130,8 @@ void BM_ImportCraftedFile(benchmark::State& state, const Crafted& crafted) {
     long growthKb = 0;
     ImportOutcome outcome;
     for (auto _ : state) {
+        // Freed heap handed back first, lest the read reuse it unseen.
+        malloc_trim(0);
         const long before = statusKb("VmRSS");
         std::ofstream("/proc/self/clear_refs") << "5";
         ImportProgress progress;

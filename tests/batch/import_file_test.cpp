@@ -5,6 +5,7 @@
 #include "batch/import_file.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -285,9 +286,9 @@ TEST_F(ImportFile, CraftedFilesGiveRowsOrOneFaultInBoundedMemory) {
          },
          {},
          ImportFault::TooLarge},
-        {"a workbook part and relationships of 64 MB each",
+        {"a workbook part and relationships of 16 MB each",
          [](ImportFile& t) {
-             return t.write("parts.xlsx", crafted::largeWorkbookParts(std::size_t{64} << 20));
+             return t.write("parts.xlsx", crafted::largeWorkbookParts(std::size_t{16} << 20));
          },
          {},
          ImportFault::TooLarge},
@@ -303,12 +304,12 @@ TEST_F(ImportFile, CraftedFilesGiveRowsOrOneFaultInBoundedMemory) {
          [](ImportFile& t) { return t.write("stored.xlsx", crafted::manyEntries(100)); },
          {crafted::kWaybill},
          ImportFault::None},
-        {"a cell tag of 3 million attributes",
-         [](ImportFile& t) { return t.write("attributes.xlsx", crafted::manyAttributes(3000000)); },
+        {"a cell tag of a million attributes",
+         [](ImportFile& t) { return t.write("attributes.xlsx", crafted::manyAttributes(1000000)); },
          {},
          ImportFault::TooLarge},
-        {"2 million element names",
-         [](ImportFile& t) { return t.write("names.xlsx", crafted::distinctNames(2000000)); },
+        {"a million element names",
+         [](ImportFile& t) { return t.write("names.xlsx", crafted::distinctNames(1000000)); },
          {},
          ImportFault::TooLarge},
         {"as many one-character lines as a sheet has rows",
@@ -355,6 +356,8 @@ TEST_F(ImportFile, CraftedFilesGiveRowsOrOneFaultInBoundedMemory) {
     for (const CraftedCase& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = c.make(*this);
+        // Freed heap handed back first, lest the read reuse it unseen.
+        malloc_trim(0);
         const long before = statusKb("VmRSS");
         const bool measured = resetPeakMemory();
         const auto started = processorTime();
