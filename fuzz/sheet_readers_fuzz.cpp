@@ -1,15 +1,20 @@
 // Feeds arbitrary bytes to the readers of sellers' files: encoding
 // detection and decoding, the delimited-text reader, the .xlsx reader and
 // the table rules on top. Beyond not crashing:
-// - a decoded text holds no zero byte;
+// - a decoded text holds no zero byte, and a file's text decoded in
+//   stretches is the same text;
+// - delimited text read within a sheet's bounds gives the same records, or
+//   none when it is too large;
 // - records are sparse: cells non-empty, in rising column order, and no
 //   record but the first is empty;
 // - every row the rules give is non-empty, holds no line break and is at
 //   most kLongestWaybill characters;
-// - a sheet keeps within its bounds of rows, cells and text;
+// - a sheet keeps within its bounds of rows, cells and text, and a read
+//   stopped part way gives no rows;
 // - a stored number written out has no exponent.
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -49,20 +54,32 @@ std::size_t checkSparse(const std::vector<SheetRow>& records) {
 void readText(std::string_view bytes) {
     const std::string text = decodeToGbk(bytes);
     require(text.find('\0') == std::string::npos, "a decoded text holds no zero");
+    const std::optional<DecodedText> decoded = decodeFileText(std::string(bytes), {});
+    require(decoded && decoded->text == text && decoded->cutAtZero == cutAtZero(bytes),
+            "a file's text decoded in stretches is the same");
     for (const char delimiter : {',', '\t', '\0'}) {
-        checkSparse(readDelimited(text, delimiter));
+        const std::vector<SheetRow> records = readDelimited(text, delimiter);
+        checkSparse(records);
+        const DelimitedRecords bounded = readBoundedDelimited(text, delimiter, {});
+        require(bounded.fault == DelimitedFault::None ? bounded.records == records
+                                                      : bounded.records.empty(),
+                "bounded records are the records, or none");
     }
     checkRows(importTextRows(text));
 }
 
 void readSheet(std::string_view bytes) {
+    int asked = 0;
+    const XlsxSheet stopped = readFirstSheet(bytes, [&asked] { return ++asked < 3; });
+    require(stopped.fault != XlsxFault::Stopped || stopped.rows.empty(),
+            "a stopped read gives no rows");
     const XlsxSheet sheet = readFirstSheet(bytes);
     if (sheet.fault != XlsxFault::None) {
         require(sheet.rows.empty(), "a refused sheet gives no rows");
         return;
     }
-    require(sheet.rows.size() <= kMostXlsxRows, "rows within bounds");
-    require(checkSparse(sheet.rows) <= kMostXlsxCells, "cells within bounds");
+    require(sheet.rows.size() <= kMostSheetRows, "rows within bounds");
+    require(checkSparse(sheet.rows) <= kMostSheetCells, "cells within bounds");
     std::size_t text = 0;
     for (const auto& row : sheet.rows)
         for (const SheetCell& cell : row) {
@@ -71,7 +88,7 @@ void readSheet(std::string_view bytes) {
             if (digits != cell.text)
                 require(digits.find_first_of("eE") == std::string::npos, "no exponent");
         }
-    require(text <= kMostXlsxText, "text within bounds");
+    require(text <= kMostSheetText, "text within bounds");
 }
 
 }  // namespace

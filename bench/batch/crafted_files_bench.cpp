@@ -4,6 +4,7 @@
 // through /proc/self/clear_refs before each read), with the fault the
 // import gives. One line per crafted file.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <sys/stat.h>
 #include <zip.h>
 
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "batch/import_file.h"
+#include "crafted_files.h"
 #include "process_usage.h"
 
 namespace {
@@ -99,6 +101,20 @@ const std::vector<Crafted>& craftedFiles() {
              for (char& c : bytes) c = static_cast<char>(random());
              return write("random.xls", bytes);
          }},
+        {"xfd_to_a_64_rows", [] { return write("xfd-to-a.xlsx", crafted::descendingRows(64)); }},
+        {"same_cell_rewrites_3M",
+         [] { return write("rewrites.xlsx", crafted::sameCellRewrites(3000000, true)); }},
+        {"sheets_100000", [] { return write("sheets.xlsx", crafted::manySheets(100000)); }},
+        {"empty_shared_strings_50M",
+         [] { return write("empty-strings.xlsx", crafted::emptySharedStrings(50000000)); }},
+        {"workbook_parts_250MB",
+         [] { return write("workbook-parts.xlsx", crafted::largeWorkbookParts(250 << 20)); }},
+        {"zip_entries_1M", [] { return write("entries.xlsx", crafted::manyEntries(1000000)); }},
+        {"attributes_20M",
+         [] { return write("attributes.xlsx", crafted::manyAttributes(20000000)); }},
+        {"element_names_20M", [] { return write("names.xlsx", crafted::distinctNames(20000000)); }},
+        {"one_char_lines_127MB",
+         [] { return write("ones.txt", crafted::oneCharacterLines(63500000)); }},
         {"fifo",
          [] {
              const std::string path = (folder() / "fifo").string();
@@ -114,6 +130,8 @@ void BM_ImportCraftedFile(benchmark::State& state, const Crafted& crafted) {
     long growthKb = 0;
     ImportOutcome outcome;
     for (auto _ : state) {
+        // Freed heap handed back first, lest the read reuse it unseen.
+        malloc_trim(0);
         const long before = statusKb("VmRSS");
         std::ofstream("/proc/self/clear_refs") << "5";
         ImportProgress progress;

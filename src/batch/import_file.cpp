@@ -6,10 +6,11 @@
 
 #include <cerrno>
 #include <new>
+#include <optional>
 #include <stdexcept>
 
-#include "batch/import_rules.h"
 #include "batch/waybill_table.h"
+#include "sheets/csv_reader.h"
 #include "sheets/file_kind.h"
 #include "sheets/text_encoding.h"
 #include "sheets/xlsx_reader.h"
@@ -19,6 +20,11 @@ namespace {
 
 // A file is read in pieces of this many bytes.
 constexpr std::size_t kReadChunk = 1 << 16;
+// The cells of a workbook are made GBK this many at a time between asking
+// whether to go on.
+constexpr std::size_t kCellsPerCheck = 4096;
+
+const ImportOutcome kStopped{{}, ImportFault::Stalled};
 
 struct FileBytes {
     std::string bytes;
@@ -55,7 +61,8 @@ FileBytes regularFileBytes(const std::string& path, ImportProgress& progress) {
         return {{}, ImportFault::TooLarge};
     progress.advance();
     FileBytes read;
-    read.bytes.reserve(static_cast<std::size_t>(status.st_size));
+    // Room for the piece that finds the end too, lest the string double.
+    read.bytes.reserve(static_cast<std::size_t>(status.st_size) + kReadChunk);
     std::size_t total = 0;
     for (;;) {
         read.bytes.resize(total + kReadChunk);
@@ -66,6 +73,7 @@ FileBytes regularFileBytes(const std::string& path, ImportProgress& progress) {
         total += static_cast<std::size_t>(got);
         if (total > kLargestDroppedFile) return {{}, ImportFault::TooLarge};
         progress.advance();
+        if (progress.shouldEnd()) return {{}, ImportFault::Stalled};
     }
     read.bytes.resize(total);
     return read;
@@ -83,40 +91,69 @@ ImportFault faultOf(XlsxFault fault) {
             return ImportFault::Damaged;
         case XlsxFault::TooLarge:
             return ImportFault::TooLarge;
+        case XlsxFault::Stopped:
+            return ImportFault::Stalled;
     }
     return ImportFault::None;
 }
 
+ImportOutcome tableRows(std::vector<SheetRow> records, const KeepReading& keepReading,
+                        ImportFault fault) {
+    std::optional<std::vector<std::string>> rows = waybillsOfTable(std::move(records), keepReading);
+    if (!rows) return kStopped;
+    return {std::move(*rows), fault};
+}
+
 // A workbook's cells are UTF-8; the rules take GBK.
-ImportOutcome workbookRows(std::string bytes) {
-    XlsxSheet sheet = readFirstSheet(bytes);
+ImportOutcome workbookRows(std::string bytes, const KeepReading& keepReading) {
+    XlsxSheet sheet = readFirstSheet(bytes, keepReading);
     bytes = {};
     if (sheet.fault != XlsxFault::None) return {{}, faultOf(sheet.fault)};
+    std::size_t made = 0;
     for (SheetRow& row : sheet.rows)
-        for (SheetCell& cell : row) cell.text = utf8ToGbk(cell.text);
-    return {waybillsOfTable(std::move(sheet.rows)), ImportFault::None};
+        for (SheetCell& cell : row) {
+            cell.text = utf8ToGbk(cell.text);
+            if (++made % kCellsPerCheck == 0 && !keepReading()) return kStopped;
+        }
+    return tableRows(std::move(sheet.rows), keepReading, ImportFault::None);
 }
 
-ImportOutcome textRows(std::string bytes) {
-    const bool cut = cutAtZero(bytes);
-    std::string text = decodeToGbk(bytes);
-    bytes = {};
-    return {importTextRows(text), cut ? ImportFault::CutAtZero : ImportFault::None};
+// As importTextRows reads a text, within the bounds of a sheet.
+ImportOutcome textRows(std::string bytes, const KeepReading& keepReading) {
+    std::optional<DecodedText> decoded = decodeFileText(std::move(bytes), keepReading);
+    if (!decoded) return kStopped;
+    DelimitedRecords read =
+        readBoundedDelimited(decoded->text, guessDelimiter(decoded->text), keepReading);
+    decoded->text = {};
+    switch (read.fault) {
+        case DelimitedFault::None:
+            break;
+        case DelimitedFault::TooLarge:
+            return {{}, ImportFault::TooLarge};
+        case DelimitedFault::Stopped:
+            return kStopped;
+    }
+    return tableRows(std::move(read.records), keepReading,
+                     decoded->cutAtZero ? ImportFault::CutAtZero : ImportFault::None);
 }
 
+// Every reader asks whether to go on as it works, which is progress too.
 ImportOutcome fileRows(const std::string& path, ImportProgress& progress) {
+    const KeepReading keepReading = [&progress] {
+        progress.advance();
+        return !progress.shouldEnd();
+    };
     FileBytes file = regularFileBytes(path, progress);
-    progress.finish();
     if (file.fault != ImportFault::None) return {{}, file.fault};
     ImportOutcome outcome;
     switch (fileKindOf(file.bytes)) {
         case FileKind::Unreadable:
             return {{}, ImportFault::Unsupported};
         case FileKind::Zip:
-            outcome = workbookRows(std::move(file.bytes));
+            outcome = workbookRows(std::move(file.bytes), keepReading);
             break;
         case FileKind::Text:
-            outcome = textRows(std::move(file.bytes));
+            outcome = textRows(std::move(file.bytes), keepReading);
             break;
     }
     if (outcome.rows.empty() && outcome.fault == ImportFault::None)
@@ -139,6 +176,7 @@ ImportOutcome guardedImport(const std::function<ImportOutcome()>& read) {
 }
 
 ImportOutcome readImportFile(const std::string& path, ImportProgress& progress) {
+    progress.startBudget();
     ImportOutcome outcome = guardedImport([&] { return fileRows(path, progress); });
     progress.finish();
     return outcome;

@@ -95,19 +95,32 @@ void addWaybill(std::vector<std::string>& waybills, std::string waybill) {
 
 // Without a titled column every record is read twice, once to choose the
 // column and once for the rows, so the cells are normalized in place.
-std::vector<std::string> waybillsOfTable(std::vector<SheetRow> records) {
+std::optional<std::vector<std::string>> waybillsOfTable(std::vector<SheetRow> records,
+                                                        const KeepReading& keepReading) {
+    // Asked every so many records; a table holds few cells per record.
+    constexpr std::size_t kRecordsPerCheck = 1024;
+    const auto goOn = [&](std::size_t r) {
+        return !keepReading || r % kRecordsPerCheck != 0 || keepReading();
+    };
     std::vector<std::string> waybills;
     waybills.reserve(records.size());
     if (records.empty()) return waybills;
     records.front() = normalizedRecord(records.front());
     if (const auto titled = waybillTitleColumn(records.front())) {
-        for (std::size_t r = 1; r < records.size(); ++r)
+        for (std::size_t r = 1; r < records.size(); ++r) {
+            if (!goOn(r)) return std::nullopt;
             addWaybill(waybills, normalized(cellAt(records[r], *titled)));
+        }
         return waybills;
     }
-    for (std::size_t r = 1; r < records.size(); ++r) records[r] = normalizedRecord(records[r]);
+    for (std::size_t r = 1; r < records.size(); ++r) {
+        if (!goOn(r)) return std::nullopt;
+        records[r] = normalizedRecord(records[r]);
+    }
     const std::optional<std::size_t> column = waybillLikeColumn(records);
-    for (const SheetRow& record : records) {
+    for (std::size_t r = 0; r < records.size(); ++r) {
+        if (!goOn(r + 1)) return std::nullopt;
+        const SheetRow& record = records[r];
         const std::string_view chosen = column ? cellAt(record, *column) : std::string_view();
         if (column && filledCells(record) > 1 && looksLikeWaybill(chosen)) {
             addWaybill(waybills, std::string(chosen));
@@ -116,4 +129,8 @@ std::vector<std::string> waybillsOfTable(std::vector<SheetRow> records) {
         }
     }
     return waybills;
+}
+
+std::vector<std::string> waybillsOfTable(std::vector<SheetRow> records) {
+    return std::move(*waybillsOfTable(std::move(records), {}));
 }

@@ -17,9 +17,15 @@
 // holding a line feed (a quoted cell over several lines) give no row.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "sheets/sheet_row.h"
 
 std::vector<std::string> waybillsOfTable(std::vector<SheetRow> records);
+
+// The same, asking `keepReading` every few thousand records; nothing when
+// it said to stop.
+std::optional<std::vector<std::string>> waybillsOfTable(std::vector<SheetRow> records,
+                                                        const KeepReading& keepReading);

@@ -16,8 +16,27 @@
 // ends at CR LF or LF outside quotation marks; records without text are
 // left out but for the first, which a title row would be; a final line
 // break gives no record. Without a delimiter ('\0') every line is one
-// field, quotation marks and all.
+// field, quotation marks and all. Unbounded: for text the program holds
+// already, such as the import window's box.
 std::vector<SheetRow> readDelimited(std::string_view text, char delimiter);
+
+enum class DelimitedFault {
+    None,
+    TooLarge,  // more records, cells or text than a sheet may hold
+    Stopped    // keepReading said to stop
+};
+
+struct DelimitedRecords {
+    std::vector<SheetRow> records;  // none unless fault is None
+    DelimitedFault fault = DelimitedFault::None;
+};
+
+// Returns the records of a seller's file as readDelimited does, within the
+// bounds of a sheet: more than kMostSheetRows records kept, kMostSheetCells
+// cells kept or kMostSheetText bytes of them make it TooLarge. Asks
+// `keepReading` after each stretch of text read.
+DelimitedRecords readBoundedDelimited(std::string_view text, char delimiter,
+                                      const KeepReading& keepReading);
 
 // Returns the delimiter the first line of `text` uses: a tab when it holds
 // one, else a comma when it holds one, else '\0' (one field per line).

@@ -2,9 +2,13 @@
 // cells that hold text, in column order, each with its column (A = 0). An
 // empty cell and a missing one read the same, so a row with one cell far to
 // the right costs one cell.
+//
+// Every reader of sellers' files keeps to the same bounds, whatever the
+// file holds, and asks now and then whether to go on.
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,3 +19,13 @@ struct SheetCell {
 };
 
 using SheetRow = std::vector<SheetCell>;
+
+// A table of more rows, cells or text than these is refused.
+constexpr std::size_t kMostSheetRows = std::size_t{1} << 20;  // Excel's own
+constexpr std::size_t kMostSheetCells = std::size_t{4} << 20;
+constexpr std::size_t kMostSheetText = std::size_t{64} << 20;  // bytes
+
+// Asked by a reader every so often (at least every few milliseconds of
+// work); returning false ends the reading early, as stopped. An empty one
+// never stops it.
+using KeepReading = std::function<bool()>;

@@ -1,5 +1,10 @@
 #include "sheets/text_encoding.h"
 
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <stdexcept>
+
 #include "text/charset.h"
 
 namespace {
@@ -77,6 +82,90 @@ std::string upToFirstZero(std::string text) {
     return text;
 }
 
+// Returns the encoding told by a byte-order mark or by the zero bytes of
+// UTF-16; nothing when it rests on whether the text is well-formed UTF-8.
+std::optional<TextEncoding> encodingByMarks(std::string_view bytes) {
+    if (bytes.starts_with(kUtf16LeBom)) return TextEncoding::Utf16Le;
+    if (bytes.starts_with(kUtf16BeBom)) return TextEncoding::Utf16Be;
+    if (bytes.starts_with(kUtf8Bom)) return TextEncoding::Utf8WithBom;
+    if (const TextEncoding bare = utf16ByZeros(bytes); bare != TextEncoding::Gbk) return bare;
+    return std::nullopt;
+}
+
+bool cutAtZeroAs(std::string_view bytes, TextEncoding encoding) {
+    switch (encoding) {
+        case TextEncoding::Utf16Le:
+        case TextEncoding::Utf16Be: {
+            const std::string_view units = bytes.substr(2);
+            return moreThanZerosFrom(units, firstZeroUnit(units));
+        }
+        case TextEncoding::Utf16LeBare:
+        case TextEncoding::Utf16BeBare:
+            return moreThanZerosFrom(bytes, firstZeroUnit(bytes));
+        case TextEncoding::Utf8WithBom:
+        case TextEncoding::Utf8:
+        case TextEncoding::Gbk:
+            break;
+    }
+    return moreThanZerosFrom(bytes, bytes.find('\0'));
+}
+
+// A file's text is checked and decoded a stretch of about this many bytes
+// at a time.
+constexpr std::size_t kStretch = std::size_t{1} << 20;
+
+// Returns where a stretch that starts at `from` ends: the first offset at
+// or past from + kStretch, in whole code units of `width` bytes, that
+// follows an ASCII character. No decoder is inside a character or a
+// surrogate pair there, so the stretches decode as the whole would. The
+// end of `bytes` when there is no such offset.
+std::size_t stretchEnd(std::string_view bytes, std::size_t from, std::size_t width,
+                       bool bigEndian) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    for (std::size_t end = from + kStretch; end < bytes.size(); end += width) {
+        if (width == 1 && byte(end - 1) < 0x80) return end;
+        if (width == 2) {
+            const unsigned char high = bigEndian ? byte(end - 2) : byte(end - 1);
+            const unsigned char low = bigEndian ? byte(end - 1) : byte(end - 2);
+            if (high == 0 && low < 0x80) return end;
+        }
+    }
+    return bytes.size();
+}
+
+// Returns whether `bytes` is well-formed UTF-8, checked stretch by
+// stretch; nothing when keepReading said to stop.
+std::optional<bool> wellFormedInStretches(std::string_view bytes, const KeepReading& keepReading) {
+    for (std::size_t from = 0; from < bytes.size();) {
+        if (keepReading && !keepReading()) return std::nullopt;
+        const std::size_t end = stretchEnd(bytes, from, 1, false);
+        if (!isWellFormedUtf8(bytes.substr(from, end - from))) return false;
+        from = end;
+    }
+    return true;
+}
+
+// Converts `bytes` from `from` on with `convert`, stretch by stretch, each
+// stretch's text written over the bytes already read: GBK never takes more
+// bytes than the UTF-8 or UTF-16 it comes from. What came before `from` is
+// dropped. Returns false when keepReading said to stop.
+bool convertInPlace(std::string& bytes, std::size_t from, std::size_t width, bool bigEndian,
+                    const std::function<std::string(std::string_view)>& convert,
+                    const KeepReading& keepReading) {
+    std::size_t written = 0;
+    for (std::size_t read = from; read < bytes.size();) {
+        if (keepReading && !keepReading()) return false;
+        const std::size_t end = stretchEnd(bytes, read, width, bigEndian);
+        const std::string piece = convert(std::string_view(bytes).substr(read, end - read));
+        if (written + piece.size() > end) throw std::length_error("decoded text outgrew its bytes");
+        std::memcpy(bytes.data() + written, piece.data(), piece.size());
+        written += piece.size();
+        read = end;
+    }
+    bytes.resize(written);
+    return true;
+}
+
 }  // namespace
 
 bool isWellFormedUtf8(std::string_view bytes) {
@@ -89,10 +178,7 @@ bool isWellFormedUtf8(std::string_view bytes) {
 }
 
 TextEncoding detectEncoding(std::string_view bytes) {
-    if (bytes.starts_with(kUtf16LeBom)) return TextEncoding::Utf16Le;
-    if (bytes.starts_with(kUtf16BeBom)) return TextEncoding::Utf16Be;
-    if (bytes.starts_with(kUtf8Bom)) return TextEncoding::Utf8WithBom;
-    if (const TextEncoding bare = utf16ByZeros(bytes); bare != TextEncoding::Gbk) return bare;
+    if (const std::optional<TextEncoding> marked = encodingByMarks(bytes)) return *marked;
     return isWellFormedUtf8(bytes.substr(0, bytes.find('\0'))) ? TextEncoding::Utf8
                                                                : TextEncoding::Gbk;
 }
@@ -119,20 +205,49 @@ std::string decodeToGbk(std::string_view bytes) {
     return std::string(bytes.substr(0, bytes.find('\0')));
 }
 
-bool cutAtZero(std::string_view bytes) {
-    switch (detectEncoding(bytes)) {
+bool cutAtZero(std::string_view bytes) { return cutAtZeroAs(bytes, detectEncoding(bytes)); }
+
+std::optional<DecodedText> decodeFileText(std::string bytes, const KeepReading& keepReading) {
+    std::optional<TextEncoding> encoding = encodingByMarks(bytes);
+    if (!encoding) {
+        const std::optional<bool> utf8 =
+            wellFormedInStretches(std::string_view(bytes).substr(0, bytes.find('\0')), keepReading);
+        if (!utf8) return std::nullopt;
+        encoding = *utf8 ? TextEncoding::Utf8 : TextEncoding::Gbk;
+    }
+    DecodedText decoded;
+    decoded.cutAtZero = cutAtZeroAs(bytes, *encoding);
+    const auto fromUtf16 = [](const char* charset) {
+        return [charset](std::string_view piece) { return convertBytes(piece, charset, "GBK"); };
+    };
+    const std::function<std::string(std::string_view)> fromUtf8 = [](std::string_view piece) {
+        return utf8ToGbk(piece);
+    };
+    bool read = true;
+    switch (*encoding) {
         case TextEncoding::Utf16Le:
-        case TextEncoding::Utf16Be: {
-            const std::string_view units = bytes.substr(2);
-            return moreThanZerosFrom(units, firstZeroUnit(units));
-        }
+            read = convertInPlace(bytes, 2, 2, false, fromUtf16("UTF-16LE"), keepReading);
+            break;
+        case TextEncoding::Utf16Be:
+            read = convertInPlace(bytes, 2, 2, true, fromUtf16("UTF-16BE"), keepReading);
+            break;
         case TextEncoding::Utf16LeBare:
+            read = convertInPlace(bytes, 0, 2, false, fromUtf16("UTF-16LE"), keepReading);
+            break;
         case TextEncoding::Utf16BeBare:
-            return moreThanZerosFrom(bytes, firstZeroUnit(bytes));
+            read = convertInPlace(bytes, 0, 2, true, fromUtf16("UTF-16BE"), keepReading);
+            break;
         case TextEncoding::Utf8WithBom:
+            read = convertInPlace(bytes, kUtf8Bom.size(), 1, false, fromUtf8, keepReading);
+            break;
         case TextEncoding::Utf8:
+            bytes.resize(std::min(bytes.find('\0'), bytes.size()));
+            read = convertInPlace(bytes, 0, 1, false, fromUtf8, keepReading);
+            break;
         case TextEncoding::Gbk:
             break;
     }
-    return moreThanZerosFrom(bytes, bytes.find('\0'));
+    if (!read) return std::nullopt;
+    decoded.text = upToFirstZero(std::move(bytes));
+    return decoded;
 }

@@ -4,8 +4,11 @@
 // without saying so.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "sheets/sheet_row.h"
 
 enum class TextEncoding { Utf16Le, Utf16Be, Utf16LeBare, Utf16BeBare, Utf8WithBom, Utf8, Gbk };
 
@@ -28,3 +31,14 @@ std::string decodeToGbk(std::string_view bytes);
 // Returns true when decodeToGbk leaves out more than zeros: a zero
 // character with any other character after it.
 bool cutAtZero(std::string_view bytes);
+
+struct DecodedText {
+    std::string text;  // as decodeToGbk gives it
+    bool cutAtZero = false;
+};
+
+// Returns what decodeToGbk and cutAtZero give for a file's `bytes`, read
+// and decoded in place a stretch of about a megabyte at a time, so that
+// the decoding takes little room beside the bytes; `keepReading` is asked
+// before each stretch, and nothing comes back once it says to stop.
+std::optional<DecodedText> decodeFileText(std::string bytes, const KeepReading& keepReading);

@@ -4,9 +4,12 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -19,17 +22,117 @@ constexpr std::string_view kChartSheetType = "/chartsheet";
 constexpr std::size_t kMostColumns = 16384;  // a sheet's width in Excel
 constexpr int kLargestExponent = 400;
 
+// The records that end a zip: where its directory is and how many entries
+// it lists, in the plain form and the ZIP64 one.
+constexpr std::string_view kEndOfDirectory{"PK\x05\x06", 4};
+constexpr std::string_view kZip64Locator{"PK\x06\x07", 4};
+constexpr std::string_view kZip64EndOfDirectory{"PK\x06\x06", 4};
+constexpr std::size_t kEndOfDirectorySize = 22;
+constexpr std::size_t kLongestZipComment = 0xFFFF;
+constexpr std::size_t kZip64LocatorSize = 20;
+constexpr std::size_t kZip64EndOfDirectorySize = 56;
+
+std::uint64_t littleEndian(std::string_view bytes, std::size_t at, std::size_t width) {
+    std::uint64_t value = 0;
+    for (std::size_t i = width; i-- > 0;)
+        value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+    return value;
+}
+
+// Returns false when an end-of-directory record near the end of `bytes`,
+// or the ZIP64 record it points to, lists more than kMostXlsxEntries
+// entries or a directory larger than kLargestXlsxDirectory. Every
+// candidate record is looked at, since libzip may settle on any of them.
+bool directoryWithinBounds(std::string_view bytes) {
+    if (bytes.size() < kEndOfDirectorySize) return true;
+    const std::size_t last = bytes.size() - kEndOfDirectorySize;
+    const std::size_t first = last > kLongestZipComment ? last - kLongestZipComment : 0;
+    for (std::size_t at = last + 1; at-- > first;) {
+        if (bytes.substr(at, 4) != kEndOfDirectory) continue;
+        std::uint64_t entries = littleEndian(bytes, at + 10, 2);
+        std::uint64_t size = littleEndian(bytes, at + 12, 4);
+        if (at >= kZip64LocatorSize && bytes.substr(at - kZip64LocatorSize, 4) == kZip64Locator) {
+            const std::uint64_t record = littleEndian(bytes, at - kZip64LocatorSize + 8, 8);
+            if (record <= bytes.size() - kZip64EndOfDirectorySize &&
+                bytes.substr(static_cast<std::size_t>(record), 4) == kZip64EndOfDirectory) {
+                const auto from = static_cast<std::size_t>(record);
+                entries = std::max(entries, littleEndian(bytes, from + 32, 8));
+                size = std::max(size, littleEndian(bytes, from + 40, 8));
+            }
+        }
+        if (entries > kMostXlsxEntries || size > kLargestXlsxDirectory) return false;
+    }
+    return true;
+}
+
+// expat takes its memory through these, which count what the parsers of
+// this thread hold and refuse to let it pass kMostXmlParserMemory; expat
+// then fails the part as out of memory. Each block carries its size
+// before it.
+thread_local std::size_t parserMemory = 0;
+
+struct alignas(std::max_align_t) BlockSize {
+    std::size_t bytes;
+};
+
+void* countedMalloc(std::size_t bytes) {
+    if (bytes > kMostXmlParserMemory - parserMemory) return nullptr;
+    auto* block = static_cast<BlockSize*>(std::malloc(sizeof(BlockSize) + bytes));
+    if (!block) return nullptr;
+    block->bytes = bytes;
+    parserMemory += bytes;
+    return block + 1;
+}
+
+void countedFree(void* memory) {
+    if (!memory) return;
+    BlockSize* block = static_cast<BlockSize*>(memory) - 1;
+    parserMemory -= block->bytes;
+    std::free(block);
+}
+
+void* countedRealloc(void* memory, std::size_t bytes) {
+    if (!memory) return countedMalloc(bytes);
+    BlockSize* block = static_cast<BlockSize*>(memory) - 1;
+    const std::size_t before = block->bytes;
+    if (bytes > before && bytes - before > kMostXmlParserMemory - parserMemory) return nullptr;
+    auto* moved = static_cast<BlockSize*>(std::realloc(block, sizeof(BlockSize) + bytes));
+    if (!moved) return nullptr;
+    moved->bytes = bytes;
+    parserMemory = parserMemory - before + bytes;
+    return moved + 1;
+}
+
+const XML_Memory_Handling_Suite kCountedMemory{countedMalloc, countedRealloc, countedFree};
+
 struct ZipCloser {
     void operator()(zip_t* archive) const { zip_discard(archive); }
 };
 using Archive = std::unique_ptr<zip_t, ZipCloser>;
 
-enum class PartRead { Ok, Missing, Damaged, TooLarge };
+enum class PartRead { Ok, Missing, Damaged, TooLarge, Stopped };
+
+XlsxFault faultOf(PartRead read) {
+    switch (read) {
+        case PartRead::Ok:
+        case PartRead::Missing:
+            break;
+        case PartRead::Damaged:
+            return XlsxFault::Damaged;
+        case PartRead::TooLarge:
+            return XlsxFault::TooLarge;
+        case PartRead::Stopped:
+            return XlsxFault::Stopped;
+    }
+    return XlsxFault::None;
+}
 
 // Hands one part of the container to `take` piece by piece, as it is
-// unpacked, so that a large part is never held whole.
-// `take` returns false to stop the reading early.
-PartRead readPart(zip_t* archive, const std::string& name,
+// unpacked, so that a large part is never held whole; a part larger than
+// `largest` is refused. keepReading is asked before each piece. `take`
+// returns false to stop the reading early.
+PartRead readPart(zip_t* archive, const std::string& name, std::size_t largest,
+                  const KeepReading& keepReading,
                   const std::function<bool(std::string_view)>& take) {
     const zip_int64_t index = zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE);
     if (index < 0) return PartRead::Missing;
@@ -39,9 +142,15 @@ PartRead readPart(zip_t* archive, const std::string& name,
     zip_int64_t got = 0;
     std::size_t total = 0;
     PartRead result = PartRead::Ok;
-    while ((got = zip_fread(file, buffer, sizeof buffer)) > 0) {
+    for (;;) {
+        if (keepReading && !keepReading()) {
+            result = PartRead::Stopped;
+            break;
+        }
+        got = zip_fread(file, buffer, sizeof buffer);
+        if (got <= 0) break;
         total += static_cast<std::size_t>(got);
-        if (total > kLargestXlsxPart) {
+        if (total > largest) {
             result = PartRead::TooLarge;
             break;
         }
@@ -52,15 +161,6 @@ PartRead readPart(zip_t* archive, const std::string& name,
     return result;
 }
 
-// Reads one part of the container into `out`.
-PartRead readPart(zip_t* archive, const std::string& name, std::string& out) {
-    out.clear();
-    return readPart(archive, name, [&out](std::string_view piece) {
-        out.append(piece);
-        return true;
-    });
-}
-
 bool hasPart(zip_t* archive, const std::string& name) {
     return zip_name_locate(archive, name.c_str(), ZIP_FL_NOCASE) >= 0;
 }
@@ -69,6 +169,7 @@ bool hasPart(zip_t* archive, const std::string& name) {
 // written, "prefix:local"; either way the namespace part ends at the last
 // of these marks.
 constexpr std::string_view kNamespaceEnds = "|:";
+constexpr XML_Char kNamespaceMark = '|';
 
 // Returns the part of a name after its namespace or prefix.
 std::string_view localName(const XML_Char* name) {
@@ -91,13 +192,15 @@ const XML_Char* attribute(const XML_Char** attributes, std::string_view name, bo
 }
 
 // Walks one XML part with handlers for element starts, ends and text, fed
-// whole or piece by piece; a part that is not well-formed, declares a
-// DTD (entities could make it grow) or nests deeper than
-// kDeepestXlsxNesting stops the walk where it breaks, and so does a
-// handler that calls fail(). Names are told apart by their local part.
-// Resolving namespaces costs expat a good share of its time, so the parts
-// read for their cells (the sheet, the strings), whose names are all of
-// one namespace, are walked without.
+// piece by piece; a part that is not well-formed, declares a DTD
+// (entities could make it grow) or nests deeper than kDeepestXlsxNesting
+// stops the walk where it breaks, and so does a handler that calls
+// fail(). A parser that would need more than kMostXmlParserMemory
+// (millions of names), or a token longer than kLongestXmlToken, makes the
+// part too large. Names are told apart by their local part. Resolving
+// namespaces costs expat a good share of its time, so the parts read for
+// their cells (the sheet, the strings), whose names are all of one
+// namespace, are walked without.
 class XmlWalk {
   public:
     std::function<void(std::string_view, const XML_Char**)> start;
@@ -106,23 +209,30 @@ class XmlWalk {
 
     enum class Names { Resolved, AsWritten };
     explicit XmlWalk(Names names = Names::Resolved)
-        : parser_(names == Names::Resolved ? XML_ParserCreateNS(nullptr, '|')
-                                           : XML_ParserCreate(nullptr)) {
+        : parser_(XML_ParserCreate_MM(nullptr, &kCountedMemory,
+                                      names == Names::Resolved ? &kNamespaceMark : nullptr)) {
+        if (!parser_) {
+            fault_ = XlsxFault::TooLarge;
+            return;
+        }
         XML_SetUserData(parser_, this);
         XML_SetElementHandler(
             parser_,
             [](void* self, const XML_Char* name, const XML_Char** attributes) {
                 auto* walk = static_cast<XmlWalk*>(self);
+                walk->noteEvent();
                 if (++walk->depth_ > kDeepestXlsxNesting) return walk->fail(XlsxFault::Damaged);
                 if (walk->start) walk->start(localName(name), attributes);
             },
             [](void* self, const XML_Char* name) {
                 auto* walk = static_cast<XmlWalk*>(self);
+                walk->noteEvent();
                 --walk->depth_;
                 if (walk->end) walk->end(localName(name));
             });
         XML_SetCharacterDataHandler(parser_, [](void* self, const XML_Char* s, int length) {
             auto* walk = static_cast<XmlWalk*>(self);
+            walk->noteEvent();
             if (walk->text) walk->text(std::string_view(s, static_cast<std::size_t>(length)));
         });
         XML_SetStartDoctypeDeclHandler(
@@ -130,25 +240,26 @@ class XmlWalk {
                 static_cast<XmlWalk*>(self)->fail(XlsxFault::Damaged);
             });
     }
-    ~XmlWalk() { XML_ParserFree(parser_); }
+    ~XmlWalk() {
+        if (parser_) XML_ParserFree(parser_);
+    }
     XmlWalk(const XmlWalk&) = delete;
     XmlWalk& operator=(const XmlWalk&) = delete;
 
     // Hands the walk the next piece of the part.
     void feed(std::string_view piece) {
-        if (fault_ == XlsxFault::None &&
-            XML_Parse(parser_, piece.data(), static_cast<int>(piece.size()), XML_FALSE) ==
-                XML_STATUS_ERROR)
+        if (fault_ != XlsxFault::None) return;
+        fed_ += piece.size();
+        if (XML_Parse(parser_, piece.data(), static_cast<int>(piece.size()), XML_FALSE) ==
+            XML_STATUS_ERROR)
             noteBreak();
+        else if (fed_ - lastEvent_ > kLongestXmlToken)
+            fail(XlsxFault::TooLarge);
     }
     // Tells the walk the part is over.
     void finish() {
         if (fault_ == XlsxFault::None && XML_Parse(parser_, "", 0, XML_TRUE) == XML_STATUS_ERROR)
             noteBreak();
-    }
-    void run(std::string_view xml) {
-        feed(xml);
-        finish();
     }
     // Stops the walk for `fault`; what the handlers built stays as it was.
     void fail(XlsxFault fault) {
@@ -160,26 +271,60 @@ class XmlWalk {
     XlsxFault fault() const { return fault_; }
 
   private:
+    void noteEvent() {
+        lastEvent_ =
+            static_cast<std::size_t>(std::max<XML_Index>(XML_GetCurrentByteIndex(parser_), 0));
+    }
     void noteBreak() {
-        if (fault_ == XlsxFault::None) fault_ = XlsxFault::Damaged;
+        if (fault_ != XlsxFault::None) return;
+        fault_ = XML_GetErrorCode(parser_) == XML_ERROR_NO_MEMORY ? XlsxFault::TooLarge
+                                                                  : XlsxFault::Damaged;
     }
 
     XML_Parser parser_;
     XlsxFault fault_ = XlsxFault::None;
     std::size_t depth_ = 0;
+    std::size_t fed_ = 0;        // bytes of the part handed to the parser
+    std::size_t lastEvent_ = 0;  // where the last thing the handlers were told of began
 };
 
-// Returns the relationship ids of the workbook's sheets in order.
-std::vector<std::string> sheetIds(const std::string& workbook, XlsxFault& fault) {
+// Streams a part through a walk; the walk ends with the part. Returns the
+// fault of the reading or of the walk; Missing when there is no such part.
+PartRead walkPart(zip_t* archive, const std::string& name, std::size_t largest,
+                  const KeepReading& keepReading, XmlWalk& walk, XlsxFault& fault) {
+    const PartRead read =
+        readPart(archive, name, largest, keepReading, [&walk](std::string_view piece) {
+            walk.feed(piece);
+            return walk.fault() == XlsxFault::None;
+        });
+    fault = XlsxFault::None;
+    if (read == PartRead::Missing) return read;
+    if (read == PartRead::Ok) walk.finish();
+    fault = read == PartRead::Ok ? walk.fault() : faultOf(read);
+    return read;
+}
+
+// The workbook's sheets: the relationship ids in order, and the first
+// place of each.
+struct SheetIds {
     std::vector<std::string> ids;
+    std::unordered_map<std::string, std::size_t> places;
+};
+
+// Reads the relationship ids of the workbook's sheets in order into `out`;
+// more than kMostXlsxSheets make it too large.
+PartRead readSheetIds(zip_t* archive, const KeepReading& keepReading, SheetIds& out,
+                      XlsxFault& fault) {
     XmlWalk walk;
     walk.start = [&](std::string_view name, const XML_Char** attributes) {
         if (name != "sheet") return;
-        if (const XML_Char* value = attribute(attributes, "id", true)) ids.emplace_back(value);
+        const XML_Char* value = attribute(attributes, "id", true);
+        if (!value) return;
+        if (out.ids.size() == kMostXlsxSheets) return walk.fail(XlsxFault::TooLarge);
+        out.places.emplace(value, out.ids.size());
+        out.ids.emplace_back(value);
     };
-    walk.run(workbook);
-    fault = walk.fault();
-    return ids;
+    return walkPart(archive, kWorkbookPart, kLargestXlsxSmallPart, keepReading, walk, fault);
 }
 
 // Returns the part name a relationship target points to, from the
@@ -209,32 +354,38 @@ struct WorkbookParts {
     std::string sheet;          // empty when no worksheet has a target
     std::string sharedStrings;  // the default name when no relationship names it
     XlsxFault fault = XlsxFault::None;
+    bool relationsFound = true;
 };
 
-// The first of the sheets `ids` that is no chart sheet is the one read.
-WorkbookParts workbookParts(const std::string& relations, const std::vector<std::string>& ids) {
+// The first of the sheets that is no chart sheet is the one read. A
+// relationship finds its sheet through the map; more than
+// kMostXlsxRelationships make the part too large.
+WorkbookParts workbookParts(zip_t* archive, const KeepReading& keepReading,
+                            const SheetIds& sheets) {
     WorkbookParts parts{{}, kDefaultSharedStrings};
-    std::vector<std::string> targets(ids.size());
-    std::vector<bool> charts(ids.size());
+    std::vector<std::string> targets(sheets.ids.size());
+    std::vector<bool> charts(sheets.ids.size());
+    std::size_t relationships = 0;
     XmlWalk walk;
     walk.start = [&](std::string_view name, const XML_Char** attributes) {
         if (name != "Relationship") return;
+        if (++relationships > kMostXlsxRelationships) return walk.fail(XlsxFault::TooLarge);
         const XML_Char* id = attribute(attributes, "Id", false);
         const XML_Char* target = attribute(attributes, "Target", false);
         const XML_Char* type = attribute(attributes, "Type", false);
         if (!target) return;
-        const auto sheet = id ? std::find(ids.begin(), ids.end(), id) : ids.end();
-        if (sheet != ids.end()) {
-            targets[static_cast<std::size_t>(sheet - ids.begin())] = partName(target);
-            charts[static_cast<std::size_t>(sheet - ids.begin())] =
-                type && std::string_view(type).ends_with(kChartSheetType);
+        if (const auto sheet = id ? sheets.places.find(id) : sheets.places.end();
+            sheet != sheets.places.end()) {
+            targets[sheet->second] = partName(target);
+            charts[sheet->second] = type && std::string_view(type).ends_with(kChartSheetType);
         }
         if (type && std::string_view(type).ends_with(kSharedStringsType))
             parts.sharedStrings = partName(target);
     };
-    walk.run(relations);
-    parts.fault = walk.fault();
-    for (std::size_t i = 0; i < ids.size(); ++i)
+    const PartRead read = walkPart(archive, kWorkbookRelations, kLargestXlsxSmallPart, keepReading,
+                                   walk, parts.fault);
+    parts.relationsFound = read != PartRead::Missing;
+    for (std::size_t i = 0; i < sheets.ids.size(); ++i)
         if (!charts[i]) {
             parts.sheet = targets[i];
             break;
@@ -243,8 +394,8 @@ WorkbookParts workbookParts(const std::string& relations, const std::vector<std:
 }
 
 // Reads the texts of the shared-string table into `strings` as the walk
-// is fed; phonetic runs left out. More than kMostXlsxText bytes in all
-// stop the walk.
+// is fed; phonetic runs left out. Each string costs its text and
+// kXlsxStringCost; more than kMostSheetText in all stops the walk.
 class SharedStrings {
   public:
     explicit SharedStrings(std::vector<std::string>& strings) : strings_(strings) {
@@ -260,7 +411,9 @@ class SharedStrings {
         };
         walk_.end = [this](std::string_view name) {
             if (name == "si") {
+                if (!fits(0)) return;
                 total_ += current_.size();
+                cost_ += current_.size() + kXlsxStringCost;
                 strings_.push_back(std::move(current_));
                 current_.clear();
                 inItem_ = false;
@@ -271,10 +424,7 @@ class SharedStrings {
             }
         };
         walk_.text = [this](std::string_view s) {
-            if (!inText_) return;
-            if (total_ + current_.size() + s.size() > kMostXlsxText)
-                return walk_.fail(XlsxFault::TooLarge);
-            current_.append(s);
+            if (inText_ && fits(s.size())) current_.append(s);
         };
     }
     XmlWalk& walk() { return walk_; }
@@ -282,9 +432,18 @@ class SharedStrings {
     std::size_t total() const { return total_; }
 
   private:
+    // Returns whether the string being read, `more` bytes longer, still
+    // fits; stops the walk when it does not.
+    bool fits(std::size_t more) {
+        if (cost_ + current_.size() + more + kXlsxStringCost <= kMostSheetText) return true;
+        walk_.fail(XlsxFault::TooLarge);
+        return false;
+    }
+
     std::vector<std::string>& strings_;
     std::string current_;
     std::size_t total_ = 0;
+    std::size_t cost_ = 0;
     bool inItem_ = false;
     bool inText_ = false;
     int phonetic_ = 0;
@@ -302,29 +461,17 @@ std::size_t columnOf(const XML_Char* reference, std::size_t fallback) {
     return letters == 0 ? fallback : column - 1;
 }
 
-// Puts `text` at `column` of `row`, in column order, over a cell already
-// there; an empty text takes such a cell away.
-void placeCell(SheetRow& row, std::size_t column, std::string text) {
-    if (row.empty() || row.back().column < column) {
-        if (!text.empty()) row.push_back({column, std::move(text)});
-        return;
-    }
-    const auto at =
-        std::lower_bound(row.begin(), row.end(), column,
-                         [](const SheetCell& cell, std::size_t c) { return cell.column < c; });
-    if (at != row.end() && at->column == column) {
-        if (text.empty())
-            row.erase(at);
-        else
-            at->text = std::move(text);
-    } else if (!text.empty()) {
-        row.insert(at, {column, std::move(text)});
-    }
-}
+// A row's cells are appended as they come and put in column order once,
+// when the row is done; one holding this many cells out of order is put in
+// order on the way, which at least halves it (a row has kMostColumns
+// columns), so that rewriting cells over and over takes no more room.
+constexpr std::size_t kMostUnsettledCells = 2 * kMostColumns;
 
 // Reads the rows of a sheet part into `rows` as the walk is fed; a
 // shared-string cell takes its text from `strings`. Text already held
-// (`keptBefore` bytes, the strings) counts against kMostXlsxText.
+// (`keptBefore` bytes, the strings) counts against kMostSheetText; every
+// cell written counts against kMostSheetCells, whether or not a later one
+// takes its place.
 class SheetRows {
   public:
     SheetRows(std::vector<SheetRow>& rows, const std::vector<std::string>& strings,
@@ -336,7 +483,7 @@ class SheetRows {
         walk_.end = [this](std::string_view name) { endElement(name); };
         walk_.text = [this](std::string_view s) {
             if (!inValue_) return;
-            if (kept_ + value_.size() + s.size() > kMostXlsxText)
+            if (kept_ + value_.size() + s.size() > kMostSheetText)
                 return walk_.fail(XlsxFault::TooLarge);
             value_.append(s);
         };
@@ -345,6 +492,7 @@ class SheetRows {
 
     // Leaves out a last row without text after the first.
     void finish() {
+        settleRow();
         if (rows_.size() > 1 && rows_.back().empty()) rows_.pop_back();
     }
 
@@ -353,9 +501,11 @@ class SheetRows {
 
     void startElement(std::string_view name, const XML_Char** attributes) {
         if (name == "row") {
-            if (++rowElements_ > kMostXlsxRows) return walk_.fail(XlsxFault::TooLarge);
+            if (++rowElements_ > kMostSheetRows) return walk_.fail(XlsxFault::TooLarge);
+            settleRow();
             if (rows_.size() < 2 || !rows_.back().empty()) rows_.emplace_back();
             nextColumn_ = 0;
+            rowEnd_ = 0;
         } else if (name == "c" && !rows_.empty()) {
             inCell_ = true;
             column_ = columnOf(attribute(attributes, "r", false), nextColumn_);
@@ -373,6 +523,8 @@ class SheetRows {
     void endElement(std::string_view name) {
         if (name == "v" || name == "t") {
             inValue_ = false;
+        } else if (name == "row") {
+            settleRow();
         } else if (name == "c" && inCell_) {
             inCell_ = false;
             if (column_ >= kMostColumns) return;
@@ -383,7 +535,7 @@ class SheetRows {
                 const std::size_t index =
                     static_cast<std::size_t>(std::strtoull(value_.c_str(), nullptr, 10));
                 if (!value_.empty() && index < strings_.size()) shared = &strings_[index];
-                if (shared && kept_ + shared->size() > kMostXlsxText)
+                if (shared && kept_ + shared->size() > kMostSheetText)
                     return walk_.fail(XlsxFault::TooLarge);
             }
             std::string cell = shared                      ? *shared
@@ -392,10 +544,45 @@ class SheetRows {
                                                            : std::move(value_);
             value_.clear();
             kept_ += cell.size();
-            if (kept_ > kMostXlsxText) return walk_.fail(XlsxFault::TooLarge);
-            if (!cell.empty() && ++cells_ > kMostXlsxCells) return walk_.fail(XlsxFault::TooLarge);
-            placeCell(rows_.back(), column_, std::move(cell));
+            if (kept_ > kMostSheetText) return walk_.fail(XlsxFault::TooLarge);
+            placeCell(column_, std::move(cell));
         }
+    }
+
+    // Appends `text` at `column` to the row being read, over a cell
+    // written before at that column once the row is settled; an empty
+    // text then takes such a cell away. An empty text past every cell
+    // written so far has nothing to take away and is not kept.
+    void placeCell(std::size_t column, std::string text) {
+        SheetRow& row = rows_.back();
+        const bool past = column >= rowEnd_;
+        if (text.empty() && past) return;
+        if (++cells_ > kMostSheetCells) return walk_.fail(XlsxFault::TooLarge);
+        row.push_back({column, std::move(text)});
+        rowEnd_ = std::max(rowEnd_, column + 1);
+        if (!past) {
+            unsettled_ = true;
+            if (row.size() >= kMostUnsettledCells) settleRow();
+        }
+    }
+
+    // Puts the row being read in column order, the last cell written at a
+    // column standing for it, empty ones left out.
+    void settleRow() {
+        if (!unsettled_ || rows_.empty()) return;
+        unsettled_ = false;
+        SheetRow& row = rows_.back();
+        std::stable_sort(row.begin(), row.end(), [](const SheetCell& a, const SheetCell& b) {
+            return a.column < b.column;
+        });
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            if (i + 1 < row.size() && row[i + 1].column == row[i].column) continue;
+            if (row[i].text.empty()) continue;
+            if (kept != i) row[kept] = std::move(row[i]);
+            ++kept;
+        }
+        row.resize(kept);
     }
 
     std::vector<SheetRow>& rows_;
@@ -407,26 +594,12 @@ class SheetRows {
     std::string value_;
     std::size_t column_ = 0;
     std::size_t nextColumn_ = 0;  // where a cell without a reference stands
+    std::size_t rowEnd_ = 0;      // past the rightmost cell written in the row
+    bool unsettled_ = false;      // the row holds cells out of order
     bool inCell_ = false;
     bool inValue_ = false;
     XmlWalk walk_{XmlWalk::Names::AsWritten};
 };
-
-// Streams a part through a walk; the walk ends with the part. Returns the
-// fault of the reading or of the walk; Missing when there is no such part.
-PartRead walkPart(zip_t* archive, const std::string& name, XmlWalk& walk, XlsxFault& fault) {
-    const PartRead read = readPart(archive, name, [&walk](std::string_view piece) {
-        walk.feed(piece);
-        return walk.fault() == XlsxFault::None;
-    });
-    fault = XlsxFault::None;
-    if (read == PartRead::Missing) return read;
-    if (read == PartRead::Ok) walk.finish();
-    fault = read == PartRead::TooLarge  ? XlsxFault::TooLarge
-            : read == PartRead::Damaged ? XlsxFault::Damaged
-                                        : walk.fault();
-    return read;
-}
 
 }  // namespace
 
@@ -479,8 +652,12 @@ std::string exactDigits(std::string_view stored) {
     return sign + whole + (fraction.empty() ? "" : "." + fraction);
 }
 
-XlsxSheet readFirstSheet(std::string_view bytes) {
+XlsxSheet readFirstSheet(std::string_view bytes, const KeepReading& keepReading) {
     XlsxSheet sheet;
+    if (!directoryWithinBounds(bytes)) {
+        sheet.fault = XlsxFault::TooLarge;
+        return sheet;
+    }
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(bytes.data(), bytes.size(), 0, &error);
@@ -491,31 +668,30 @@ XlsxSheet readFirstSheet(std::string_view bytes) {
         sheet.fault = XlsxFault::NotAWorkbook;
         return sheet;
     }
-    std::string workbook;
-    std::string relations;
-    const PartRead book = readPart(archive.get(), kWorkbookPart, workbook);
-    if (book != PartRead::Ok) {
-        sheet.fault = book == PartRead::TooLarge  ? XlsxFault::TooLarge
-                      : book == PartRead::Damaged ? XlsxFault::Damaged
-                                                  : XlsxFault::NotAWorkbook;
+    if (zip_get_num_entries(archive.get(), 0) > static_cast<zip_int64_t>(kMostXlsxEntries)) {
+        sheet.fault = XlsxFault::TooLarge;
         return sheet;
     }
+    SheetIds ids;
     XlsxFault fault = XlsxFault::None;
-    const std::vector<std::string> ids = sheetIds(workbook, fault);
+    if (readSheetIds(archive.get(), keepReading, ids, fault) == PartRead::Missing) {
+        sheet.fault = XlsxFault::NotAWorkbook;
+        return sheet;
+    }
     if (fault != XlsxFault::None) {
         sheet.fault = fault;
         return sheet;
     }
-    if (ids.empty() || readPart(archive.get(), kWorkbookRelations, relations) != PartRead::Ok) {
+    if (ids.ids.empty()) {
         sheet.fault = XlsxFault::NoSheet;
         return sheet;
     }
-    const WorkbookParts parts = workbookParts(relations, ids);
+    const WorkbookParts parts = workbookParts(archive.get(), keepReading, ids);
     if (parts.fault != XlsxFault::None) {
         sheet.fault = parts.fault;
         return sheet;
     }
-    if (parts.sheet.empty() || !hasPart(archive.get(), parts.sheet)) {
+    if (!parts.relationsFound || parts.sheet.empty() || !hasPart(archive.get(), parts.sheet)) {
         sheet.fault = XlsxFault::NoSheet;
         return sheet;
     }
@@ -523,13 +699,15 @@ XlsxSheet readFirstSheet(std::string_view bytes) {
     // table is an empty one.
     std::vector<std::string> strings;
     SharedStrings stringsReader(strings);
-    walkPart(archive.get(), parts.sharedStrings, stringsReader.walk(), fault);
+    walkPart(archive.get(), parts.sharedStrings, kLargestXlsxPart, keepReading,
+             stringsReader.walk(), fault);
     if (fault != XlsxFault::None) {
         sheet.fault = fault;
         return sheet;
     }
     SheetRows rowsReader(sheet.rows, strings, stringsReader.total());
-    const PartRead sheetRead = walkPart(archive.get(), parts.sheet, rowsReader.walk(), fault);
+    const PartRead sheetRead = walkPart(archive.get(), parts.sheet, kLargestXlsxPart, keepReading,
+                                        rowsReader.walk(), fault);
     rowsReader.finish();
     if (sheetRead == PartRead::Missing) fault = XlsxFault::NoSheet;
     if (fault != XlsxFault::None) {

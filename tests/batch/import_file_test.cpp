@@ -1,10 +1,13 @@
 // Reading dropped files: crafted hostile and broken files, each built here,
-// give their rows or one fault, quickly and within bounded memory; files
-// that are no regular files are refused without waiting.
+// give their rows or one fault within bounded processor time and memory;
+// files that are no regular files are refused without waiting; a read
+// ends soon once asked to stop or once its time is up.
 #include "batch/import_file.h"
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -15,7 +18,10 @@
 #include <iostream>
 #include <random>
 #include <sstream>
+#include <thread>
 
+#include "crafted_files.h"
+#include "sheets/sheet_row.h"
 #include "sheets/xlsx_writer.h"
 #include "text/charset.h"
 
@@ -35,6 +41,16 @@ long statusKb(const std::string& key) {
     while (std::getline(status, line))
         if (line.starts_with(key + ":")) return std::stol(line.substr(key.size() + 1));
     return -1;
+}
+
+// Returns the processor time the process has used, user and system.
+std::chrono::microseconds processorTime() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto micros = [](const timeval& t) {
+        return std::chrono::seconds(t.tv_sec) + std::chrono::microseconds(t.tv_usec);
+    };
+    return micros(usage.ru_utime) + micros(usage.ru_stime);
 }
 
 // Starts a new peak of the resident set at what is resident now; false
@@ -139,6 +155,7 @@ struct CraftedCase {
 };
 
 constexpr long kMostGrowthKb = 200 * 1024;
+constexpr std::chrono::seconds kMostProcessorTime{1};
 const std::string kTitle = inlineCell("A1", "快递单号");
 const std::string kNumber = "73100000010001";
 
@@ -265,6 +282,73 @@ TEST_F(ImportFile, CraftedFilesGiveRowsOrOneFaultInBoundedMemory) {
          [](ImportFile& t) { return t.write("empty.txt", ""); },
          {},
          ImportFault::NoWaybill},
+        {"rows filled from column XFD down to A",
+         [](ImportFile& t) { return t.write("xfd-to-a.xlsx", crafted::descendingRows(8)); },
+         {crafted::rowWaybill(2), crafted::rowWaybill(3), crafted::rowWaybill(4),
+          crafted::rowWaybill(5), crafted::rowWaybill(6), crafted::rowWaybill(7),
+          crafted::rowWaybill(8), crafted::rowWaybill(9)},
+         ImportFault::None},
+        {"a cell written and emptied 20,000 times before a full row",
+         [](ImportFile& t) {
+             return t.write("rewrites.xlsx", crafted::sameCellRewrites(20000, true));
+         },
+         {crafted::kWaybill},
+         ImportFault::None},
+        {"9,000 sheets, all but the last chart sheets",
+         [](ImportFile& t) { return t.write("sheets.xlsx", crafted::manySheets(9000)); },
+         {crafted::kWaybill},
+         ImportFault::None},
+        {"20,000 sheets",
+         [](ImportFile& t) { return t.write("sheets.xlsx", crafted::manySheets(20000)); },
+         {},
+         ImportFault::TooLarge},
+        {"4.5 million empty shared strings",
+         [](ImportFile& t) {
+             return t.write("strings.xlsx", crafted::emptySharedStrings(4500000));
+         },
+         {},
+         ImportFault::TooLarge},
+        {"a workbook part and relationships of 16 MB each",
+         [](ImportFile& t) {
+             return t.write("parts.xlsx", crafted::largeWorkbookParts(std::size_t{16} << 20));
+         },
+         {},
+         ImportFault::TooLarge},
+        {"a zip of 20,000 entries",
+         [](ImportFile& t) { return t.write("entries.xlsx", crafted::manyEntries(20000)); },
+         {},
+         ImportFault::TooLarge},
+        {"a ZIP64 zip of 70,000 entries",
+         [](ImportFile& t) { return t.write("entries64.xlsx", crafted::manyEntries(70000)); },
+         {},
+         ImportFault::TooLarge},
+        {"a stored zip of a few entries",
+         [](ImportFile& t) { return t.write("stored.xlsx", crafted::manyEntries(100)); },
+         {crafted::kWaybill},
+         ImportFault::None},
+        {"a cell tag of a million attributes",
+         [](ImportFile& t) { return t.write("attributes.xlsx", crafted::manyAttributes(1000000)); },
+         {},
+         ImportFault::TooLarge},
+        {"a million element names",
+         [](ImportFile& t) { return t.write("names.xlsx", crafted::distinctNames(1000000)); },
+         {},
+         ImportFault::TooLarge},
+        {"as many one-character lines as a sheet has rows",
+         [](ImportFile& t) {
+             return t.write("ones.txt", crafted::oneCharacterLines(kMostSheetRows));
+         },
+         Rows(kMostSheetRows, "1"), ImportFault::None},
+        {"one line more",
+         [](ImportFile& t) {
+             return t.write("ones.txt", crafted::oneCharacterLines(kMostSheetRows + 1));
+         },
+         {},
+         ImportFault::TooLarge},
+        {"2.5 million one-character lines",
+         [](ImportFile& t) { return t.write("ones.txt", crafted::oneCharacterLines(2500000)); },
+         {},
+         ImportFault::TooLarge},
         {"a missing file",
          [](ImportFile& t) { return (t.folder / "missing.txt").string(); },
          {},
@@ -294,20 +378,21 @@ TEST_F(ImportFile, CraftedFilesGiveRowsOrOneFaultInBoundedMemory) {
     for (const CraftedCase& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string path = c.make(*this);
+        // Freed heap handed back first, lest the read reuse it unseen.
+        malloc_trim(0);
         const long before = statusKb("VmRSS");
         const bool measured = resetPeakMemory();
-        const auto started = std::chrono::steady_clock::now();
+        const auto started = processorTime();
         const ImportOutcome got = read(path);
+        const auto used = processorTime() - started;
         const long peak = statusKb("VmHWM");
         std::cout << "[ crafted  ] " << c.what << ": peak growth " << (peak - before) / 1024
-                  << " MB, "
-                  << std::chrono::duration_cast<std::chrono::milliseconds>(
-                         std::chrono::steady_clock::now() - started)
-                         .count()
-                  << " ms\n";
+                  << " MB, " << std::chrono::duration_cast<std::chrono::milliseconds>(used).count()
+                  << " ms of processor time\n";
         EXPECT_EQ(got.rows, c.rows);
         EXPECT_EQ(got.fault, c.fault);
-#ifndef __SANITIZE_ADDRESS__
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+        EXPECT_LT(used, kMostProcessorTime);
         if (measured) {
             EXPECT_LT(peak - before, kMostGrowthKb);
         }
@@ -342,6 +427,82 @@ TEST_F(ImportFile, ProgressIsMarkedAndAWaitIsSeen) {
     EXPECT_TRUE(waiting.stalled(std::chrono::seconds(10), now + std::chrono::seconds(11)));
     waiting.advance();
     EXPECT_FALSE(waiting.stalled(std::chrono::seconds(10), ImportProgress::Clock::now()));
+}
+
+// A large well-formed workbook, slow to read: 600,000 rows, each with a
+// waybill and a dozen styled empty cells.
+class SlowImport : public ImportFile {
+  public:
+    static void SetUpTestSuite() {
+        bytes_ = new std::string(crafted::largeValidWorkbook(600000, 12));
+    }
+    static void TearDownTestSuite() {
+        delete bytes_;
+        bytes_ = nullptr;
+    }
+    std::string path() { return write("large.xlsx", *bytes_); }
+
+  private:
+    static inline std::string* bytes_ = nullptr;
+};
+
+// A stop asked for from another thread ends the read as Stalled well before
+// it would end by itself. Until then the read is not finished, though its
+// bytes were read at once, and marks its progress as it parses.
+TEST_F(SlowImport, AStopEndsTheReadSoon) {
+    const std::string file = path();
+    ImportProgress progress;
+    ImportOutcome outcome;
+    std::chrono::steady_clock::time_point ended;
+    std::thread reader([&] {
+        outcome = readImportFile(file, progress);
+        ended = std::chrono::steady_clock::now();
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_TRUE(progress.stalled(std::chrono::seconds(0)));
+    EXPECT_FALSE(progress.stalled(std::chrono::milliseconds(300)));
+    const auto asked = std::chrono::steady_clock::now();
+    progress.requestStop();
+    reader.join();
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(ended - asked);
+    std::cout << "[ stopped  ] " << took.count() << " ms after the request\n";
+    EXPECT_TRUE(progress.stopRequested());
+    EXPECT_EQ(outcome.fault, ImportFault::Stalled);
+    EXPECT_TRUE(outcome.rows.empty());
+    EXPECT_LT(took, std::chrono::milliseconds(1000));
+    EXPECT_FALSE(progress.stalled(std::chrono::seconds(0)));
+}
+
+// A read past its budget ends as Stalled; the budget counts from the start
+// of the read, not from the making of the progress.
+TEST_F(SlowImport, ABudgetSpentEndsTheRead) {
+    const std::string file = path();
+    ImportProgress progress;
+    progress.setBudget(std::chrono::milliseconds(300));
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const auto started = std::chrono::steady_clock::now();
+    const ImportOutcome outcome = readImportFile(file, progress);
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(outcome.fault, ImportFault::Stalled);
+    EXPECT_TRUE(outcome.rows.empty());
+    EXPECT_GE(took, std::chrono::milliseconds(300));
+    EXPECT_LT(took, std::chrono::milliseconds(1300));
+    EXPECT_FALSE(progress.stopRequested());
+}
+
+TEST(ImportProgress, ShouldEndOnceStoppedOrPastItsBudget) {
+    ImportProgress progress;
+    const auto now = ImportProgress::Clock::now();
+    progress.setBudget(std::chrono::seconds(5));
+    progress.startBudget(now);
+    EXPECT_FALSE(progress.shouldEnd(now + std::chrono::seconds(4)));
+    EXPECT_TRUE(progress.shouldEnd(now + std::chrono::seconds(5)));
+    ImportProgress fresh;
+    EXPECT_FALSE(fresh.shouldEnd(ImportProgress::Clock::now() + kImportBudget / 2));
+    EXPECT_TRUE(fresh.shouldEnd(ImportProgress::Clock::now() + kImportBudget));
+    fresh.requestStop();
+    EXPECT_TRUE(fresh.stopRequested());
+    EXPECT_TRUE(fresh.shouldEnd(ImportProgress::Clock::now()));
 }
 
 // Whatever a reader throws becomes a fault, not the end of the program.

@@ -39,7 +39,71 @@ TEST(CsvReader, ReadsRecordsAsRfc4180Says) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(readDelimited(c.text, c.delimiter), sparse(c.expected));
+        const DelimitedRecords bounded = readBoundedDelimited(c.text, c.delimiter, {});
+        EXPECT_EQ(bounded.fault, DelimitedFault::None);
+        EXPECT_EQ(bounded.records, sparse(c.expected));
     }
+}
+
+// Returns `count` copies of `piece` one after another.
+std::string repeated(std::string_view piece, std::size_t count) {
+    std::string text;
+    text.reserve(piece.size() * count);
+    for (std::size_t i = 0; i < count; ++i) text += piece;
+    return text;
+}
+
+// A seller's file holds no more records, cells or text than a sheet may:
+// at each bound it is read, one past it it is refused, before the field
+// that would pass the text bound is copied. Records, cells and text that
+// are not kept (empty lines and fields) do not count.
+TEST(CsvReader, ASellersFileKeepsToTheBoundsOfASheet) {
+    const std::string line = std::string(1024, '7') + "\n";
+    const std::size_t lines = kMostSheetText / 1024;
+    const struct {
+        const char* what;
+        std::string text;
+        DelimitedFault fault;
+        std::size_t records;
+    } cases[] = {
+        {"as many records as a sheet has rows", repeated("1\n", kMostSheetRows),
+         DelimitedFault::None, kMostSheetRows},
+        {"a record more", repeated("1\n", kMostSheetRows + 1), DelimitedFault::TooLarge, 0},
+        // The first record, empty, is kept as a title row would be.
+        {"empty lines and fields between them", "\n" + repeated("1\n\n,,\r\n", kMostSheetRows - 1),
+         DelimitedFault::None, kMostSheetRows},
+        {"as many cells as a sheet holds", repeated(repeated("1,", 1023) + "1\n", 4096),
+         DelimitedFault::None, 4096},
+        {"a cell more", repeated(repeated("1,", 1023) + "1\n", 4096) + "1",
+         DelimitedFault::TooLarge, 0},
+        {"as much text as a sheet holds", repeated(line, lines), DelimitedFault::None, lines},
+        {"a byte more", repeated(line, lines) + "1", DelimitedFault::TooLarge, 0},
+        {"one field longer than that", "\"" + std::string(kMostSheetText + 1, '7') + "\"",
+         DelimitedFault::TooLarge, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const DelimitedRecords read = readBoundedDelimited(c.text, ',', {});
+        EXPECT_EQ(read.fault, c.fault);
+        EXPECT_EQ(read.records.size(), c.records);
+    }
+}
+
+// keepReading is asked as the text is read: a stop ends the reading with
+// no records, and a long text is asked about more than once.
+TEST(CsvReader, ReadingStopsWhenAsked) {
+    const std::string text = repeated("73100000010001,王小明\n", 200000);
+    const DelimitedRecords stopped = readBoundedDelimited(text, ',', [] { return false; });
+    EXPECT_EQ(stopped.fault, DelimitedFault::Stopped);
+    EXPECT_TRUE(stopped.records.empty());
+    int asked = 0;
+    const DelimitedRecords read = readBoundedDelimited(text, ',', [&asked] {
+        ++asked;
+        return true;
+    });
+    EXPECT_EQ(read.fault, DelimitedFault::None);
+    EXPECT_EQ(read.records.size(), 200000u);
+    EXPECT_GE(asked, 10);
 }
 
 TEST(CsvReader, TheFirstLineTellsTheDelimiter) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "text/charset.h"
 
 namespace {
@@ -106,3 +108,71 @@ TEST(TextEncoding, Utf8LinesStayApart) {
 }
 
 }  // namespace
+
+// A file's text is decoded in place a stretch of about a megabyte at a
+// time; it must come out as the whole decoded at once, whatever falls
+// across a stretch's end: characters of two, three and four bytes, pairs
+// of surrogates, ill-formed bytes, a zero.
+TEST(TextEncoding, AFileDecodedInStretchesReadsAsAWhole) {
+    std::u16string wide;
+    while (wide.size() < (std::size_t{5} << 19))
+        wide += u"王小明 73100000010001, 中通\U0001F600é\r\n";
+    std::string utf8;
+    while (utf8.size() < (std::size_t{5} << 20)) utf8 += "王小明 73100000010001 中通😀é\n";
+    std::string chinese;  // no ASCII for megabytes, then a line break
+    while (chinese.size() < (std::size_t{3} << 20)) chinese += "中通快递";
+    chinese += "\n73100000010001\n";
+    std::string illFormed = utf8;
+    for (std::size_t i = 1; i < illFormed.size(); i += 99991) illFormed[i] = '\xC3';
+    const std::string utf8Bom = "\xEF\xBB\xBF" + illFormed;
+    const std::string gbkText = gbk(utf8.substr(0, 1 << 20)) + "\xFF\x81";
+    const std::string zeroAfter = utf8 + std::string(1, '\0') + "73100000010002\n";
+    const std::string zerosOnly = utf8 + std::string(4, '\0');
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"UTF-8", utf8},
+        {"UTF-8 without ASCII for megabytes", chinese},
+        {"ill-formed UTF-8, so GBK", illFormed},
+        {"ill-formed UTF-8 after a byte-order mark", utf8Bom},
+        {"GBK", gbkText},
+        {"UTF-16 LE with BOM", "\xFF\xFE" + utf16le(wide)},
+        {"UTF-16 BE with BOM", "\xFE\xFF" + utf16be(wide)},
+        {"UTF-16 LE without BOM, odd length", utf16le(wide) + "A"},
+        {"UTF-16 BE without BOM", utf16be(wide)},
+        {"a zero with text after it", zeroAfter},
+        {"zeros at the end", zerosOnly},
+        {"empty", ""},
+        {"only a byte-order mark", "\xFF\xFE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<DecodedText> decoded = decodeFileText(c.bytes, {});
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_TRUE(decoded->text == decodeToGbk(c.bytes));
+        EXPECT_EQ(decoded->cutAtZero, cutAtZero(c.bytes));
+    }
+}
+
+// keepReading is asked before each stretch: a stop ends the decoding, and
+// a large text is asked about more than once.
+TEST(TextEncoding, DecodingAFileStopsWhenAsked) {
+    const std::string text(std::size_t{5} << 20, '7');
+    EXPECT_FALSE(decodeFileText(text, [] { return false; }).has_value());
+    int asked = 0;
+    const std::optional<DecodedText> decoded = decodeFileText(text, [&asked] {
+        ++asked;
+        return true;
+    });
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->text.size(), text.size());
+    EXPECT_GE(asked, 5);
+    std::u16string wide;
+    while (wide.size() < (std::size_t{3} << 20)) wide += u"中通 73100000010001\r\n";
+    int untilStopped = 0;
+    EXPECT_FALSE(decodeFileText("\xFF\xFE" + utf16le(wide), [&untilStopped] {
+                     return ++untilStopped < 3;
+                 }).has_value());
+    EXPECT_EQ(untilStopped, 3);
+}

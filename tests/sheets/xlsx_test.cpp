@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
+#include "crafted_files.h"
 #include "sheets/xlsx_reader.h"
 #include "sheets/xlsx_writer.h"
 #include "sparse_rows.h"
@@ -158,6 +160,168 @@ TEST_F(Xlsx, ContainersWithoutASheetAreRefused) {
                "            cut.writestr(item, full.read(item))\n",
                path));
     EXPECT_EQ(readFirstSheet(bytesOf(path)).fault, XlsxFault::NoSheet);
+}
+
+// Returns the first sheet of a workbook whose sheet holds `sheetData`.
+XlsxSheet sheetOf(const std::string& sheetData) {
+    return readFirstSheet(crafted::deflatedZip(crafted::workbookParts(sheetData)));
+}
+
+std::string cell(const std::string& reference, const std::string& text) {
+    return text.empty() ? "<c r=\"" + reference + "\"/>" : crafted::inlineCell(reference, text);
+}
+
+// Cells come in any order; a row is read in column order, the last cell
+// written at a column standing, an empty one taking away what was there.
+TEST(XlsxCells, ARowIsReadInColumnOrderTheLastWriteStanding) {
+    const struct {
+        const char* what;
+        std::string sheetData;
+        Rows rows;
+    } cases[] = {
+        {"in order", "<row>" + cell("A1", "a") + cell("B1", "b") + "</row>", {{"a", "b"}}},
+        {"right to left",
+         "<row>" + cell("C1", "c") + cell("B1", "b") + cell("A1", "a") + "</row>",
+         {{"a", "b", "c"}}},
+        {"a cell written twice", "<row>" + cell("A1", "x") + cell("A1", "y") + "</row>", {{"y"}}},
+        {"an empty cell takes one away",
+         "<row>" + cell("B1", "x") + cell("A1", "a") + cell("B1", "") + "</row>",
+         {{"a"}}},
+        {"an empty cell past the others takes nothing",
+         "<row>" + cell("A1", "a") + cell("C1", "") + cell("B1", "b") + "</row>",
+         {{"a", "b"}}},
+        {"emptied, then written again",
+         "<row>" + cell("A1", "x") + cell("A1", "") + cell("A1", "z") + "</row>",
+         {{"z"}}},
+        {"a row emptied is left out",
+         "<row>" + cell("A1", "t") + "</row><row>" + cell("A2", "x") + cell("A2", "") +
+             "</row><row>" + cell("A3", "y") + "</row>",
+         {{"t"}, {"y"}}},
+        {"a cell without a reference follows the rightmost",
+         "<row>" + cell("C1", "c") + cell("A1", "a") +
+             "<c t=\"inlineStr\"><is><t>d</t></is></c></row>",
+         {{"a", "", "c", "d"}}},
+        {"a cell after its row's end joins it",
+         "<row>" + cell("B1", "b") + "</row>" + cell("A1", "a") + "<row>" + cell("A2", "c") +
+             "</row>",
+         {{"a", "b"}, {"c"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const XlsxSheet sheet = sheetOf(c.sheetData);
+        EXPECT_EQ(sheet.fault, XlsxFault::None);
+        EXPECT_EQ(sheet.rows, sparse(c.rows));
+    }
+}
+
+// Rows of every column written from XFD down to A come back whole and in
+// order, though each is put in order on the way more than once.
+TEST(XlsxCells, RowsWrittenRightToLeftComeBackWhole) {
+    const XlsxSheet sheet = readFirstSheet(crafted::descendingRows(3));
+    ASSERT_EQ(sheet.fault, XlsxFault::None);
+    ASSERT_EQ(sheet.rows.size(), 4u);
+    for (std::size_t r = 1; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        ASSERT_EQ(sheet.rows[r].size(), crafted::kColumns);
+        EXPECT_EQ(sheet.rows[r].front(), (SheetCell{0, crafted::rowWaybill(r + 1)}));
+        for (std::size_t c = 1; c < crafted::kColumns; ++c)
+            ASSERT_EQ(sheet.rows[r][c], (SheetCell{c, "1"}));
+    }
+}
+
+// Relationships beyond the workbook's one for its sheet.
+std::string moreRelationships(std::size_t count) {
+    std::string relationships;
+    for (std::size_t i = 0; i < count; ++i)
+        relationships += "<Relationship Id=\"x" + std::to_string(i) + "\" Type=\"t\" Target=\"t" +
+                         std::to_string(i) + ".xml\"/>";
+    return relationships;
+}
+
+// Each bound of a workbook: at it the workbook is read, past it refused.
+// Every cell written counts against the cells, whether or not a later one
+// takes its place; every shared string counts what it takes beside its
+// text.
+TEST(XlsxBounds, AWorkbookIsReadUpToEachBoundAndRefusedPastIt) {
+    const std::size_t mostStrings = kMostSheetText / kXlsxStringCost;
+    // The title, the cell rewritten (written and emptied, two cells each
+    // time) and the waybill written last.
+    const std::size_t mostRewrites = (kMostSheetCells - 2) / 2;
+    const struct {
+        const char* what;
+        std::function<std::string()> make;
+        XlsxFault fault;
+    } cases[] = {
+        {"a cell rewritten up to the cell bound",
+         [=] { return crafted::sameCellRewrites(mostRewrites, false); }, XlsxFault::None},
+        {"once more", [=] { return crafted::sameCellRewrites(mostRewrites + 1, false); },
+         XlsxFault::TooLarge},
+        {"as many sheets as may be", [] { return crafted::manySheets(kMostXlsxSheets); },
+         XlsxFault::None},
+        {"a sheet more", [] { return crafted::manySheets(kMostXlsxSheets + 1); },
+         XlsxFault::TooLarge},
+        {"as many relationships as may be",
+         [] {
+             return crafted::deflatedZip(
+                 crafted::workbookParts(crafted::titleAndWaybill(), "", "",
+                                        moreRelationships(kMostXlsxRelationships - 1)));
+         },
+         XlsxFault::None},
+        {"a relationship more",
+         [] {
+             return crafted::deflatedZip(crafted::workbookParts(
+                 crafted::titleAndWaybill(), "", "", moreRelationships(kMostXlsxRelationships)));
+         },
+         XlsxFault::TooLarge},
+        {"as many entries as may be", [] { return crafted::manyEntries(kMostXlsxEntries - 4); },
+         XlsxFault::None},
+        {"an entry more", [] { return crafted::manyEntries(kMostXlsxEntries - 3); },
+         XlsxFault::TooLarge},
+        {"a workbook part nearly as large as may be",
+         [] { return crafted::largeWorkbookParts(kLargestXlsxSmallPart - 4096); }, XlsxFault::None},
+        {"a larger one", [] { return crafted::largeWorkbookParts(kLargestXlsxSmallPart); },
+         XlsxFault::TooLarge},
+        {"as many empty shared strings as fit",
+         [=] { return crafted::emptySharedStrings(mostStrings); }, XlsxFault::None},
+        {"a string more", [=] { return crafted::emptySharedStrings(mostStrings + 1); },
+         XlsxFault::TooLarge},
+        {"a start tag shorter than the longest token",
+         [] { return crafted::manyAttributes(60000); }, XlsxFault::None},
+        {"a start tag longer", [] { return crafted::manyAttributes(200000); }, XlsxFault::TooLarge},
+        {"a thousand element names", [] { return crafted::distinctNames(1000); }, XlsxFault::None},
+        {"a million", [] { return crafted::distinctNames(1000000); }, XlsxFault::TooLarge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const XlsxSheet sheet = readFirstSheet(c.make());
+        EXPECT_EQ(sheet.fault, c.fault);
+        if (c.fault != XlsxFault::None) {
+            EXPECT_TRUE(sheet.rows.empty());
+            continue;
+        }
+        ASSERT_FALSE(sheet.rows.empty());
+        EXPECT_EQ(sheet.rows.back(), (SheetRow{{0, crafted::kWaybill}}));
+    }
+}
+
+// keepReading is asked as each part is unpacked: a stop ends the read as
+// Stopped with no rows, and a large sheet is asked about many times.
+TEST(XlsxBounds, ReadingStopsWhenAsked) {
+    const std::string bytes = crafted::descendingRows(2);
+    const XlsxSheet stopped = readFirstSheet(bytes, [] { return false; });
+    EXPECT_EQ(stopped.fault, XlsxFault::Stopped);
+    EXPECT_TRUE(stopped.rows.empty());
+    int asked = 0;
+    const XlsxSheet read = readFirstSheet(bytes, [&asked] {
+        ++asked;
+        return true;
+    });
+    EXPECT_EQ(read.fault, XlsxFault::None);
+    EXPECT_EQ(read.rows.size(), 3u);
+    EXPECT_GE(asked, 10);
+    int untilStopped = 0;
+    EXPECT_EQ(readFirstSheet(bytes, [&untilStopped] { return ++untilStopped < 8; }).fault,
+              XlsxFault::Stopped);
 }
 
 TEST(ExactDigits, WritesStoredNumbersOutInFull) {
