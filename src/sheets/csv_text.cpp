@@ -20,7 +20,11 @@ std::string csvField(std::string_view text) {
 std::string inertForSpreadsheets(std::string_view text) {
     if (text.empty() || kFormulaStarts.find(text.front()) == std::string_view::npos)
         return std::string(text);
-    return "'" + std::string(text);
+    // Appended rather than concatenated: GCC 12 at -O3 warns wrongly
+    // (-Wrestrict) on "'" + std::string.
+    std::string inert = "'";
+    inert += text;
+    return inert;
 }
 
 std::string csvRecord(const std::vector<std::string>& fields) {

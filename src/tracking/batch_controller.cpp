@@ -10,7 +10,7 @@ BatchController::BatchController(QueryState& state, BatchOptions options, QObjec
       state_(state),
       options_(std::move(options)),
       handOff_(std::make_shared<ThreadHandOff>(this)),
-      imports_(workers_, options_.readFile, options_.importStall) {
+      imports_(options_.readFile, options_.importStall) {
     connect(&imports_, &ImportQueue::rowsRead, this, &BatchController::appendRows);
     connect(&imports_, &ImportQueue::filesUnread, this, &BatchController::filesUnread);
     connect(&imports_, &ImportQueue::settled, this, &BatchController::importsSettled);

@@ -93,7 +93,8 @@ class BatchController : public QObject {
     bool running_ = false;
     std::shared_ptr<std::atomic<bool>> stop_;
     std::shared_ptr<ThreadHandOff> handOff_;
-    // Stopped and joined by the destructor, before the members go.
+    // Stopped and joined by the destructor, before the members go; the
+    // imports close their readers themselves.
     WorkerHost workers_;
     ImportQueue imports_;
 };

@@ -4,7 +4,6 @@
 
 #include "batch/import_rules.h"
 #include "tracking/gbk_qstring.h"
-#include "tracking/worker_host.h"
 
 namespace {
 
@@ -12,8 +11,8 @@ constexpr int kStallWatchPeriodMs = 500;
 
 }  // namespace
 
-// The worker holds its pending import, not only the queue: a worker given
-// up on still has somewhere to write when its read returns at last.
+// The reader holds its pending import, not only the queue: a read given up
+// on still has somewhere to write when it returns at last.
 struct ImportQueue::Pending {
     ImportOutcome read;  // written by the worker alone
     ImportOutcome outcome;
@@ -23,9 +22,8 @@ struct ImportQueue::Pending {
     std::shared_ptr<ImportProgress> progress = std::make_shared<ImportProgress>();
 };
 
-ImportQueue::ImportQueue(WorkerHost& workers, FileReader readFile,
-                         std::chrono::milliseconds stallLimit, QObject* parent)
-    : QObject(parent), workers_(workers), readFile_(std::move(readFile)), stallLimit_(stallLimit) {
+ImportQueue::ImportQueue(FileReader readFile, std::chrono::milliseconds stallLimit, QObject* parent)
+    : QObject(parent), readFile_(std::move(readFile)), stallLimit_(stallLimit) {
     stallWatch_.setInterval(kStallWatchPeriodMs);
     connect(&stallWatch_, &QTimer::timeout, this, &ImportQueue::giveUpStalled);
 }
@@ -62,6 +60,7 @@ void ImportQueue::importFiles(const QStringList& paths) {
 }
 
 void ImportQueue::clear() {
+    readers_.dropAll();
     pending_.clear();
     unread_.clear();
     stallWatch_.stop();
@@ -74,8 +73,9 @@ void ImportQueue::enqueue(const QString& path, int group,
     pending->group = group;
     pending_.push_back(pending);
     stallWatch_.start();
-    workers_.start(
-        [pending, readRows = std::move(readRows)](std::stop_token) {
+    readers_.start(
+        pending->progress,
+        [pending, readRows = std::move(readRows)] {
             pending->read = guardedImport([&] { return readRows(*pending->progress); });
             pending->progress->finish();
         },
@@ -91,6 +91,7 @@ void ImportQueue::giveUpStalled() {
     bool gaveUp = false;
     for (const auto& pending : pending_)
         if (!pending->ready && pending->progress->stalled(stallLimit_)) {
+            pending->progress->requestStop();
             pending->outcome = {{}, ImportFault::Stalled};
             pending->ready = true;
             gaveUp = true;

@@ -1,10 +1,11 @@
 // The imports of the batch list (the import window's text, a paste, dropped
-// files), each read, decoded and split into rows on a worker, since a
-// hundred thousand numbers take longer than the window may stall. Rows come
-// out in the order the imports were asked for. A file that cannot be read
-// is reported with its fault, once for the files asked for together; a
-// file whose reading makes no progress for the stall limit is given up
-// (its worker is left to its blocked read) and the imports behind it go on.
+// files), each read, decoded and split into rows on a reader thread, since
+// a hundred thousand numbers take longer than the window may stall, and at
+// most two at once. Rows come out in the order the imports were asked for.
+// A file that cannot be read is reported with its fault, once for the
+// files asked for together; a file whose reading makes no progress for the
+// stall limit is given up and asked to stop, and the imports behind it go
+// on.
 #pragma once
 
 #include <QList>
@@ -20,8 +21,7 @@
 #include <vector>
 
 #include "batch/import_file.h"
-
-class WorkerHost;
+#include "tracking/import_readers.h"
 
 struct UnreadFile {
     QString path;  // empty for a text that gave no rows
@@ -34,7 +34,7 @@ class ImportQueue : public QObject {
     // Reads one file (a native file name) on an import's worker.
     using FileReader = std::function<ImportOutcome(const std::string&, ImportProgress&)>;
 
-    ImportQueue(WorkerHost& workers, FileReader readFile, std::chrono::milliseconds stallLimit,
+    ImportQueue(FileReader readFile, std::chrono::milliseconds stallLimit,
                 QObject* parent = nullptr);
 
     // The rows of a text as the import window's box holds it.
@@ -64,7 +64,6 @@ class ImportQueue : public QObject {
     void giveUpStalled();
     void reportUnread();
 
-    WorkerHost& workers_;
     FileReader readFile_;
     std::chrono::milliseconds stallLimit_;
     // In the order asked for; the first ones that are ready are handed out.
@@ -73,4 +72,6 @@ class ImportQueue : public QObject {
     QList<UnreadFile> unread_;
     int unreadGroup_ = -1;
     QTimer stallWatch_;
+    // Declared last: closed first, so no read reports to the members above.
+    ImportReaders readers_{this};
 };

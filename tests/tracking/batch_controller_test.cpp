@@ -185,3 +185,78 @@ TEST_F(BatchControllerTest, AMissingFileIsReportedWithItsFault) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the reads of one test did: how many ran at once at most, and
+// whether a read that waits for its stop saw it.
+struct ReadLog {
+    std::atomic<int> running{0};
+    std::atomic<int> most{0};
+    std::atomic<bool> sawStop{false};
+    std::atomic<bool> release{false};
+};
+
+class ReaderThreadsTest : public BatchControllerTest {
+  protected:
+    void SetUp() override {
+        readFile = [log = log](const std::string& path, ImportProgress& progress) {
+            const int now = ++log->running;
+            for (int most = log->most; now > most && !log->most.compare_exchange_weak(most, now);) {
+            }
+            const std::string name = std::filesystem::path(path).filename().string();
+            if (name == "waits-for-stop") {
+                while (!progress.stopRequested()) std::this_thread::sleep_for(5ms);
+                log->sawStop = true;
+            } else if (name == "held") {
+                // A read the kernel holds: it ignores every stop.
+                for (int i = 0; i < 3000 && !log->release; ++i) std::this_thread::sleep_for(10ms);
+            } else {
+                std::this_thread::sleep_for(50ms);
+                progress.advance();
+            }
+            --log->running;
+            return ImportOutcome{{name}, ImportFault::None};
+        };
+        importStall = 300ms;
+        BatchControllerTest::SetUp();
+    }
+    void TearDown() override {
+        BatchControllerTest::TearDown();
+        log->release = true;
+    }
+    std::shared_ptr<ReadLog> log = std::make_shared<ReadLog>();
+};
+
+TEST_F(ReaderThreadsTest, FilesDroppedTogetherAreReadTwoAtATime) {
+    QStringList paths;
+    for (int i = 0; i < 6; ++i) paths << QStringLiteral("/x/f%1").arg(i);
+    batch().importFiles(paths);
+    ASSERT_TRUE(waitUntil([this] { return !batch().importPending(); }));
+    EXPECT_EQ(batch().model().rowCount(), 6);
+    EXPECT_EQ(log->most.load(), 2);
+}
+
+TEST_F(ReaderThreadsTest, AReadGivenUpOnIsAskedToStop) {
+    QSignalSpy unread(&batch(), &BatchController::filesUnread);
+    batch().importFiles({QStringLiteral("/x/waits-for-stop"), QStringLiteral("/x/after")});
+    ASSERT_TRUE(waitUntil([this] { return !batch().importPending(); }));
+    EXPECT_TRUE(waitUntil([this] { return log->sawStop.load(); }));
+    ASSERT_EQ(unread.count(), 1);
+    EXPECT_EQ(unread.first().at(0).value<QList<UnreadFile>>().first().fault, ImportFault::Stalled);
+    ASSERT_EQ(batch().model().rowCount(), 1);
+    EXPECT_EQ(cell(0, BatchColumn::Waybill), "after");
+}
+
+// The program's end never waits on a read that cannot be stopped.
+TEST_F(ReaderThreadsTest, ClosingLeavesAHeldReadBehind) {
+    batch().importFiles({QStringLiteral("/x/held")});
+    ASSERT_TRUE(waitUntil([this] { return log->running.load() == 1; }));
+    QElapsedTimer closing;
+    closing.start();
+    controllers.reset();
+    EXPECT_LT(closing.elapsed(), 10000);
+    EXPECT_EQ(log->running.load(), 1);
+}
+
+}  // namespace

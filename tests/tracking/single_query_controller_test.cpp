@@ -146,3 +146,16 @@ TEST_F(SingleQueryTest, TheToggleWithoutANumberChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Without a usable follow.db nothing can be stored and nothing is said, yet
+// the value switches, as the indicator always did.
+TEST_F(SingleQueryTest, WithoutAStoreTheToggleStillSwitchesAndRunsNothing) {
+    const WatchToggle toggle = query().toggleWatch(QStringLiteral("NO-DB"));
+    EXPECT_EQ(toggle.action, WatchToggle::Action::Add);
+    EXPECT_EQ(toggle.change.kind, WatchChange::NotRun);
+    EXPECT_TRUE(query().watched());
+}
+
+}  // namespace

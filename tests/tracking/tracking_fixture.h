@@ -45,9 +45,11 @@ class TrackingTest : public ::testing::Test {
         options.rowPause = std::chrono::milliseconds(0);
         options.settingsFile = runDir.filePath(QStringLiteral("settings.ini"));
         if (readFile) options.readFile = readFile;
+        options.importStall = importStall;
         controllers = std::make_unique<TrackingControllers>(state, store, options);
     }
     void TearDown() override {
+        if (!controllers) return;
         EXPECT_TRUE(waitUntil([this] {
             return !controllers->batch.running() && !controllers->watch.passRunning() &&
                    !controllers->query.running();
@@ -66,5 +68,6 @@ class TrackingTest : public ::testing::Test {
         WatchStoreWaits{std::chrono::milliseconds(200), std::chrono::milliseconds(200)}};
     // Set before SetUp to read dropped files another way.
     ImportQueue::FileReader readFile;
+    std::chrono::milliseconds importStall{10000};
     std::unique_ptr<TrackingControllers> controllers;
 };
