@@ -4,6 +4,8 @@
 
 namespace {
 
+// The stop of the worker running on this thread, read by its transfers;
+// per thread, since each worker stops on its own.
 thread_local std::stop_token threadStop;
 
 }  // namespace

@@ -379,6 +379,8 @@ bool transportAvailable() { return library().functions != nullptr; }
 
 namespace {
 
+// The bounds every transfer of the process keeps to; the defaults, made
+// narrower only by a soak benchmark that needs its deadlines short.
 std::mutex processBoundsMutex;
 TransferBounds processBounds;
 

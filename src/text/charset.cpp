@@ -127,6 +127,9 @@ struct CharsetCodec {
     std::size_t width;
 };
 
+// One converter pair per thread, opened on first use: iconv descriptors
+// keep state and must not be shared, and opening one per call costs more
+// than the conversion.
 CharsetCodec& gbkCodec() {
     thread_local CharsetCodec codec("GBK");
     return codec;

@@ -92,6 +92,8 @@ bool systemUses24HourClock() {
     return uses24Hour;
 }
 
+// The clock and the 24-hour choice the formatters read: the system's, put
+// aside only by the tests of times and stored rows.
 std::mutex sourcesMutex;
 DateTimeSources currentSources = systemDateTimeSources();
 

@@ -57,6 +57,8 @@ struct KeptPattern {
 // Returns the compiled GBK pattern, valid until the thread's next call;
 // null when the engine rejects it.
 const pcre2_code* keptPattern(std::string_view pattern, bool caseSensitive, bool multiLine) {
+    // A cache per thread: compiling a pattern costs more than matching it,
+    // and a compiled pattern's match data must not be shared.
     thread_local std::vector<KeptPattern> kept;  // the most recently used first
     const auto found = std::find_if(kept.begin(), kept.end(), [&](const KeptPattern& k) {
         return k.pattern == pattern && k.caseSensitive == caseSensitive && k.multiLine == multiLine;

@@ -4,6 +4,8 @@
 
 namespace {
 
+// The family every form asks for; another only while a test tries how the
+// forms fit other CJK fonts.
 QString& familyInUse() {
     static QString family = QString::fromUtf16(kUiFontFamily);
     return family;

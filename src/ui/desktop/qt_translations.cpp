@@ -5,6 +5,7 @@
 #include <QTranslator>
 
 bool loadQtTranslations() {
+    // Once per process: the translator stays installed in the application.
     static QTranslator* installed = nullptr;
     if (installed) return true;
     auto* translator = new QTranslator(QCoreApplication::instance());
