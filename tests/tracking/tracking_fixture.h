@@ -45,6 +45,7 @@ class TrackingTest : public ::testing::Test {
         options.rowPause = std::chrono::milliseconds(0);
         options.settingsFile = runDir.filePath(QStringLiteral("settings.ini"));
         if (readFile) options.readFile = readFile;
+        options.clock = clock;
         controllers = std::make_unique<TrackingControllers>(state, store, options);
     }
     void TearDown() override {
@@ -66,5 +67,7 @@ class TrackingTest : public ::testing::Test {
         WatchStoreWaits{std::chrono::milliseconds(200), std::chrono::milliseconds(200)}};
     // Set before SetUp to read dropped files another way.
     ImportQueue::FileReader readFile;
+    // Set before SetUp to fix the wall clock; empty: the system's.
+    std::function<QDateTime()> clock;
     std::unique_ptr<TrackingControllers> controllers;
 };
