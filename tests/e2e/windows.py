@@ -230,8 +230,10 @@ class Windows:
         self.person.click(desktop.children(self._part(2))[index])
 
     def choose_filter(self, name):
-        """Chooses `name` in the 筛选 box above the list shown."""
-        self.person.click(find(self.page(), "combo box", "筛选"))
+        """Chooses `name` in the 筛选 box above the list shown (the page's one
+        combo box; on Linux Qt reads it by its choice, its label 筛选 being
+        its relation)."""
+        self.person.click(find(self.page(), "combo box"))
 
         def choice():
             for window in desktop.top_windows(self.program.running_app()):
