@@ -12,15 +12,43 @@ namespace {
 const char* const kPhraseEnds[] = {"，", "。", "；", "！", "：", "【", "】", "（",
                                    "）", ",",  ";",  "!",  " ",  "(",  ")",  ":"};
 
+// The table's words, refusals and phrase ends in GBK, converted once: the
+// rule runs for every row a list draws or filters.
+struct GbkProblem {
+    std::string word;
+    std::vector<std::string> refusals;
+};
+
+const std::vector<GbkProblem>& gbkProblems() {
+    static const std::vector<GbkProblem> problems = [] {
+        std::vector<GbkProblem> converted;
+        for (const ProblemWord& problem : problemWords()) {
+            GbkProblem entry{gbk(problem.word), {}};
+            for (const char* refusal : problem.refusals) entry.refusals.push_back(gbk(refusal));
+            converted.push_back(std::move(entry));
+        }
+        return converted;
+    }();
+    return problems;
+}
+
+const std::vector<std::string>& phraseEnds() {
+    static const std::vector<std::string> ends = [] {
+        std::vector<std::string> converted;
+        for (const char* end : kPhraseEnds) converted.push_back(gbk(end));
+        return converted;
+    }();
+    return ends;
+}
+
 bool signedStep(const std::string& latestStep) {
     return classifyDeliveryState(latestStep) == DeliveryState::Signed;
 }
 
 // True when the word at `at` (1-based) lies inside one of its refusals.
 bool refusedAt(const std::string& text, std::size_t at, const std::string& word,
-               const std::vector<const char*>& refusals) {
-    for (const char* refusalUtf8 : refusals) {
-        const std::string refusal = gbk(refusalUtf8);
+               const std::vector<std::string>& refusals) {
+    for (const std::string& refusal : refusals) {
         const std::size_t inside = gbkFind(refusal, word);
         if (inside == 0 || at < inside) continue;
         const std::size_t from = at - inside + 1;
@@ -31,8 +59,8 @@ bool refusedAt(const std::string& text, std::size_t at, const std::string& word,
 
 // Returns the 1-based position of the first occurrence of `word` outside
 // its refusals; 0 when none.
-std::size_t problemAt(const std::string& text, const ProblemWord& problem) {
-    const std::string word = gbk(problem.word);
+std::size_t problemAt(const std::string& text, const GbkProblem& problem) {
+    const std::string& word = problem.word;
     for (std::size_t at = gbkFind(text, word); at != 0; at = gbkFind(text, word, at + 1))
         if (!refusedAt(text, at, word, problem.refusals)) return at;
     return 0;
@@ -45,8 +73,7 @@ std::string phraseAround(const std::string& text, std::size_t at, std::size_t le
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t width = static_cast<unsigned char>(text[pos]) >= 0x80 ? 2 : 1;
-        for (const char* endUtf8 : kPhraseEnds) {
-            const std::string mark = gbk(endUtf8);
+        for (const std::string& mark : phraseEnds()) {
             if (text.compare(pos, mark.size(), mark) != 0) continue;
             width = mark.size();
             if (pos + width <= at - 1) begin = pos + width;
@@ -88,9 +115,9 @@ const std::vector<ProblemWord>& problemWords() {
 }
 
 std::string problemIn(const std::string& latestStep) {
-    for (const ProblemWord& problem : problemWords())
+    for (const GbkProblem& problem : gbkProblems())
         if (const std::size_t at = problemAt(latestStep, problem); at != 0)
-            return phraseAround(latestStep, at, gbk(problem.word).size());
+            return phraseAround(latestStep, at, problem.word.size());
     return {};
 }
 

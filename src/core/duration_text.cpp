@@ -114,10 +114,12 @@ std::string spanText(std::int64_t d) {
 
 std::int64_t spanTextSeconds(const std::string& text) {
     struct Unit {
-        const char* utf8;
+        std::string mark;  // GBK
         std::int64_t seconds;
     };
-    static const Unit units[] = {{"天", kSecondsPerDay}, {"时", 3600}, {"分", 60}, {"秒", 1}};
+    // Converted once: a sort reads every row's text.
+    static const Unit units[] = {
+        {gbk("天"), kSecondsPerDay}, {gbk("时"), 3600}, {gbk("分"), 60}, {gbk("秒"), 1}};
     std::int64_t total = 0;
     std::size_t pos = 0;
     while (pos < text.size()) {
@@ -125,10 +127,9 @@ std::int64_t spanTextSeconds(const std::string& text) {
         if (!number) return 0;
         bool known = false;
         for (const Unit& unit : units) {
-            const std::string mark = gbk(unit.utf8);
-            if (text.compare(pos, mark.size(), mark) != 0) continue;
+            if (text.compare(pos, unit.mark.size(), unit.mark) != 0) continue;
             total += *number * unit.seconds;
-            pos += mark.size();
+            pos += unit.mark.size();
             known = true;
             break;
         }
