@@ -75,3 +75,11 @@ StatusPaneValues counterPanes(std::size_t row, const StateCounters& counters) {
         panes[pane++] = std::to_string(counters.count(state));
     return panes;
 }
+
+std::optional<DeliveryState> countedStateOfPane(int pane) {
+    constexpr int kFirstCountLabel = 2 * static_cast<int>(kPositionPane + 1);
+    const int counted = (pane - kFirstCountLabel) / 2;
+    if (pane < kFirstCountLabel || counted >= static_cast<int>(std::size(kCountedInPaneOrder)))
+        return std::nullopt;
+    return kCountedInPaneOrder[static_cast<std::size_t>(counted)];
+}

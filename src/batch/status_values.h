@@ -50,3 +50,7 @@ StatusPaneValues finishedPanes(std::size_t rows);
 
 // Returns pane 5 = `row` and panes 7 to 15 = the counters in pane order.
 StatusPaneValues counterPanes(std::size_t row, const StateCounters& counters);
+
+// Returns the delivery state whose count pane `pane` (7 to 15) or its label
+// (the pane before) shows; nullopt for any other pane.
+std::optional<DeliveryState> countedStateOfPane(int pane);

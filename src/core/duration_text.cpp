@@ -37,7 +37,9 @@ std::int64_t secondsFromCivil(int year, int month, int day, int hour, int minute
            hour * 3600 + minute * 60 + second;
 }
 
-std::optional<std::int64_t> parseDateText(const std::string& raw) {
+}  // namespace
+
+std::optional<std::int64_t> readDateText(const std::string& raw) {
     const std::string text = gbkTrim(raw);
     std::size_t pos = 0;
     const auto year = readNumber(text, pos);
@@ -80,15 +82,16 @@ std::optional<std::int64_t> parseDateText(const std::string& raw) {
     return secondsFromCivil(*year, *month, *day, hour, minute, second);
 }
 
-}  // namespace
-
 std::int64_t dateTextToSeconds(const std::string& text) {
     static const std::int64_t earliest = secondsFromCivil(kEarliestYear, 1, 1, 0, 0, 0);
-    return parseDateText(text).value_or(earliest);
+    return readDateText(text).value_or(earliest);
 }
 
 std::string durationText(const std::string& newestTime, const std::string& oldestTime) {
-    const std::int64_t d = dateTextToSeconds(newestTime) - dateTextToSeconds(oldestTime);
+    return spanText(dateTextToSeconds(newestTime) - dateTextToSeconds(oldestTime));
+}
+
+std::string spanText(std::int64_t d) {
     if (d < 0) return {};
     struct Part {
         std::int64_t value;
@@ -107,4 +110,30 @@ std::string durationText(const std::string& newestTime, const std::string& oldes
     const std::size_t hourAt = gbkFind(text, hourMark);
     if (hourAt != 0) text.resize(hourAt - 1 + hourMark.size());
     return text;
+}
+
+std::int64_t spanTextSeconds(const std::string& text) {
+    struct Unit {
+        std::string mark;  // GBK
+        std::int64_t seconds;
+    };
+    // Converted once: a sort reads every row's text.
+    static const Unit units[] = {
+        {gbk("天"), kSecondsPerDay}, {gbk("时"), 3600}, {gbk("分"), 60}, {gbk("秒"), 1}};
+    std::int64_t total = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        const auto number = readNumber(text, pos);
+        if (!number) return 0;
+        bool known = false;
+        for (const Unit& unit : units) {
+            if (text.compare(pos, unit.mark.size(), unit.mark) != 0) continue;
+            total += *number * unit.seconds;
+            pos += unit.mark.size();
+            known = true;
+            break;
+        }
+        if (!known) return 0;
+    }
+    return total;
 }

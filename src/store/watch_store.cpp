@@ -22,6 +22,10 @@ constexpr int kStoredTimeParts = 0;
 constexpr int kNameColumn = 1;
 constexpr int kKeyColumn = 5;
 
+// The tables this program makes beside 关注 (UTF-8).
+constexpr const char* kNamesTable = "备注";
+constexpr const char* kNoticesTable = "提醒";
+
 std::string fileText(const std::filesystem::path& file) { return utf8ToGbk(file.string()); }
 
 std::string databaseReason(const SqliteDatabase& database) {
@@ -146,12 +150,19 @@ WatchChangeOutcome WatchStore::removeWatch(const std::string& waybill) {
     row.bindText("@exp", waybill);
     std::vector<SqliteStatement*> statements{&row};
     SqliteStatement name;
-    if (namesTableFits()) {
+    if (ownTableFits(kNamesTable, "name")) {
         bool named = false;
         name = prepareWrite(database_, "delete from 备注 where exp=@exp",
                             {{"@exp", gbkToUtf8(waybill)}}, named);
         // No table of names yet: there is no name to delete.
         if (named) statements.push_back(&name);
+    }
+    SqliteStatement noticed;
+    if (ownTableFits(kNoticesTable, "step")) {
+        bool found = false;
+        noticed = prepareWrite(database_, "delete from 提醒 where exp=@exp",
+                               {{"@exp", gbkToUtf8(waybill)}}, found);
+        if (found) statements.push_back(&noticed);
     }
     const WriteOutcome write = stepInWriteTransaction(database_, statements);
     if (write.rc == SQLITE_DONE) return {WatchChange::Done, {}};
@@ -179,28 +190,28 @@ std::string WatchStore::readStoredHistory(const std::string& waybill) {
     return history;
 }
 
-// True when there is no 备注 yet or it is the table this program makes:
-// columns exp, the key, and name.
-bool WatchStore::namesTableFits() {
+bool WatchStore::ownTableFits(const char* table, const char* valueColumn) {
     bool ok = false;
-    SqliteStatement kind =
-        database_.prepare(gbk("select type from sqlite_master where name='备注'"), ok);
+    SqliteStatement kind = prepareWrite(
+        database_, "select type from sqlite_master where name=@name", {{"@name", table}}, ok);
     const bool exists = ok && kind.stepHasRow();
     const std::string type = exists ? kind.columnUtf8(0) : std::string();
     kind.finalize();
     if (!exists) return true;
     if (type != "table") return false;
-    SqliteStatement columns = database_.prepare(gbk("PRAGMA table_info(\"备注\")"), ok);
+    SqliteStatement columns =
+        database_.prepare(gbk(std::string("PRAGMA table_info(\"") + table + "\")"), ok);
     std::vector<std::pair<std::string, std::string>> found;  // name, key position
     while (ok && columns.stepHasRow())
         found.emplace_back(columns.columnUtf8(kNameColumn), columns.columnUtf8(kKeyColumn));
     columns.finalize();
-    return found == std::vector<std::pair<std::string, std::string>>{{"exp", "1"}, {"name", "0"}};
+    return found ==
+           std::vector<std::pair<std::string, std::string>>{{"exp", "1"}, {valueColumn, "0"}};
 }
 
 std::map<std::string, std::string> WatchStore::readParcelNames() {
     std::map<std::string, std::string> names;
-    if (!namesTableFits()) return names;
+    if (!ownTableFits(kNamesTable, "name")) return names;
     bool ok = false;
     SqliteStatement statement = database_.prepare(gbk("select exp,name from 备注"), ok);
     while (ok && statement.stepHasRow()) names[statement.columnText(0)] = statement.columnUtf8(1);
@@ -211,7 +222,7 @@ std::map<std::string, std::string> WatchStore::readParcelNames() {
 NameSaving WatchStore::setParcelName(const std::string& waybill, const std::string& utf8,
                                      std::string& reason) {
     if (reason = writeRefusal(); !reason.empty()) return NameSaving::Failed;
-    if (!namesTableFits()) return NameSaving::ForeignTable;
+    if (!ownTableFits(kNamesTable, "name")) return NameSaving::ForeignTable;
     const std::string exp = gbkToUtf8(waybill);
     WriteOutcome write =
         runWrite(database_,
@@ -224,6 +235,33 @@ NameSaving WatchStore::setParcelName(const std::string& waybill, const std::stri
                                "on conflict(exp) do update set name=excluded.name",
                                {{"@exp", exp}, {"@name", utf8}});
     }
+    if (write.rc == SQLITE_DONE) return NameSaving::Saved;
+    reason = utf8ToGbk(write.error);
+    return NameSaving::Failed;
+}
+
+std::map<std::string, std::string> WatchStore::readNoticedSteps() {
+    std::map<std::string, std::string> steps;
+    if (!ownTableFits(kNoticesTable, "step")) return steps;
+    bool ok = false;
+    SqliteStatement statement = database_.prepare(gbk("select exp,step from 提醒"), ok);
+    while (ok && statement.stepHasRow()) steps[statement.columnText(0)] = statement.columnText(1);
+    statement.finalize();
+    return steps;
+}
+
+NameSaving WatchStore::setNoticedStep(const std::string& waybill, const std::string& step,
+                                      std::string& reason) {
+    if (reason = writeRefusal(); !reason.empty()) return NameSaving::Failed;
+    if (!ownTableFits(kNoticesTable, "step")) return NameSaving::ForeignTable;
+    WriteOutcome write =
+        runWrite(database_,
+                 "create table if not exists 提醒 (exp text primary key, step text not null)", {});
+    if (write.rc == SQLITE_DONE)
+        write = runWrite(database_,
+                         "insert into 提醒 (exp,step) values (@exp,@step) "
+                         "on conflict(exp) do update set step=excluded.step",
+                         {{"@exp", gbkToUtf8(waybill)}, {"@step", gbkToUtf8(step)}});
     if (write.rc == SQLITE_DONE) return NameSaving::Saved;
     reason = utf8ToGbk(write.error);
     return NameSaving::Failed;

@@ -1,7 +1,9 @@
 // The watch list kept in table 关注 of follow.db: one row per followed
 // waybill (time added, company, waybill number, stored history text), and
-// the names users give them (备注), kept in a table of their own beside
-// 关注, which keeps its four columns as every stored file and tool expects.
+// the names users give them (备注) and the steps a parcel was last found
+// needing attention at (提醒, so its notice is not repeated), each kept in a
+// table of its own beside 关注, which keeps its four columns as every stored
+// file and tool expects.
 //
 // One WatchStore is made in main and handed down. Its own connection
 // belongs to the thread that opened it (the window thread); a run on a
@@ -73,6 +75,7 @@ struct HistoryWrite {
     std::string reason;  // GBK, the database's own words; empty when stored
 };
 
+// What became of a name (or a noticed step) to be kept.
 enum class NameSaving { Saved, Failed, ForeignTable };
 
 class WatchStore {
@@ -125,6 +128,18 @@ class WatchStore {
     NameSaving setParcelName(const std::string& waybill, const std::string& utf8,
                              std::string& reason);
 
+    // Returns the latest step (GBK) each parcel was last told of as needing
+    // attention, by waybill; empty when there are none, no table yet, a
+    // 提醒 of another shape or the store cannot be read.
+    std::map<std::string, std::string> readNoticedSteps();
+
+    // Keeps that `waybill` was told of as needing attention at `step` (GBK).
+    // The table is made on the first one. Returns Failed with the reason
+    // when it could not be kept, ForeignTable when follow.db holds a 提醒 of
+    // another shape, which is never touched.
+    NameSaving setNoticedStep(const std::string& waybill, const std::string& step,
+                              std::string& reason);
+
     // Writes the histories of one run, on that run's thread, through a
     // connection of its own opened on its first write and closed with it.
     class HistoryWriter {
@@ -151,7 +166,9 @@ class WatchStore {
     HistoryWriter historyWriter() const;
 
   private:
-    bool namesTableFits();
+    // True when there is no table `table` yet or it is the one this program
+    // makes: columns exp, the key, and `valueColumn`.
+    bool ownTableFits(const char* table, const char* valueColumn);
 
     WatchStoreWaits waits_;
     SqliteDatabase database_;

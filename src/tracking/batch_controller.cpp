@@ -5,12 +5,25 @@
 #include "tracking/stoppable_run.h"
 #include "tracking/thread_hand_off.h"
 
+namespace {
+
+const QString kListKey = QStringLiteral("batch");
+
+}  // namespace
+
 BatchController::BatchController(QueryState& state, BatchOptions options, QObject* parent)
     : QObject(parent),
       state_(state),
       options_(std::move(options)),
+      settings_(options_.settingsFile),
+      clock_(options_.clock),
+      stallDays_(settings_.stallDays()),
       handOff_(std::make_shared<ThreadHandOff>(this)),
       imports_(options_.readFile, options_.importStall) {
+    shown_.setSourceModel(&model_);
+    shown_.setFilter(filterOfNumber(settings_.listFilter(kListKey)).value_or(ParcelFilter::All));
+    connect(&clock_, &ListClock::ticked, this, &BatchController::judgeRows);
+    judgeRows();
     connect(&imports_, &ImportQueue::rowsRead, this, &BatchController::appendRows);
     connect(&imports_, &ImportQueue::filesUnread, this, &BatchController::filesUnread);
     connect(&imports_, &ImportQueue::settled, this, &BatchController::importsSettled);
@@ -19,6 +32,21 @@ BatchController::BatchController(QueryState& state, BatchOptions options, QObjec
 BatchController::~BatchController() {
     handOff_->close();
     workers_.stopAll();
+}
+
+void BatchController::setFilter(ParcelFilter filter) {
+    shown_.setFilter(filter);
+    settings_.setListFilter(kListKey, static_cast<int>(filter));
+}
+
+void BatchController::setStallDays(int days) {
+    if (days == stallDays_) return;
+    stallDays_ = days;
+    judgeRows();
+}
+
+void BatchController::judgeRows() {
+    model_.setAttentionMoment({clock_.now(), stallThreshold(stallDays_)});
 }
 
 bool BatchController::stoppable() const { return running_ && stop_ && !stop_->load(); }
@@ -59,6 +87,8 @@ void BatchController::start() {
     running_ = true;
     emit runningChanged(true);
     emit panesChanged(workPanes(WorkState::Started));
+    // The run's rows are judged at its start.
+    clock_.refresh();
     std::vector<BatchRunRow> rows = model_.runRows();
     // Rows the run passes over keep the record of the run that filled them.
     records_.resize(rows.size());

@@ -19,6 +19,9 @@
 #include "core/query_state.h"
 #include "tracking/batch_list_model.h"
 #include "tracking/import_queue.h"
+#include "tracking/list_clock.h"
+#include "tracking/parcel_filter.h"
+#include "tracking/tracking_settings.h"
 #include "tracking/worker_host.h"
 
 class ThreadHandOff;
@@ -32,6 +35,11 @@ struct BatchOptions {
     ImportQueue::FileReader readFile = readImportFile;
     // An import whose file gives nothing for this long is given up.
     std::chrono::milliseconds importStall{10000};
+    // The settings file (INI) keeping the list's 筛选 and 停滞提醒; empty for
+    // the user's own settings.
+    QString settingsFile;
+    // The wall clock 停滞 reads; empty: the system's.
+    std::function<QDateTime()> clock;
 };
 
 class BatchController : public QObject {
@@ -43,6 +51,13 @@ class BatchController : public QObject {
     ~BatchController() override;
 
     BatchListModel& model() { return model_; }
+    // The rows the list shows: filtered by its 筛选, sorted by a title.
+    ParcelListProxy& shownRows() { return shown_; }
+    // Shows the rows of `filter`, kept for the next start.
+    void setFilter(ParcelFilter filter);
+    // Judges attention by 停滞提醒's days (0: 关闭), which the watch list's
+    // menu sets.
+    void setStallDays(int days);
     // records()[r] is the record the last batch run left for row r (from
     // 0): one blank record per row when a run starts, filled when that
     // row's query succeeds; rows a run passes over keep theirs. Copies of
@@ -82,6 +97,7 @@ class BatchController : public QObject {
     void importsSettled();
 
   private:
+    void judgeRows();
     void appendRows(std::vector<std::string> rows);
     void showRow(const RowReport& report);
     void finishRun(const StatusPaneValues& panes);
@@ -89,6 +105,10 @@ class BatchController : public QObject {
     QueryState& state_;
     BatchOptions options_;
     BatchListModel model_;
+    ParcelListProxy shown_;
+    TrackingSettings settings_;
+    ListClock clock_;
+    int stallDays_;
     std::vector<BatchRow> records_;
     bool running_ = false;
     std::shared_ptr<std::atomic<bool>> stop_;

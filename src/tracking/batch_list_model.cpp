@@ -2,13 +2,16 @@
 
 #include <iterator>
 
+#include "core/attention.h"
+#include "core/delivery_state.h"
+#include "core/duration_text.h"
 #include "text/charset.h"
 #include "tracking/gbk_qstring.h"
 
 namespace {
 
-constexpr const char16_t* kTitles[columnIndex(BatchColumn::Count)] = {u"序号", u"单号", u"所属公司",
-                                                                      u"运单状态", u"运输耗时"};
+constexpr const char16_t* kTitles[columnIndex(BatchColumn::Count)] = {
+    u"序号", u"单号", u"所属公司", u"运单状态", u"运输耗时", u"停滞"};
 
 std::size_t outcomeIndex(BatchColumn column) {
     return static_cast<std::size_t>(columnIndex(column) - columnIndex(BatchColumn::Company));
@@ -26,8 +29,24 @@ int BatchListModel::columnCount(const QModelIndex& parent) const {
 
 QVariant BatchListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
-    if (role == static_cast<int>(ListRole::HasRecord))
-        return !cellText(index.row(), BatchColumn::Company).empty();
+    const int row = index.row();
+    switch (role) {
+        case static_cast<int>(ListRole::HasRecord):
+            return !cellText(row, BatchColumn::Company).empty();
+        case static_cast<int>(ListRole::State): {
+            const std::size_t at = static_cast<std::size_t>(row);
+            return at < states_.size() ? int{states_[at]}
+                                       : static_cast<int>(DeliveryState::NoInformation);
+        }
+        case static_cast<int>(ListRole::SortKey):
+            return sortKey(row, static_cast<BatchColumn>(index.column()));
+        case static_cast<int>(ListRole::Attention):
+        case Qt::ToolTipRole:
+        case Qt::AccessibleDescriptionRole:
+            return attentionReason(attentionOf(row));
+        default:
+            break;
+    }
     if (role != Qt::DisplayRole) return {};
     if (index.column() == columnIndex(BatchColumn::Serial)) return QString::number(index.row() + 1);
     return fromGbk(cellText(index.row(), static_cast<BatchColumn>(index.column())));
@@ -57,27 +76,58 @@ void BatchListModel::showReport(const RowReport& report) {
     const int row = static_cast<int>(report.row) - 1;
     if (row < 0 || row >= rowCount()) return;
     const std::size_t at = static_cast<std::size_t>(row);
-    if (outcomes_.size() <= at) outcomes_.resize(at + 1);
+    if (outcomes_.size() <= at) {
+        outcomes_.resize(at + 1);
+        states_.resize(at + 1, static_cast<std::uint8_t>(DeliveryState::NoInformation));
+    }
     std::array<std::string, kOutcomes>& cells = outcomes_[at];
-    BatchColumn first = BatchColumn::Company;
-    BatchColumn last = BatchColumn::Duration;
     if (report.ok) {
         cells[outcomeIndex(BatchColumn::Company)] = report.record.companyName;
         cells[outcomeIndex(BatchColumn::LatestStep)] = report.record.latestStepText;
         cells[outcomeIndex(BatchColumn::Duration)] = report.record.durationText;
+        states_[at] =
+            static_cast<std::uint8_t>(classifyDeliveryState(report.record.latestStepText));
     } else {
         static const std::string noInformation = gbk("无物流信息");
         cells[outcomeIndex(BatchColumn::LatestStep)] = noInformation;
-        first = last = BatchColumn::LatestStep;
+        states_[at] = static_cast<std::uint8_t>(DeliveryState::NoInformation);
     }
-    emit dataChanged(index(row, columnIndex(first)), index(row, columnIndex(last)));
+    // Attention and 停滞 follow the step, and every cell draws attention.
+    emit dataChanged(index(row, 0), index(row, columnIndex(BatchColumn::Count) - 1));
 }
 
 void BatchListModel::clearRows() {
     beginResetModel();
     waybills_ = {};
     outcomes_ = {};
+    states_ = {};
     endResetModel();
+}
+
+void BatchListModel::setAttentionMoment(AttentionMoment moment) {
+    moment_ = moment;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnIndex(BatchColumn::Count) - 1));
+}
+
+Attention BatchListModel::attentionOf(int row) const {
+    return needsAttention(cellText(row, BatchColumn::LatestStep), moment_.now, moment_.threshold);
+}
+
+QVariant BatchListModel::sortKey(int row, BatchColumn column) const {
+    switch (column) {
+        case BatchColumn::Serial:
+            return row;
+        case BatchColumn::Duration: {
+            const std::string text = cellText(row, column);
+            return text.empty() ? qint64{-1} : qint64{spanTextSeconds(text)};
+        }
+        case BatchColumn::Stall:
+            return qint64{
+                stalledSeconds(cellText(row, BatchColumn::LatestStep), moment_.now).value_or(-1)};
+        default:
+            return fromGbk(cellText(row, column));
+    }
 }
 
 std::string BatchListModel::cellText(int row, BatchColumn column) const {
@@ -87,6 +137,8 @@ std::string BatchListModel::cellText(int row, BatchColumn column) const {
     if (column == BatchColumn::Serial) return std::to_string(row + 1);
     const std::size_t at = static_cast<std::size_t>(row);
     if (column == BatchColumn::Waybill) return waybills_[at];
+    if (column == BatchColumn::Stall)
+        return stallText(cellText(row, BatchColumn::LatestStep), moment_.now);
     return at < outcomes_.size() ? outcomes_[at][outcomeIndex(column)] : std::string();
 }
 

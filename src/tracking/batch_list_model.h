@@ -1,15 +1,19 @@
 // The rows of the batch list, held as GBK texts, so that the list stays
 // quick at a hundred thousand rows. Columns as BatchColumn: 序号 (the row's
-// position from 1), 单号, 所属公司, 运单状态, 运输耗时. Imports append, a run's
-// reports fill the outcome columns, 清 空 empties it.
+// position from 1), 单号, 所属公司, 运单状态, 运输耗时, 停滞 (at the moment
+// the list was last given). Imports append, a run's reports fill the
+// outcome columns, 清 空 empties it. Whether a row needs attention, its
+// state and its sort keys are data (ListRole).
 #pragma once
 
 #include <QAbstractTableModel>
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "batch/row_run.h"
+#include "tracking/attention_text.h"
 #include "tracking/list_columns.h"
 
 class BatchListModel : public QAbstractTableModel {
@@ -29,6 +33,8 @@ class BatchListModel : public QAbstractTableModel {
     // state when it failed. A row outside the list is left alone.
     void showReport(const RowReport& report);
     void clearRows();
+    // Judges 停滞 and attention at this moment from now on.
+    void setAttentionMoment(AttentionMoment moment);
 
     // Returns the GBK text of a cell; empty outside the list.
     std::string cellText(int row, BatchColumn column) const;
@@ -38,8 +44,15 @@ class BatchListModel : public QAbstractTableModel {
   private:
     static constexpr std::size_t kOutcomes = 3;  // 所属公司, 运单状态, 运输耗时
 
+    Attention attentionOf(int row) const;
+    QVariant sortKey(int row, BatchColumn column) const;
+
     // 单号 of each row, and the outcome columns up to the last row a run
     // wrote to, so an import stores its numbers only.
     std::vector<std::string> waybills_;
     std::vector<std::array<std::string, kOutcomes>> outcomes_;
+    // The DeliveryState of each row with outcomes, as the counters class it
+    // (a failed row is 待揽收 whatever its 运单状态 says).
+    std::vector<std::uint8_t> states_;
+    AttentionMoment moment_;
 };

@@ -4,11 +4,13 @@
 
 #include <QtCore/qnamespace.h>
 
-enum class BatchColumn { Serial, Waybill, Company, LatestStep, Duration, Count };
+// 停滞, the time since the latest step, comes last, past the columns the
+// list has always had, and so it does in the exports.
+enum class BatchColumn { Serial, Waybill, Company, LatestStep, Duration, Stall, Count };
 
-// 备注, the name the user gave a parcel, and 取件信息, read from the steps,
-// come last, past the columns the list has always had.
-enum class WatchColumn { Serial, Time, Company, Waybill, LatestStep, Name, Pickup, Count };
+// 备注, the name the user gave a parcel, 取件信息, read from the steps, and
+// 停滞 come last, past the columns the list has always had.
+enum class WatchColumn { Serial, Time, Company, Waybill, LatestStep, Name, Pickup, Stall, Count };
 
 constexpr int columnIndex(BatchColumn column) { return static_cast<int>(column); }
 constexpr int columnIndex(WatchColumn column) { return static_cast<int>(column); }
@@ -20,4 +22,13 @@ enum class ListRole {
     // bool: a tracking pass changed the row's latest step since the list
     // was last read from follow.db.
     Moved,
+    // QString: why the row needs attention (3 天没有新进展, 派送不成功);
+    // empty when it does not. Its tooltip and accessible description say
+    // the same.
+    Attention,
+    // int: the row's DeliveryState, as the status counters class it.
+    State,
+    // What a click on a column title sorts by: times and dates as seconds
+    // (-1 when none), 序号 as the list's own order, texts as shown.
+    SortKey,
 };

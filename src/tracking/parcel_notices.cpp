@@ -14,20 +14,50 @@ QString noticeTitle(const MovedParcel& parcel) {
     return title;
 }
 
+QString movedText(const MovedParcel& parcel) {
+    return fromGbk(pickupNoticeText(toGbk(parcel.latestStep)));
+}
+
+// Keeps the first kNoticesPerPass notices and counts the rest in one more.
+std::vector<ParcelNotice> limited(std::vector<ParcelNotice> notices) {
+    if (notices.size() <= ParcelNotices::kNoticesPerPass) return notices;
+    const std::size_t rest = notices.size() - ParcelNotices::kNoticesPerPass;
+    notices.resize(ParcelNotices::kNoticesPerPass);
+    notices.push_back({QStringLiteral("Morvane快递"),
+                       QStringLiteral("另有 %1 件快递有新动态").arg(rest), QString()});
+    return notices;
+}
+
 }  // namespace
 
 std::vector<ParcelNotice> ParcelNotices::noticesFor(const std::vector<MovedParcel>& moved) {
     std::vector<ParcelNotice> notices;
-    const std::size_t shown = std::min(moved.size(), kNoticesPerPass);
-    for (std::size_t i = 0; i < shown; ++i)
-        notices.push_back({noticeTitle(moved[i]),
-                           fromGbk(pickupNoticeText(toGbk(moved[i].latestStep))),
-                           moved[i].waybill});
-    if (moved.size() > shown)
-        notices.push_back({QStringLiteral("Morvane快递"),
-                           QStringLiteral("另有 %1 件快递有新动态").arg(moved.size() - shown),
-                           QString()});
-    return notices;
+    for (const MovedParcel& parcel : moved)
+        notices.push_back({noticeTitle(parcel), movedText(parcel), parcel.waybill});
+    return limited(std::move(notices));
+}
+
+std::vector<ParcelNotice> ParcelNotices::passNotices(const PassSummary& summary) {
+    std::vector<ParcelNotice> notices;
+    const auto attentionOf = [&summary](const QString& waybill) -> const AttentionParcel* {
+        for (const AttentionParcel& parcel : summary.attention)
+            if (parcel.parcel.waybill == waybill) return &parcel;
+        return nullptr;
+    };
+    for (const MovedParcel& parcel : summary.moved) {
+        const AttentionParcel* attention = attentionOf(parcel.waybill);
+        notices.push_back({noticeTitle(parcel),
+                           attention ? attention->noticeText : movedText(parcel), parcel.waybill});
+    }
+    for (const AttentionParcel& parcel : summary.attention) {
+        const bool moved = std::any_of(
+            summary.moved.begin(), summary.moved.end(),
+            [&parcel](const MovedParcel& m) { return m.waybill == parcel.parcel.waybill; });
+        if (!moved)
+            notices.push_back(
+                {noticeTitle(parcel.parcel), parcel.noticeText, parcel.parcel.waybill});
+    }
+    return limited(std::move(notices));
 }
 
 void ParcelNotices::addUnseen(int parcels) {

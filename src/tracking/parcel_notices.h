@@ -1,6 +1,7 @@
 // What the user hears of the parcels a tracking pass moved, without the
 // desktop that shows it: the notices' texts, at most three and then one
 // that counts the rest, and the parcels moved since the user last looked.
+// A parcel that came to need attention is told of in the same notices.
 #pragma once
 
 #include <QObject>
@@ -26,6 +27,10 @@ class ParcelNotices : public QObject {
     // Returns the notices for the parcels a pass moved, in their order: a
     // step that names a pickup code leads with it.
     static std::vector<ParcelNotice> noticesFor(const std::vector<MovedParcel>& moved);
+    // Returns the notices of a pass: the parcels it moved, then those it
+    // found newly needing attention, each parcel once (one that moved into
+    // a problem is told of as needing attention), within the same limit.
+    static std::vector<ParcelNotice> passNotices(const PassSummary& summary);
 
     // Parcels moved while the user was not looking.
     int unseen() const { return unseen_; }

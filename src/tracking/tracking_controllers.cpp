@@ -3,10 +3,13 @@
 TrackingControllers::TrackingControllers(QueryState& state, WatchStore& store,
                                          const TrackingOptions& options)
     : query(state, store, options.hosts),
-      batch(state, {options.hosts, options.rowPause, options.readFile, options.importStall}),
+      batch(state, {options.hosts, options.rowPause, options.readFile, options.importStall,
+                    options.settingsFile, options.clock}),
       watch(state, store, {options.hosts, options.rowPause, options.settingsFile, options.clock}) {
     watch.setBatchRunGoing([this] { return batch.running(); });
     QObject::connect(&batch, &BatchController::runningChanged, &watch, [this](bool running) {
         if (!running) watch.batchRunEnded();
     });
+    QObject::connect(&watch, &WatchController::stallDaysChanged, &batch,
+                     &BatchController::setStallDays);
 }

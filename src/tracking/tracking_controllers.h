@@ -1,6 +1,7 @@
 // The controllers of one program, made together from the state objects
 // that main made, and joined where their work meets: a timed pass waits for
-// a batch run, and a run's end lets a pass that fell due start.
+// a batch run, a run's end lets a pass that fell due start, and 停滞提醒,
+// chosen on the watch list, judges the batch list too.
 #pragma once
 
 #include "tracking/batch_controller.h"
@@ -16,7 +17,7 @@ struct TrackingOptions {
     std::chrono::milliseconds importStall{10000};
     // The settings file (INI); empty for the user's own settings.
     QString settingsFile;
-    // The wall clock 自动追踪 reads; empty: the system's.
+    // The wall clock 自动追踪 and 停滞 read; empty: the system's.
     std::function<QDateTime()> clock;
 };
 

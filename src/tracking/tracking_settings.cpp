@@ -6,6 +6,8 @@ const QString kInterval = QStringLiteral("autoTracking/intervalSeconds");
 const QString kNotifyManual = QStringLiteral("autoTracking/notifyManualPasses");
 const QString kLastPass = QStringLiteral("autoTracking/lastPass");
 const QString kLastPassTimed = QStringLiteral("autoTracking/lastPassTimed");
+const QString kStallDays = QStringLiteral("attention/stallDays");
+const QString kListFilter = QStringLiteral("lists/%1Filter");
 
 }  // namespace
 
@@ -34,6 +36,25 @@ bool TrackingSettings::notifyManualPasses() const {
 
 void TrackingSettings::setNotifyManualPasses(bool on) { settings_->setValue(kNotifyManual, on); }
 
+int TrackingSettings::stallDays() const {
+    bool ok = false;
+    const int days = settings_->value(kStallDays, kDefaultStallDays).toInt(&ok);
+    for (const int choice : kStallDayChoices)
+        if (ok && days == choice) return choice;
+    return kDefaultStallDays;
+}
+
+void TrackingSettings::setStallDays(int days) { settings_->setValue(kStallDays, days); }
+
+// The caller checks the number against its filters.
+int TrackingSettings::listFilter(const QString& list) const {
+    return settings_->value(kListFilter.arg(list), 0).toInt();
+}
+
+void TrackingSettings::setListFilter(const QString& list, int filter) {
+    settings_->setValue(kListFilter.arg(list), filter);
+}
+
 QDateTime TrackingSettings::lastPass() const {
     return QDateTime::fromString(settings_->value(kLastPass).toString(), Qt::ISODate);
 }
@@ -50,4 +71,8 @@ QString intervalText(std::chrono::seconds interval) {
     if (minutes <= 0) return QStringLiteral("关闭");
     if (minutes % 60 == 0) return QStringLiteral("每 %1 小时").arg(minutes / 60);
     return QStringLiteral("每 %1 分钟").arg(minutes);
+}
+
+QString stallDaysText(int days) {
+    return days <= 0 ? QStringLiteral("关闭") : QStringLiteral("%1 天").arg(days);
 }

@@ -1,4 +1,4 @@
-// What the user chose for the watch list in the menus, and when the last
+// What the user chose for the lists in the menus, and when the last
 // tracking pass ran, kept in the user's configuration folder. A missing or
 // unreadable file gives the defaults; nothing here ever stops the program.
 #pragma once
@@ -26,6 +26,17 @@ class TrackingSettings {
     bool notifyManualPasses() const;
     void setNotifyManualPasses(bool on);
 
+    // 停滞提醒: the days after which a parcel that has not moved needs
+    // attention; 0 is 关闭. Any other number in the file reads as the default.
+    static constexpr int kStallDayChoices[] = {0, 2, 3, 5, 7};
+    static constexpr int kDefaultStallDays = 3;
+    int stallDays() const;
+    void setStallDays(int days);
+
+    // The filter each list shows (its 筛选), by the list's key; 0 is 全部.
+    int listFilter(const QString& list) const;
+    void setListFilter(const QString& list, int filter);
+
     // The end of the last pass (invalid when none) and whether it was timed.
     QDateTime lastPass() const;
     bool lastPassTimed() const;
@@ -37,3 +48,5 @@ class TrackingSettings {
 
 // Returns the menu text of an interval: 关闭, 每 30 分钟, 每 1 小时, ...
 QString intervalText(std::chrono::seconds interval);
+// Returns the menu text of a stall threshold: 关闭, 2 天, ...
+QString stallDaysText(int days);

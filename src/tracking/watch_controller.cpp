@@ -1,9 +1,16 @@
 #include "tracking/watch_controller.h"
 
+#include "tracking/attention_text.h"
 #include "tracking/gbk_qstring.h"
 #include "tracking/run_listener.h"
 #include "tracking/stoppable_run.h"
 #include "tracking/thread_hand_off.h"
+
+namespace {
+
+const QString kListKey = QStringLiteral("watch");
+
+}  // namespace
 
 WatchController::WatchController(QueryState& state, WatchStore& store, WatchOptions options,
                                  QObject* parent)
@@ -11,7 +18,14 @@ WatchController::WatchController(QueryState& state, WatchStore& store, WatchOpti
       state_(state),
       store_(store),
       options_(std::move(options)),
+      settings_(options_.settingsFile),
+      clock_(options_.clock),
+      stallDays_(settings_.stallDays()),
       handOff_(std::make_shared<ThreadHandOff>(this)) {
+    shown_.setSourceModel(&model_);
+    shown_.setFilter(filterOfNumber(settings_.listFilter(kListKey)).value_or(ParcelFilter::All));
+    connect(&clock_, &ListClock::ticked, this, &WatchController::judgeRows);
+    judgeRows();
     schedule_ =
         new PassSchedule(std::make_unique<TrackingSettings>(options_.settingsFile),
                          {[this] { return running_ || (batchRunGoing_ && batchRunGoing_()); },
@@ -25,7 +39,28 @@ WatchController::~WatchController() {
 }
 
 StoreOpening WatchController::openStore(const std::filesystem::path& runDirectory) {
-    return store_.open(runDirectory);
+    const StoreOpening opening = store_.open(runDirectory);
+    noticedSteps_ = store_.readNoticedSteps();
+    return opening;
+}
+
+void WatchController::setFilter(ParcelFilter filter) {
+    shown_.setFilter(filter);
+    settings_.setListFilter(kListKey, static_cast<int>(filter));
+}
+
+void WatchController::setStallDays(int days) {
+    if (days == stallDays_) return;
+    stallDays_ = days;
+    settings_.setStallDays(days);
+    judgeRows();
+    emit stallDaysChanged(days);
+}
+
+void WatchController::refreshClock() { clock_.refresh(); }
+
+void WatchController::judgeRows() {
+    model_.setAttentionMoment({clock_.now(), stallThreshold(stallDays_)});
 }
 
 std::optional<std::string> WatchController::reload() {
@@ -33,6 +68,7 @@ std::optional<std::string> WatchController::reload() {
     std::optional<std::vector<WatchListRow>> rows = store_.readWatchList(&failure);
     if (!rows) return failure;
     model_.setRows(std::move(*rows));
+    refreshClock();
     return std::nullopt;
 }
 
@@ -49,6 +85,8 @@ void WatchController::startPass(bool timed) {
     summary_.timed = timed;
     unstoredRows_ = 0;
     unstoredReasons_.clear();
+    // The pass judges its parcels at its start.
+    refreshClock();
     emit passRunningChanged(true);
     emit panesChanged(workPanes(WorkState::Started));
     stop_ = std::make_shared<std::atomic<bool>>(false);
@@ -84,8 +122,29 @@ void WatchController::showRow(const RowReport& report) {
         summary_.moved.push_back({fromGbk(moved.waybill), fromGbk(moved.company),
                                   QString::fromStdString(moved.name), fromGbk(moved.latestStep)});
     }
+    if (report.ok && report.storeFailure.empty() && row >= 0) noticeAttention(row);
     emit panesChanged(report.panes);
     emit rowDone(row, report);
+}
+
+// A parcel is told of once per step it stands at: a later pass that finds
+// it at the same step says nothing, one that finds it moved and again in
+// need says it anew.
+void WatchController::noticeAttention(int row) {
+    const Attention attention = model_.attentionOf(row);
+    if (attention.kind == AttentionKind::None) return;
+    const WatchListRow& parcel = model_.rowAt(row);
+    const auto told = noticedSteps_.find(parcel.waybill);
+    if (told != noticedSteps_.end() && told->second == parcel.latestStep) return;
+    noticedSteps_[parcel.waybill] = parcel.latestStep;
+    // Kept so a restart does not tell it again; a store that cannot keep it
+    // tells it again only after a restart.
+    std::string reason;
+    store_.setNoticedStep(parcel.waybill, parcel.latestStep, reason);
+    const QString step = fromGbk(parcel.latestStep);
+    summary_.attention.push_back({{fromGbk(parcel.waybill), fromGbk(parcel.company),
+                                   QString::fromStdString(parcel.name), step},
+                                  attentionNoticeText(attention, step)});
 }
 
 void WatchController::finishPass(const StatusPaneValues& panes) {

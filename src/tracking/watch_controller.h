@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,6 +26,8 @@
 #include "batch/status_values.h"
 #include "core/query_state.h"
 #include "store/watch_store.h"
+#include "tracking/list_clock.h"
+#include "tracking/parcel_filter.h"
 #include "tracking/pass_schedule.h"
 #include "tracking/watch_list_model.h"
 #include "tracking/worker_host.h"
@@ -36,7 +39,7 @@ struct WatchOptions {
     std::chrono::milliseconds rowPause = kRowPause;
     // The settings file (INI); empty for the user's own settings.
     QString settingsFile;
-    // The wall clock 自动追踪 reads; empty: the system's.
+    // The wall clock 自动追踪 and 停滞 read; empty: the system's.
     std::function<QDateTime()> clock;
 };
 
@@ -46,10 +49,18 @@ struct MovedParcel {
     QString waybill, company, name, latestStep;
 };
 
+// A parcel a pass found newly needing attention, and what its notice says.
+struct AttentionParcel {
+    MovedParcel parcel;
+    QString noticeText;  // "3 天没有新进展：" and its latest step, or the problem step
+};
+
 // What a pass did, when it is over (stopped or not).
 struct PassSummary {
     bool timed = false;
     std::vector<MovedParcel> moved;
+    // Told once per step a parcel stands at: not again until it moved.
+    std::vector<AttentionParcel> attention;
 };
 
 class WatchController : public QObject {
@@ -60,7 +71,19 @@ class WatchController : public QObject {
     ~WatchController() override;
 
     WatchListModel& model() { return model_; }
+    // The rows the list shows: filtered by its 筛选, sorted by a title.
+    ParcelListProxy& shownRows() { return shown_; }
     PassSchedule& schedule() { return *schedule_; }
+
+    // Shows the rows of `filter`, kept for the next start.
+    void setFilter(ParcelFilter filter);
+    // 停滞提醒: the days after which a parcel that has not moved needs
+    // attention (0: 关闭), kept for the next start.
+    int stallDays() const { return stallDays_; }
+    void setStallDays(int days);
+    // Reads the clock and judges 停滞 and attention anew (when the list is
+    // shown; a timer does so every ten minutes).
+    void refreshClock();
 
     // Opens follow.db in `runDirectory`; says what it is fit for.
     StoreOpening openStore(const std::filesystem::path& runDirectory);
@@ -93,18 +116,28 @@ class WatchController : public QObject {
     void rowDone(int row, const RowReport& report);
     // The pass is over; the schedule learns of it right after.
     void passFinished(const PassSummary& summary);
+    void stallDaysChanged(int days);
     // New steps of `rows` rows were not stored, for these reasons (each
     // once), so the list shows what is stored; said once a pass is over.
     void historiesUnstored(int rows, const QStringList& reasons);
 
   private:
     void showRow(const RowReport& report);
+    void noticeAttention(int row);
     void finishPass(const StatusPaneValues& panes);
+    void judgeRows();
 
     QueryState& state_;
     WatchStore& store_;
     WatchOptions options_;
     WatchListModel model_;
+    ParcelListProxy shown_;
+    TrackingSettings settings_;
+    ListClock clock_;
+    int stallDays_;
+    // The step each parcel was last told of as needing attention, by
+    // waybill (GBK), as kept in follow.db and told since.
+    std::map<std::string, std::string> noticedSteps_;
     std::function<bool()> batchRunGoing_;
     bool running_ = false;
     PassSummary summary_;

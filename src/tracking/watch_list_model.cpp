@@ -1,5 +1,8 @@
 #include "tracking/watch_list_model.h"
 
+#include "core/attention.h"
+#include "core/delivery_state.h"
+#include "core/duration_text.h"
 #include "core/pickup_info.h"
 #include "core/pickup_text.h"
 #include "tracking/gbk_qstring.h"
@@ -7,7 +10,7 @@
 namespace {
 
 constexpr const char16_t* kTitles[columnIndex(WatchColumn::Count)] = {
-    u"序号", u"关注时间", u"快递公司", u"快递单号", u"运单状态", u"备注", u"取件信息"};
+    u"序号", u"关注时间", u"快递公司", u"快递单号", u"运单状态", u"备注", u"取件信息", u"停滞"};
 
 }  // namespace
 
@@ -22,9 +25,22 @@ int WatchListModel::columnCount(const QModelIndex& parent) const {
 QVariant WatchListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const std::size_t at = static_cast<std::size_t>(index.row());
-    if (role == static_cast<int>(ListRole::Moved)) return static_cast<bool>(moved_[at]);
-    if (role != Qt::DisplayRole) return {};
     const WatchListRow& row = rows_[at];
+    switch (role) {
+        case static_cast<int>(ListRole::Moved):
+            return static_cast<bool>(moved_[at]);
+        case static_cast<int>(ListRole::State):
+            return static_cast<int>(classifyDeliveryState(row.latestStep));
+        case static_cast<int>(ListRole::SortKey):
+            return sortKey(index.row(), static_cast<WatchColumn>(index.column()));
+        case static_cast<int>(ListRole::Attention):
+        case Qt::ToolTipRole:
+        case Qt::AccessibleDescriptionRole:
+            return attentionReason(attentionOf(index.row()));
+        default:
+            break;
+    }
+    if (role != Qt::DisplayRole) return {};
     switch (static_cast<WatchColumn>(index.column())) {
         case WatchColumn::Serial:
             return fromGbk(row.serialNumber);
@@ -40,6 +56,8 @@ QVariant WatchListModel::data(const QModelIndex& index, int role) const {
             return QString::fromStdString(row.name);
         case WatchColumn::Pickup:
             return fromGbk(row.pickup);
+        case WatchColumn::Stall:
+            return fromGbk(stallText(row.latestStep, moment_.now));
         case WatchColumn::Count:
             break;
     }
@@ -71,6 +89,30 @@ int WatchListModel::showReport(const RowReport& report) {
     if (moved) moved_[at] = true;
     emit dataChanged(index(row, 0), index(row, columnIndex(WatchColumn::Count) - 1));
     return moved ? row : -1;
+}
+
+void WatchListModel::setAttentionMoment(AttentionMoment moment) {
+    moment_ = moment;
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnIndex(WatchColumn::Count) - 1));
+}
+
+Attention WatchListModel::attentionOf(int row) const {
+    return needsAttention(rowAt(row).latestStep, moment_.now, moment_.threshold);
+}
+
+QVariant WatchListModel::sortKey(int row, WatchColumn column) const {
+    const WatchListRow& cells = rowAt(row);
+    switch (column) {
+        case WatchColumn::Serial:
+            return row;
+        case WatchColumn::Time:
+            return qint64{readDateText(cells.time).value_or(-1)};
+        case WatchColumn::Stall:
+            return qint64{stalledSeconds(cells.latestStep, moment_.now).value_or(-1)};
+        default:
+            return data(index(row, columnIndex(column)), Qt::DisplayRole);
+    }
 }
 
 int WatchListModel::rowOf(const std::string& waybill) const {

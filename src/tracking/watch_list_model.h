@@ -1,7 +1,8 @@
 // The rows of the watch list as follow.db gave them, with what tracking
 // passes changed since. Columns as WatchColumn. Rows are found by their
-// waybill, which is unique in table 关注; "moved" is data (ListRole::Moved)
-// that the view draws.
+// waybill, which is unique in table 关注; "moved", whether a row needs
+// attention, its state and its sort keys are data (ListRole) that the view
+// draws and sorts by. 停滞 is judged at the moment the list was last given.
 #pragma once
 
 #include <QAbstractTableModel>
@@ -10,6 +11,7 @@
 
 #include "batch/row_run.h"
 #include "store/watch_store.h"
+#include "tracking/attention_text.h"
 #include "tracking/list_columns.h"
 
 class WatchListModel : public QAbstractTableModel {
@@ -32,6 +34,11 @@ class WatchListModel : public QAbstractTableModel {
     // a number no longer listed changes nothing.
     int showReport(const RowReport& report);
 
+    // Judges 停滞 and attention at this moment from now on.
+    void setAttentionMoment(AttentionMoment moment);
+    // Returns whether row `row` (from 0) needs attention now, and why.
+    Attention attentionOf(int row) const;
+
     // Returns the row (from 0) holding `waybill` (GBK); -1 when none does.
     int rowOf(const std::string& waybill) const;
     // Returns row `row` (from 0); only for rows inside the list.
@@ -40,6 +47,9 @@ class WatchListModel : public QAbstractTableModel {
     std::vector<std::string> waybills() const;
 
   private:
+    QVariant sortKey(int row, WatchColumn column) const;
+
     std::vector<WatchListRow> rows_;
     std::vector<bool> moved_;
+    AttentionMoment moment_;
 };

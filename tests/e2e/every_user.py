@@ -17,10 +17,11 @@ STEPS = [
 ]
 # The roles a control that acts is read as.
 ACTING = {"push button", "toggle button", "check box", "radio button", "text", "tree",
-          "scroll bar"}  # fmt: skip
+          "scroll bar", "combo box"}  # fmt: skip
 
 # (role, name) of every control that acts, per page and window; the heart
-# and the logo are pictures with names.
+# and the logo are pictures with names. Qt on Linux names a combo box by its
+# choice (筛选's 全部) and gives it its label as a relation.
 MAIN_TITLE = {
     ("push button", "批量查询"), ("push button", "运单详情"), ("push button", "特别关注"),
     ("push button", "关于我们"), ("push button", "更新信息"), ("push button", "最小化"),
@@ -28,12 +29,12 @@ MAIN_TITLE = {
 }  # fmt: skip
 PAGES = {
     BATCH_PAGE: {("push button", "导 入"), ("push button", "查 询"), ("push button", "清 空"),
-                 ("tree", "批量查询列表")},
+                 ("tree", "批量查询列表"), ("combo box", "全部")},
     # Qt 6.4 has no toggle-button role: the toggle is a push button that is
     # checkable and, while the number is watched, checked and pressed.
     SINGLE_PAGE: {("text", "运单号"), ("push button", "查快递"), ("push button", "特别关注")},
     WATCH_PAGE: {("push button", "一 键 追 踪"), ("push button", "不 再 关 注"),
-                 ("tree", "特别关注列表")},
+                 ("tree", "特别关注列表"), ("combo box", "全部")},
     CHANNEL_PAGE: {("check box", "查询通道 1"), ("check box", "查询通道 2"),
                    ("check box", "查询通道 3")},
 }  # fmt: skip

@@ -77,6 +77,11 @@ DURATION = {
 }
 
 
+def hours_ago(hours):
+    """Returns the local time `hours` ago as the services write a step's."""
+    return (datetime.datetime.now() - datetime.timedelta(hours=hours)).strftime("%Y-%m-%d %H:%M:%S")
+
+
 def latest_step(steps):
     """Returns the latest step as the lists show it."""
     return f"{steps[0][0]} {steps[0][1]}" if steps else " "
@@ -309,7 +314,7 @@ def watch_toggle(run):
     windows.open_page(WATCH_PAGE)
     check_equal(
         windows.list_rows(),
-        [["1", added, home, number, latest_step(SIGNED), "", ""]],
+        [["1", added, home, number, latest_step(SIGNED), "", "", ""]],  # signed: no 停滞
         "watch list",
     )
     run.shot("watch-list", windows)
@@ -352,7 +357,7 @@ def batch_run(run):
     windows.import_numbers(numbers, shot="import-window")
     check_equal(
         windows.list_rows(),
-        [[str(i + 1), n, "", "", ""] for i, n in enumerate(numbers)],
+        [[str(i + 1), n, "", "", "", ""] for i, n in enumerate(numbers)],
         "batch list after the import",
     )
     panes = windows.status_panes()
@@ -385,7 +390,8 @@ def batch_run(run):
             return [number, "", "无物流信息", ""]
         return [number, CHANNEL_COMPANY[1], latest_step(answer), DURATION[tuple(answer)]]
 
-    rows = [row[1:] for row in windows.list_rows()]
+    # 停滞 follows the wall clock; the attention scenario checks it.
+    rows = [row[1:5] for row in windows.list_rows()]
     check_equal(rows, [row_of(n, a) for n, a in outcome.items()], "batch list after the run")
     check_equal(windows.counters(), ["10", "2", "1", "2", "1", "4"], "counters after the run")
     queried = [r.number for r in run.fake.requests_since(mark) if r.path == "/query"]
@@ -402,7 +408,7 @@ def batch_run(run):
     windows.run_and_wait("查 询", 30)
     queried = [r.number for r in run.fake.requests_since(mark) if r.path == "/query"]
     check_equal(queried, numbers[4:8], "numbers the second run queried")
-    rows = [row[1:] for row in windows.list_rows()]
+    rows = [row[1:5] for row in windows.list_rows()]
     check_equal(rows, [row_of(n, a) for n, a in outcome.items()], "batch list after run 2")
     check_equal(windows.counters(), ["10", "1", "1", "1", "0", "1"], "counters after run 2")
     run.shot("second-run", windows)
@@ -490,7 +496,7 @@ def dropped_shop_files(run):
     with open(gbk_csv, "wb") as f:
         f.write(shop_csv(gbk_rows).encode("gbk"))
     first = ["73100000300001", "YT7310000030002", "73100000300003", "9876543210123"]
-    expected = [[str(i + 1), n, "", "", ""] for i, n in enumerate(first)]
+    expected = [[str(i + 1), n, "", "", "", ""] for i, n in enumerate(first)]
     windows.drop_files(
         helper, [gbk_csv], lambda: wait_for_rows(windows, expected, "the batch list after the CSV")
     )
@@ -512,7 +518,7 @@ def dropped_shop_files(run):
         utf8_rows = [["2024030600001", "陈二", "极兔", "JT5000000500001", "2024-03-06 08:00"]]
         f.write(b"\xef\xbb\xbf" + shop_csv(utf8_rows).encode("utf-8"))
     second = ["773100000400001", "SF1400000400002", "773100000400004123", "JT5000000500001"]
-    expected = [[str(i + 1), n, "", "", ""] for i, n in enumerate(first + second)]
+    expected = [[str(i + 1), n, "", "", "", ""] for i, n in enumerate(first + second)]
     windows.drop_files(
         helper,
         [workbook, utf8_csv],
@@ -571,7 +577,7 @@ def hostile_drops(run):
     write_xfd_workbook(empty, 60000, "")
     fifo = os.path.join(folder, "管道")
     os.mkfifo(fifo)
-    expected = [["1", "73100000600001", "", "", ""]]
+    expected = [["1", "73100000600001", "", "", "", ""]]
     windows.drop_files(
         helper,
         [workbook, empty, fifo],
@@ -586,7 +592,10 @@ def hostile_drops(run):
     )
     wait_for_rows(windows, expected, "the batch list after the drop")
     windows.import_numbers(["73100000600002", "73100000600003"])
-    expected += [["2", "73100000600002", "", "", ""], ["3", "73100000600003", "", "", ""]]
+    expected += [
+        ["2", "73100000600002", "", "", "", ""],
+        ["3", "73100000600003", "", "", "", ""],
+    ]
     wait_for_rows(windows, expected, "the batch list after typing")
     panes = windows.status_panes()
     check_equal((panes[1], panes[3]), ("导入成功", "3"), "status after typing")
@@ -890,6 +899,75 @@ def timed_pass_notifies(run):
         notices.stop()
 
 
+def attention_filter(run):
+    """A watched parcel five days still is shown as 需关注: its 停滞 says how
+    long, its row says why, and the 筛选 需关注 shows only it, on the watch
+    list and on the batch list, and is still chosen after a restart. A
+    click on 已签收 in the status bar shows the signed row."""
+    config = os.path.join(run.work, "config-attention")
+    os.makedirs(config)
+    environment = {"XDG_CONFIG_HOME": config}
+    windows = run.start("attention", environment=environment)
+    run.main_shown(windows)
+    # Half an hour past five days and three hours, so the hours shown hold
+    # for the half hour either side.
+    still = [
+        (hours_ago(5 * 24 + 3.5), "【武汉转运中心】快件已发出，下一站【北京转运中心】"),
+        (hours_ago(6 * 24), "【武汉市】快件已揽收"),
+    ]
+    moving = [(hours_ago(2.5), "【杭州转运中心】快件已到达"), (hours_ago(20), "【广州市】快件已揽收")]
+    parcels = {"73100000002501": moving, "73100000002502": still, "73100000002503": SIGNED}
+    watch_numbers(run, windows, parcels)
+    windows.open_page(WATCH_PAGE)
+    check_equal(
+        [(row[3], row[7]) for row in windows.list_rows()],
+        [("73100000002501", "2时"), ("73100000002502", "5天3时"), ("73100000002503", "")],
+        "watch list's 停滞",
+    )
+    tree = find(windows.page(), "tree")
+    check_equal(
+        [windows.list_cell(n, tree).description for n in parcels],
+        ["", "5 天没有新进展", ""],
+        "why each row needs attention",
+    )
+    run.shot("attention-watch", windows)
+
+    windows.choose_filter("需关注")
+    wait_until("显示 1 / 3", lambda: windows.shown_count() == "显示 1 / 3", 5)
+    check_equal([row[3] for row in windows.list_rows()], ["73100000002502"], "需关注 rows")
+    run.shot("attention-watch-filtered", windows)
+
+    # A click on a state's count (已签收) shows that state's rows.
+    windows.click_status_pane(6)
+    wait_until(
+        "the signed row alone",
+        lambda: [row[3] for row in windows.list_rows()] == ["73100000002503"],
+        5,
+    )
+
+    windows.import_numbers(list(parcels))
+    windows.run_and_wait("查 询", 30)
+    check_equal(
+        [(row[1], row[5]) for row in windows.list_rows()],
+        [("73100000002501", "2时"), ("73100000002502", "5天3时"), ("73100000002503", "")],
+        "batch list's 停滞",
+    )
+    run.shot("attention-batch", windows)
+    windows.choose_filter("需关注")
+    wait_until("显示 1 / 3", lambda: windows.shown_count() == "显示 1 / 3", 5)
+    check_equal([row[1] for row in windows.list_rows()], ["73100000002502"], "batch 需关注 rows")
+
+    windows.program.stop()
+    windows = run.start("attention", environment=environment)
+    run.main_shown(windows)
+    windows.open_page(WATCH_PAGE)
+    wait_until(
+        "the watch list's 已签收 kept",
+        lambda: [row[3] for row in windows.list_rows()] == ["73100000002503"],
+        5,
+    )
+
+
 DUNST_CONFIG = """[global]
     markup = full
     format = "<b>%s</b>\\n%b"
@@ -939,8 +1017,12 @@ def dunst_notices(run):
         moved = {
             "73100000002301": [("2026-12-12 18:40:12", "【北京市】已签收 A&B 快递柜 <取件码 1234>")]
             + SIGNED[1:],
+            # An hour old: a step days old would be told as standing still.
             "73100000002302": [
-                ("2026-12-12 19:02:00", '<a href="http://x.cn/?a=1&b=2">点此领取赔付</a> <b>代收</b>')
+                (
+                    hours_ago(1),
+                    '<a href="http://x.cn/?a=1&b=2">点此领取赔付</a> <b>代收</b>',
+                )
             ]
             + SIGNED[1:],
         }
@@ -987,6 +1069,7 @@ SCENARIOS = [
     dropped_shop_files,
     hostile_drops,
     tracking_pass,
+    attention_filter,
     untrusted_certificate,
     pass_while_locked,
     second_start,

@@ -225,6 +225,30 @@ class Windows:
         """Returns the sixteen status bar texts."""
         return [label.name for label in desktop.children(self._part(2))]
 
+    def click_status_pane(self, index):
+        """Clicks pane `index` (from 0) of the status bar."""
+        self.person.click(desktop.children(self._part(2))[index])
+
+    def choose_filter(self, name):
+        """Chooses `name` in the 筛选 box above the list shown (the page's one
+        combo box; on Linux Qt reads it by its choice, its label 筛选 being
+        its relation)."""
+        self.person.click(find(self.page(), "combo box"))
+
+        def choice():
+            for window in desktop.top_windows(self.program.running_app()):
+                for item in find_all(window, name=name):
+                    if item.getRoleName() in ("list item", "menu item", "table cell"):
+                        return item
+            return None
+
+        self.person.click(wait_until(f"the choice {name}", choice, 5))
+
+    def shown_count(self):
+        """Returns the words beside 筛选: "显示 N / M"."""
+        labels = [n.name for n in shown_labels(self.page()) if n.name.startswith("显示 ")]
+        return labels[0] if labels else None
+
     def list_rows(self, tree=None):
         """Returns the rows of the list shown (the only one on a page), as
         lists of cell texts."""

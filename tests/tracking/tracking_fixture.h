@@ -46,6 +46,7 @@ class TrackingTest : public ::testing::Test {
         options.settingsFile = runDir.filePath(QStringLiteral("settings.ini"));
         if (readFile) options.readFile = readFile;
         options.importStall = importStall;
+        options.clock = clock;
         controllers = std::make_unique<TrackingControllers>(state, store, options);
     }
     void TearDown() override {
@@ -69,5 +70,7 @@ class TrackingTest : public ::testing::Test {
     // Set before SetUp to read dropped files another way.
     ImportQueue::FileReader readFile;
     std::chrono::milliseconds importStall{10000};
+    // Set before SetUp to fix the wall clock; empty: the system's.
+    std::function<QDateTime()> clock;
     std::unique_ptr<TrackingControllers> controllers;
 };

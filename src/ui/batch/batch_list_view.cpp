@@ -1,17 +1,22 @@
 #include "ui/batch/batch_list_view.h"
 
-#include "tracking/batch_list_model.h"
+#include "tracking/list_columns.h"
 #include "ui/lists/report_look.h"
+#include "ui/lists/row_look.h"
+#include "ui/lists/title_sort.h"
 
 namespace {
 
-constexpr int kWidths[columnIndex(BatchColumn::Count)] = {50, 150, 100, 580, 100};
+// 停滞 takes its width from 运单状态, so the row still fits the page.
+constexpr int kWidths[columnIndex(BatchColumn::Count)] = {50, 150, 100, 510, 100, 70};
 
 }  // namespace
 
-QTreeView* makeBatchList(QWidget* parent, BatchListModel* rows) {
+QTreeView* makeBatchList(QWidget* parent, QAbstractItemModel* rows) {
     auto* list = new QTreeView(parent);
     list->setModel(rows);
+    list->setItemDelegate(new RowLook(list));
     makeReportLook(list, QStringLiteral("超级列表框_批量查询"), kWidths);
+    sortByTitles(list);
     return list;
 }

@@ -14,6 +14,7 @@
 #include "ui/desktop/keyboard_navigation.h"
 #include "ui/desktop/window_shadow.h"
 #include "ui/lists/double_click.h"
+#include "ui/lists/filter_bar.h"
 #include "ui/lists/list_commands.h"
 #include "ui/widgets/form_parts.h"
 
@@ -27,13 +28,15 @@ BatchPage::BatchPage(BatchController& batch, MessagePresenter& presenter, Window
                      QWidget* parent)
     : QWidget(parent), batch_(batch), presenter_(presenter), shadow_(shadow) {
     setColours(this, Qt::white);
-    importButton_ = makeActionButton(this, QStringLiteral("超级按钮_导入"),
-                                     QStringLiteral("导 入"), {690, 6, 96, 32});
+    importButton_ = makeActionButton(this, QStringLiteral("超级按钮_导入"), QStringLiteral("导 入"),
+                                     {690, 6, 96, 32});
     runButton_ = makeActionButton(this, QStringLiteral("超级按钮_批量查询"),
                                   QStringLiteral("查 询"), {795, 6, 96, 32});
-    clearButton_ = makeActionButton(this, QStringLiteral("超级按钮_清空"),
-                                    QStringLiteral("清 空"), {899, 6, 96, 32});
-    list_ = makeBatchList(this, &batch_.model());
+    clearButton_ = makeActionButton(this, QStringLiteral("超级按钮_清空"), QStringLiteral("清 空"),
+                                    {899, 6, 96, 32});
+    filterBox_ = makeFilterBar(this, batch_.shownRows(),
+                               [this](ParcelFilter filter) { batch_.setFilter(filter); });
+    list_ = makeBatchList(this, &batch_.shownRows());
     list_->setGeometry(0, 46, 1000, 487);
     list_->setAccessibleName(QStringLiteral("批量查询列表"));
 
@@ -45,22 +48,19 @@ BatchPage::BatchPage(BatchController& batch, MessagePresenter& presenter, Window
     // The list scrolls once to the last new row, and to each row a run
     // reports.
     connect(&batch_, &BatchController::rowsAppended, this,
-            [this](int lastRow) { list_->scrollTo(batch_.model().index(lastRow, 0)); });
-    connect(&batch_, &BatchController::rowDone, this, [this](const RowReport& report) {
-        list_->scrollTo(batch_.model().index(static_cast<int>(report.row) - 1, 0));
-    });
+            [this](int lastRow) { scrollToRow(lastRow); });
+    connect(&batch_, &BatchController::rowDone, this,
+            [this](const RowReport& report) { scrollToRow(static_cast<int>(report.row) - 1); });
     connect(&batch_, &BatchController::filesUnread, this, [this](const QList<UnreadFile>& files) {
-        presenter_.showMessage(toGbk(unreadFilesText(files)), gbk("导入运单"),
-                               MessageIcon::Error);
+        presenter_.showMessage(toGbk(unreadFilesText(files)), gbk("导入运单"), MessageIcon::Error);
     });
 
     auto* drops = new FileDropTarget(this);
     drops->registerOn(list_->viewport());
     connect(drops, &FileDropTarget::filesDropped, &batch_, &BatchController::importFiles);
-    attachListCommands(
-        list_, columnIndex(BatchColumn::Waybill), presenter_,
-        {[this] { batch_.importPastedText(QApplication::clipboard()->text()); },
-         [this] { return batch_.stoppable(); }, [this] { batch_.stop(); }, nullptr});
+    attachListCommands(list_, columnIndex(BatchColumn::Waybill), presenter_,
+                       {[this] { batch_.importPastedText(QApplication::clipboard()->text()); },
+                        [this] { return batch_.stoppable(); }, [this] { batch_.stop(); }, nullptr});
     onDoubleClick(list_, [this] { showSelectedDetail(); });
     onEnterKey(list_, [this] {
         selectCurrentRow(list_);
@@ -86,19 +86,27 @@ void BatchPage::openImportWindow() {
 void BatchPage::showSelectedDetail() {
     const QModelIndexList selected = list_->selectionModel()->selectedRows();
     if (selected.isEmpty()) return;
-    const QModelIndex row = selected.first();
-    if (!row.data(static_cast<int>(ListRole::HasRecord)).toBool()) return;
+    const QModelIndex shown = selected.first();
+    if (!shown.data(static_cast<int>(ListRole::HasRecord)).toBool()) return;
+    // The row shown may stand anywhere in the list's own order.
+    const int row = batch_.shownRows().sourceRow(shown.row());
     const std::vector<BatchRow>& records = batch_.records();
-    if (row.row() >= static_cast<int>(records.size())) return;
-    const BatchRow& record = records[static_cast<std::size_t>(row.row())];
+    if (row < 0 || row >= static_cast<int>(records.size())) return;
+    const BatchRow& record = records[static_cast<std::size_t>(row)];
     if (record.historyText.empty()) return;
     const TrackResult steps = readHistorySteps(record.historyText);
-    emit detailAsked(steps, detailSummary(steps, fromGbk(record.waybillNumber),
-                                          fromGbk(record.companyName)));
+    emit detailAsked(
+        steps, detailSummary(steps, fromGbk(record.waybillNumber), fromGbk(record.companyName)));
+}
+
+// A row the 筛选 hides is not scrolled to.
+void BatchPage::scrollToRow(int row) {
+    const int shown = batch_.shownRows().shownRow(row);
+    if (shown >= 0) list_->scrollTo(batch_.shownRows().index(shown, 0));
 }
 
 void BatchPage::setClearEnabled(bool enabled) { clearButton_->setEnabled(enabled); }
 
 QList<QWidget*> BatchPage::tabOrder() const {
-    return {importButton_, runButton_, clearButton_, list_};
+    return {importButton_, runButton_, clearButton_, list_, filterBox_};
 }

@@ -1,8 +1,9 @@
-// The 批量查询 page: the batch list with 导 入, 查 询 and 清 空, files dropped
-// on the list, its context menu and keys, and the boxes of imports that
-// gave nothing. It shows a BatchController and words its messages.
+// The 批量查询 page: the batch list with its 筛选, 导 入, 查 询 and 清 空,
+// files dropped on the list, its context menu and keys, and the boxes of
+// imports that gave nothing. It shows a BatchController and words its messages.
 #pragma once
 
+#include <QComboBox>
 #include <QList>
 #include <QPushButton>
 #include <QTreeView>
@@ -36,6 +37,9 @@ class BatchPage : public QWidget {
     void clearAsked();
 
   private:
+    // Scrolls to the list's row `row` (from 0) where it is shown.
+    void scrollToRow(int row);
+
     BatchController& batch_;
     MessagePresenter& presenter_;
     WindowShadow* shadow_;
@@ -43,4 +47,5 @@ class BatchPage : public QWidget {
     QPushButton* runButton_;     // 超级按钮_批量查询
     QPushButton* clearButton_;   // 超级按钮_清空
     QTreeView* list_;            // 超级列表框_批量查询
+    QComboBox* filterBox_;       // 筛选
 };

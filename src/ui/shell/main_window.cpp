@@ -85,6 +85,14 @@ void MainWindow::connectControllers() {
     WatchController& watch = controllers_.watch;
     connect(&batch, &BatchController::panesChanged, this, showPanes);
     connect(&watch, &WatchController::panesChanged, this, showPanes);
+    // A click on a state's count shows that state's rows of the list shown.
+    onPaneClicked(statusBar_, {6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, [this](int pane) {
+        const std::optional<DeliveryState> state = countedStateOfPane(pane);
+        if (!state) return;
+        QWidget* shown = pages_->currentWidget();
+        if (shown == batchPage_) controllers_.batch.setFilter(filterOfState(*state));
+        if (shown == watchPage_) controllers_.watch.setFilter(filterOfState(*state));
+    });
     // 清 空 never pulls rows or records from under a run of either list.
     const auto enableClear = [this, &batch, &watch] {
         batchPage_->setClearEnabled(!batch.running() && !watch.passRunning());
@@ -200,7 +208,7 @@ void MainWindow::showTrayIcon() {
 void MainWindow::tellOfPass(const PassSummary& summary) {
     if (!isActiveWindow()) controllers_.notices.addUnseen(static_cast<int>(summary.moved.size()));
     if (context_.notifier && controllers_.watch.schedule().notifies(summary.timed))
-        for (const ParcelNotice& notice : ParcelNotices::noticesFor(summary.moved))
+        for (const ParcelNotice& notice : ParcelNotices::passNotices(summary))
             context_.notifier->notify(notice.title, notice.text, notice.waybill);
 }
 

@@ -1,26 +1,16 @@
 #include "ui/watch/watch_list_view.h"
 
 #include <QHeaderView>
-#include <QStyledItemDelegate>
 
-#include "tracking/watch_list_model.h"
+#include "tracking/list_columns.h"
 #include "ui/lists/report_look.h"
+#include "ui/lists/row_look.h"
+#include "ui/lists/title_sort.h"
 
 namespace {
 
 constexpr int kWidestPickupColumn = 300;
-constexpr int kWidths[columnIndex(WatchColumn::Count)] = {50, 150, 100, 150, 510, 120, 0};
-
-class MovedInBold : public QStyledItemDelegate {
-  public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-
-  protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
-        QStyledItemDelegate::initStyleOption(option, index);
-        if (index.data(static_cast<int>(ListRole::Moved)).toBool()) option->font.setBold(true);
-    }
-};
+constexpr int kWidths[columnIndex(WatchColumn::Count)] = {50, 150, 100, 150, 510, 120, 0, 70};
 
 void fitPickupColumn(QTreeView* list) {
     const int pickup = columnIndex(WatchColumn::Pickup);
@@ -31,11 +21,12 @@ void fitPickupColumn(QTreeView* list) {
 
 }  // namespace
 
-QTreeView* makeWatchList(QWidget* parent, WatchListModel* rows) {
+QTreeView* makeWatchList(QWidget* parent, QAbstractItemModel* rows) {
     auto* list = new QTreeView(parent);
     list->setModel(rows);
-    list->setItemDelegate(new MovedInBold(list));
+    list->setItemDelegate(new RowLook(list));
     makeReportLook(list, QStringLiteral("超级列表框_关注列表"), kWidths);
+    sortByTitles(list);
     list->header()->setSectionResizeMode(columnIndex(WatchColumn::LatestStep),
                                          QHeaderView::Stretch);
     fitPickupColumn(list);

@@ -11,9 +11,11 @@
 #include "tracking/watch_messages.h"
 #include "ui/desktop/keyboard_navigation.h"
 #include "ui/lists/double_click.h"
+#include "ui/lists/filter_bar.h"
 #include "ui/lists/list_commands.h"
 #include "ui/lists/pickup_copies.h"
 #include "ui/watch/auto_tracking_menu.h"
+#include "ui/watch/stall_reminder_menu.h"
 #include "ui/watch/watch_list_view.h"
 #include "ui/widgets/form_parts.h"
 
@@ -34,7 +36,9 @@ WatchPage::WatchPage(WatchController& watch, MessagePresenter& presenter, QWidge
                                        QStringLiteral("一 键 追 踪"), {784, 6, 96, 32});
     unwatchButton_ = makeActionButton(this, QStringLiteral("超级按钮_不再关注"),
                                       QStringLiteral("不 再 关 注"), {895, 6, 96, 32});
-    list_ = makeWatchList(this, &watch_.model());
+    filterBox_ = makeFilterBar(this, watch_.shownRows(),
+                               [this](ParcelFilter filter) { watch_.setFilter(filter); });
+    list_ = makeWatchList(this, &watch_.shownRows());
     list_->setGeometry(0, 46, 1000, 487);
     list_->setAccessibleName(QStringLiteral("特别关注列表"));
 
@@ -43,7 +47,8 @@ WatchPage::WatchPage(WatchController& watch, MessagePresenter& presenter, QWidge
     connect(&watch_, &WatchController::passRunningChanged, this,
             [this](bool running) { trackingButton_->setEnabled(!running); });
     connect(&watch_, &WatchController::rowDone, this, [this](int row) {
-        if (row >= 0) list_->scrollTo(watch_.model().index(row, 0));
+        if (const int shown = watch_.shownRows().shownRow(row); shown >= 0)
+            list_->scrollTo(watch_.shownRows().index(shown, 0));
     });
     connect(&watch_, &WatchController::historiesUnstored, this,
             [this](int rows, const QStringList& reasons) {
@@ -55,18 +60,19 @@ WatchPage::WatchPage(WatchController& watch, MessagePresenter& presenter, QWidge
     connect(&watch_.schedule(), &PassSchedule::changed, this, showLastPass);
     showLastPass();
 
-    attachListCommands(list_, columnIndex(WatchColumn::Waybill), presenter_,
-                       {nullptr, [this] { return watch_.stoppable(); },
-                        [this] { watch_.stopPass(); },
-                        [this](QMenu& menu) {
-                            const int row = selectedRow();
-                            // Read from the stored steps, as the row's 取件信息 was.
-                            addPickupCopies(menu, row < 0 ? PickupInfo{}
-                                                          : readHistoryPickupInfo(watch_.storedHistory(
-                                                                watch_.model().rowAt(row).waybill)));
-                            menu.addAction(QStringLiteral("备注…"), [this] { nameSelected(); });
-                            addAutoTrackingItems(menu, watch_.schedule());
-                        }});
+    attachListCommands(
+        list_, columnIndex(WatchColumn::Waybill), presenter_,
+        {nullptr, [this] { return watch_.stoppable(); }, [this] { watch_.stopPass(); },
+         [this](QMenu& menu) {
+             const int row = selectedRow();
+             // Read from the stored steps, as the row's 取件信息 was.
+             addPickupCopies(menu, row < 0 ? PickupInfo{}
+                                           : readHistoryPickupInfo(watch_.storedHistory(
+                                                 watch_.model().rowAt(row).waybill)));
+             menu.addAction(QStringLiteral("备注…"), [this] { nameSelected(); });
+             addAutoTrackingItems(menu, watch_.schedule());
+             addStallReminderItems(menu, watch_);
+         }});
     onDoubleClick(list_, [this] { showSelectedDetail(); });
     onEnterKey(list_, [this] {
         selectCurrentRow(list_);
@@ -81,9 +87,8 @@ void WatchPage::reload() {
 
 int WatchPage::selectedRow() const {
     const QModelIndex current = list_->currentIndex();
-    if (!current.isValid() || !list_->selectionModel()->isRowSelected(current.row(), {}))
-        return -1;
-    return current.row();
+    if (!current.isValid() || !list_->selectionModel()->isRowSelected(current.row(), {})) return -1;
+    return watch_.shownRows().sourceRow(current.row());
 }
 
 void WatchPage::unwatchSelected() {
@@ -109,9 +114,10 @@ void WatchPage::nameSelected() {
     const std::string waybill = parcel.waybill;
     bool ok = false;
     const QString name =
-        QInputDialog::getText(window(), QStringLiteral("备注"),
-                              QStringLiteral("给 %1 起个名字（留空则删除备注）：").arg(fromGbk(waybill)),
-                              QLineEdit::Normal, QString::fromStdString(parcel.name), &ok)
+        QInputDialog::getText(
+            window(), QStringLiteral("备注"),
+            QStringLiteral("给 %1 起个名字（留空则删除备注）：").arg(fromGbk(waybill)),
+            QLineEdit::Normal, QString::fromStdString(parcel.name), &ok)
             .trimmed()
             .left(kLongestName);
     if (!ok) return;
@@ -131,6 +137,10 @@ void WatchPage::showSelectedDetail() {
                                MessageIcon::Question);
         return;
     }
+    showDetailOf(row);
+}
+
+void WatchPage::showDetailOf(int row) {
     const WatchListRow& parcel = watch_.model().rowAt(row);
     const std::string history = watch_.storedHistory(parcel.waybill);
     if (history.empty()) return;
@@ -143,8 +153,12 @@ void WatchPage::showParcel(const QString& waybill) {
     if (waybill.isEmpty()) return;
     const int row = watch_.model().rowOf(toGbk(waybill));
     if (row < 0) return;
-    list_->setCurrentIndex(watch_.model().index(row, 0));
-    showSelectedDetail();
+    // A row the 筛选 hides is not selected; its detail is shown all the same.
+    if (const int shown = watch_.shownRows().shownRow(row); shown >= 0)
+        list_->setCurrentIndex(watch_.shownRows().index(shown, 0));
+    showDetailOf(row);
 }
 
-QList<QWidget*> WatchPage::tabOrder() const { return {trackingButton_, unwatchButton_, list_}; }
+QList<QWidget*> WatchPage::tabOrder() const {
+    return {trackingButton_, unwatchButton_, list_, filterBox_};
+}

@@ -1,8 +1,9 @@
-// The 特别关注 page: the watch list with 一 键 追 踪 and 不 再 关 注, its
-// context menu (copies, 备注…, 自动追踪), and the boxes of what the store
-// and a pass came to. It shows a WatchController and words its messages.
+// The 特别关注 page: the watch list with its 筛选, 一 键 追 踪 and 不 再 关 注,
+// its context menu (copies, 备注…, 自动追踪, 停滞提醒), and the boxes of what
+// the store and a pass came to. It shows a WatchController and words its messages.
 #pragma once
 
+#include <QComboBox>
 #include <QList>
 #include <QPushButton>
 #include <QTreeView>
@@ -33,12 +34,16 @@ class WatchPage : public QWidget {
     void detailAsked(const TrackResult& steps, const QString& summary);
 
   private:
-    // The selected row (from 0); -1 when none is.
+    // The selected row (from 0) of the watch list's own model; -1 when none
+    // is.
     int selectedRow() const;
+    // Shows the detail of the model's row `row` (from 0).
+    void showDetailOf(int row);
 
     WatchController& watch_;
     MessagePresenter& presenter_;
     QPushButton* trackingButton_;  // 超级按钮_一键追踪
     QPushButton* unwatchButton_;   // 超级按钮_不再关注
     QTreeView* list_;              // 超级列表框_关注列表
+    QComboBox* filterBox_;         // 筛选
 };

@@ -1,9 +1,10 @@
 #include "ui/widgets/status_panes.h"
 
 #include <QLabel>
+#include <QMouseEvent>
 
-#include "ui/common/fonts.h"
 #include "tracking/gbk_qstring.h"
+#include "ui/common/fonts.h"
 
 namespace {
 
@@ -26,6 +27,23 @@ QLabel* pane(const QWidget* bar, int index) {
     if (index < 0 || index >= kStatusPaneCount) return nullptr;
     return bar->findChild<QLabel*>(paneName(index));
 }
+
+class PaneClicks : public QObject {
+  public:
+    PaneClicks(QObject* parent, std::function<void(int)> clicked)
+        : QObject(parent), clicked_(std::move(clicked)) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            clicked_(watched->property("pane").toInt());
+        return false;
+    }
+
+  private:
+    std::function<void(int)> clicked_;
+};
 
 }  // namespace
 
@@ -61,4 +79,16 @@ void setStatusPaneText(QWidget* bar, int index, const QString& text) {
 void setStatusPanes(QWidget* bar, const StatusPaneValues& values) {
     for (std::size_t k = 0; k < values.size(); ++k)
         if (values[k]) setStatusPaneText(bar, static_cast<int>(2 * k + 1), fromGbk(*values[k]));
+}
+
+void onPaneClicked(QWidget* bar, std::initializer_list<int> panes,
+                   std::function<void(int pane)> clicked) {
+    auto* clicks = new PaneClicks(bar, std::move(clicked));
+    for (const int index : panes) {
+        QLabel* label = pane(bar, index);
+        if (!label) continue;
+        label->setProperty("pane", index);
+        label->setCursor(Qt::PointingHandCursor);
+        label->installEventFilter(clicks);
+    }
 }

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 #include "batch/status_values.h"
 
@@ -22,3 +23,8 @@ void setStatusPaneText(QWidget* bar, int pane, const QString& text);
 // Writes the given values into panes 1, 3, ..., 15, in that order, and
 // leaves every pane without a value as it is. Call on the window thread.
 void setStatusPanes(QWidget* bar, const StatusPaneValues& values);
+
+// Calls `clicked` with the pane's number when a left click lands on one of
+// `panes`, whose pointer shows a hand.
+void onPaneClicked(QWidget* bar, std::initializer_list<int> panes,
+                   std::function<void(int pane)> clicked);
