@@ -59,6 +59,11 @@ std::optional<UserMessage> removeWatchMessage(const WatchChangeOutcome& outcome)
     return std::nullopt;
 }
 
+UserMessage folderRefusalMessage(const std::string& refusal) {
+    return {toGbk(QString::fromStdString(refusal)) + gbk("。您将无法进行保存关注记录！"),
+            gbk("特别关注"), MessageIcon::Error};
+}
+
 UserMessage nothingQueriedMessage() {
     return {gbk("您还未查询运单号，无法进行保存关注！"), gbk("特别关注"), MessageIcon::Question};
 }

@@ -24,6 +24,9 @@ std::optional<UserMessage> storeOpeningMessage(const StoreOpening& opening);
 std::optional<UserMessage> addWatchMessage(const WatchChangeOutcome& outcome);
 std::optional<UserMessage> removeWatchMessage(const WatchChangeOutcome& outcome);
 
+// No folder may hold follow.db: `refusal` (UTF-8) says why.
+UserMessage folderRefusalMessage(const std::string& refusal);
+
 // A toggle with no number typed.
 UserMessage nothingQueriedMessage();
 

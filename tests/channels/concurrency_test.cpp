@@ -38,9 +38,9 @@ TEST_F(ConcurrencyTest, QueriesNeverOverlapAndEachKeepsItsOwnOutcome) {
             for (int round = 0; round < kRoundsPerThread; ++round) {
                 const ChannelId channel = (t + round) % 3 + 1;
                 if (t % 2 == 0) {
-                    if (!queryIntoBatchRow(state, channel, number, state.batchRows, t + 1,
-                                           services.hosts())) {
-                        failures[t] += "row query failed; ";
+                    if (!queryIntoBatchRow(state, channel, number, state.batchRows,
+                                           static_cast<std::size_t>(t + 1), services.hosts())) {
+                        failures[static_cast<std::size_t>(t)] += "row query failed; ";
                     }
                     continue;
                 }
@@ -49,7 +49,7 @@ TEST_F(ConcurrencyTest, QueriesNeverOverlapAndEachKeepsItsOwnOutcome) {
                 if (outcome.status != 1 || outcome.result.contexts.size() != 2 ||
                     outcome.result.contexts[0] != "signed " + number ||
                     outcome.result.contexts[1] != "out " + number) {
-                    failures[t] += "single query mixed up; ";
+                    failures[static_cast<std::size_t>(t)] += "single query mixed up; ";
                 }
             }
         });
@@ -57,7 +57,8 @@ TEST_F(ConcurrencyTest, QueriesNeverOverlapAndEachKeepsItsOwnOutcome) {
     for (std::thread& thread : threads) thread.join();
     startUp.join();
 
-    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(failures[t], "") << "thread " << t;
+    for (int t = 0; t < kThreads; ++t)
+        EXPECT_EQ(failures[static_cast<std::size_t>(t)], "") << "thread " << t;
     EXPECT_EQ(services.maxConcurrentRequests(), 1);
     // Start page, then two requests for channels 1 and 3, one for channel 2.
     EXPECT_EQ(services.allRequests().size(), 1u + kThreads * 5u);
@@ -65,7 +66,7 @@ TEST_F(ConcurrencyTest, QueriesNeverOverlapAndEachKeepsItsOwnOutcome) {
     const std::lock_guard<std::mutex> lock(state.lock);
     EXPECT_EQ(state.csrfToken, services.csrfToken());
     for (int t = 0; t < kThreads; ++t) {
-        const BatchRow& row = state.batchRows[t];
+        const BatchRow& row = state.batchRows[static_cast<std::size_t>(t)];
         if (t % 2 != 0) {
             EXPECT_EQ(row.waybillNumber, "") << t;
             continue;

@@ -42,9 +42,9 @@ class DragSource : public QWidget {
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() != Qt::LeftButton) return;
         auto* drag = new QDrag(this);
-        auto* data = new QMimeData;
-        data->setUrls(files_);
-        drag->setMimeData(data);
+        auto* dragged = new QMimeData;
+        dragged->setUrls(files_);
+        drag->setMimeData(dragged);
         bool accepted = false;
         QObject::connect(drag, &QDrag::actionChanged, [&accepted](Qt::DropAction action) {
             if (action == Qt::IgnoreAction || accepted) return;

@@ -27,7 +27,8 @@ std::string exchange(std::uint16_t port, const std::string& request) {
     std::string reply;
     char buffer[4096];
     long got;
-    while ((got = recv(fd, buffer, sizeof buffer, 0)) > 0) reply.append(buffer, got);
+    while ((got = recv(fd, buffer, sizeof buffer, 0)) > 0)
+        reply.append(buffer, static_cast<std::size_t>(got));
     close(fd);
     return reply;
 }

@@ -44,9 +44,11 @@ TEST(RequestConcurrency, ParallelCallsEachGetTheirOwnAnswer) {
                         body = httpRequestText(options);
                         break;
                 }
-                if (body != "echo " + target) failures[t].push_back(target + " got " + body);
+                if (body != "echo " + target)
+                    failures[static_cast<std::size_t>(t)].push_back(target + " got " + body);
                 if (options.returnedCookies != "last=" + target.substr(1)) {
-                    failures[t].push_back(target + " cookies " + options.returnedCookies);
+                    failures[static_cast<std::size_t>(t)].push_back(target + " cookies " +
+                                                                    options.returnedCookies);
                 }
             }
         });

@@ -127,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(Sheets, XlsxWriterMode,
                                            ModeCase{"SetUserAndGroupId", 06755, 0755},
                                            ModeCase{"Sticky", 01644, 0644},
                                            ModeCase{"NewFile", std::nullopt, 0640}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // A failed export leaves what was at the chosen name as it was, and no
 // copy beside it or scratch elsewhere: whether the library refused the

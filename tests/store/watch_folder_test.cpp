@@ -123,7 +123,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UserFolderCase{"DataHomeUnset", "", "home/li/.local/share/morvane-tracker"},
                       UserFolderCase{"DataHomeRelative", "xdg",
                                      "home/li/.local/share/morvane-tracker"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 TEST_F(WatchFolderTest, TheSystemCopyReachedThroughALinkedFolderIsTheSystemCopy) {
     fs::create_directory_symlink(systemFolder, machine.path() / "bin");
@@ -243,7 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         DataFolderCase{"AnotherUsersOpenToAll", fs::perms::all, true, false, "不归当前用户所有"},
         DataFolderCase{"ALinkToAFolderOfTheUsers", fs::perms::owner_all, false, true,
                        "是符号链接"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 struct ExistingListCase {
     const char* name;
@@ -299,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ExistingListCase{"OneByte", "x", false, false, false},
                       ExistingListCase{"EmptyOfAnotherUser", "", true, false, false},
                       ExistingListCase{"EmptyBehindALink", "", false, true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // A follow.db that is a link is not followed, even to a good list: the
 // store finds no list it may open and says so.

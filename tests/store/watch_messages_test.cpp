@@ -75,7 +75,7 @@ TEST_P(WatchMessages, SayWhatTheStoreUsedToShow) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, WatchMessages, ::testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& tested) { return std::string(tested.param.name); });
 
 // A file that opens but is unfit names itself and what is wrong.
 TEST(WatchMessagesAtOpen, NameTheFileAndTheFault) {

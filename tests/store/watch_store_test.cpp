@@ -55,8 +55,8 @@ TEST_P(WatchStoreClockTest, AddStoresTimeCompanyNumberAndHistory) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Store, WatchStoreClockTest, ::testing::Values(true, false),
-                         [](const auto& info) {
-                             return std::string(info.param ? "Clock24Hour" : "Clock12Hour");
+                         [](const auto& tested) {
+                             return std::string(tested.param ? "Clock24Hour" : "Clock12Hour");
                          });
 
 TEST_F(WatchStoreTest, SecondAddOfTheSameNumberIsRefusedAndLeavesTheTableAsItWas) {
@@ -461,7 +461,7 @@ INSTANTIATE_TEST_SUITE_P(
                       UnusableStore{"NoWatchTable", Making::OtherTable, "缺少表“关注”"},
                       UnusableStore{"ColumnsInAnotherOrder", Making::OtherColumns, "缺少表“关注”"},
                       UnusableStore{"DamagedPage", Making::Damaged, "文件已损坏"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // Another program holds an exclusive lock: the read fails after the window
 // thread's short wait and says why; the store stays usable.
@@ -541,7 +541,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       "select raise(abort, 'name kept'); end",
                                       "name kept"},
                       UnremovableCase{"WriteLockHeldElsewhere", nullptr, "database is locked"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });
 
 // Runs `body` as a user who may write only what is open to all: as root
 // (whom file modes do not stop) in a child process under the nobody user.
@@ -638,4 +638,4 @@ INSTANTIATE_TEST_SUITE_P(
                      fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
                      "所在文件夹不能写入"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& tested) { return std::string(tested.param.name); });

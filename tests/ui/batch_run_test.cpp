@@ -63,7 +63,7 @@ TEST_F(BatchRunTest, RowsShowTheirOutcomeAndTheCountersAddUp) {
     const bool filled[] = {true, false, true, true, true, true, true};
     for (int r = 0; r < 7; ++r) {
         SCOPED_TRACE(r);
-        const BatchRow& record = records[r];
+        const BatchRow& record = records[static_cast<std::size_t>(r)];
         EXPECT_EQ(record.waybillNumber,
                   filled[r] ? toGbk(batchColumn(BatchColumn::Waybill)[r]) : "");
         if (filled[r]) {
@@ -169,7 +169,7 @@ TEST_F(BatchRunTest, ASingleQueryDuringTheRunNeverInterleavesWithItsRows) {
     EXPECT_LT(single, 8);
     for (int r = 0; r < 4; ++r)
         EXPECT_EQ(batchColumn(BatchColumn::LatestStep)[r],
-                  fromGbk(gbk(latestStep(numbers[r], "运输中"))))
+                  fromGbk(gbk(latestStep(numbers[static_cast<std::size_t>(r)], "运输中"))))
             << r;
     EXPECT_EQ(timeline.rowCount(), 2);
     EXPECT_TRUE(presenter.takeAll().empty());

@@ -34,6 +34,7 @@
 #include "text/charset.h"
 #include "tracking/list_columns.h"
 #include "tracking/tracking_controllers.h"
+#include "tracking/tracking_settings.h"
 #include "ui/batch/import_window.h"
 #include "ui/desktop/parcel_notifier.h"
 #include "ui/desktop/window_shadow.h"
@@ -107,6 +108,7 @@ class BatchWindowTest : public ::testing::Test, public TestProgram {
         ASSERT_TRUE(runDir.isValid());
         ASSERT_TRUE(placeShippedDatabase(runDir));
         TrackingOptions options = startOptions(services, runDir);
+        TrackingSettings(options.settingsFile).setStallDays(stallDays);
         if (readFile) options.readFile = readFile;
         options.importStall = importStall;
         options.clock = clock;
@@ -291,6 +293,9 @@ class BatchWindowTest : public ::testing::Test, public TestProgram {
     // Set by a fixture before SetUp to read dropped files its own way.
     std::function<ImportOutcome(const std::string&, ImportProgress&)> readFile;
     std::chrono::milliseconds importStall{10000};
+    // 停滞提醒: off, since the steps these tests answer are years old and
+    // would have every parcel need attention.
+    int stallDays = 0;
     // The wall clock the window's 自动追踪 reads; empty: the system's.
     std::function<QDateTime()> clock;
     // Set by a fixture before SetUp for the store's waits on a locked file.

@@ -124,8 +124,8 @@ struct DetailWindowFixture : ::testing::Test, TestProgram {
     // Imports the numbers (one a line) through the import window and, once
     // they are in the list, runs the batch to its end.
     void importAndRun(const char* numbers) {
-        const int rows =
-            batchList()->model()->rowCount() + QString::fromUtf8(numbers).split('\n').size();
+        const int rows = batchList()->model()->rowCount() +
+                         static_cast<int>(QString::fromUtf8(numbers).split('\n').size());
         QTimer::singleShot(0, window.get(), [numbers] {
             auto* dialog = qobject_cast<ImportWindow*>(QApplication::activeModalWidget());
             ASSERT_NE(dialog, nullptr);

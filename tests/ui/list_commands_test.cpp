@@ -170,7 +170,7 @@ TEST_F(ListCommandsTest, WatchListShowsAndCopiesThePickupInformation) {
     watchWith("韵达", "P3", "快件已到达【杭州转运中心】，运单号 4300012345678");
     QTreeView* list = watchList();
     const int pickup = columnIndex(WatchColumn::Pickup);
-    ASSERT_EQ(list->model()->columnCount(), 7);
+    ASSERT_EQ(list->model()->columnCount(), columnIndex(WatchColumn::Count));
     EXPECT_EQ(list->model()->headerData(columnIndex(WatchColumn::Name), Qt::Horizontal),
               QStringLiteral("备注"));
     EXPECT_EQ(list->model()->headerData(pickup, Qt::Horizontal), QStringLiteral("取件信息"));

@@ -362,8 +362,10 @@ TEST_F(MainWindowFixture, SingleQueryFillsTheTimelineAndTheCaption) {
         SCOPED_TRACE(r);
         QLabel* time = timeline.rowLabel(timeTemplate(), r);
         QLabel* text = timeline.rowLabel(textTemplate(), r);
-        EXPECT_EQ(time->text(), QString::fromStdString(kFourSteps[r - 1].time));
-        EXPECT_EQ(text->text(), QString::fromUtf8(kFourSteps[r - 1].context.c_str()));
+        EXPECT_EQ(time->text(),
+                  QString::fromStdString(kFourSteps[static_cast<std::size_t>(r - 1)].time));
+        EXPECT_EQ(text->text(),
+                  QString::fromUtf8(kFourSteps[static_cast<std::size_t>(r - 1)].context.c_str()));
         EXPECT_EQ(time->geometry(), QRect(171, 12 + 136 * (r - 1), 189, 32));
         EXPECT_EQ(text->geometry(), QRect(171, 50 + 136 * (r - 1), 550, 83));
         EXPECT_FALSE(time->isHidden());

@@ -46,7 +46,9 @@ struct TimelineFixture : ::testing::Test {
                           Qt::NoModifier, phase, false);
         QApplication::sendEvent(carrier, &event);
     }
-    int carrierLabelCount() const { return carrier->findChildren<QLabel*>().size(); }
+    int carrierLabelCount() const {
+        return static_cast<int>(carrier->findChildren<QLabel*>().size());
+    }
 
     TimelineList list;
     std::unique_ptr<QWidget> canvas;

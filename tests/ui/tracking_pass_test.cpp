@@ -202,7 +202,7 @@ TEST_F(TrackingPassTest, SingleQueryBatchRunAndPassTogetherNeverInterleave) {
               (std::set<std::string>{"ONE", "B1", "B2", "B3", "P1", "P2", "P3"}));
     for (int r = 0; r < 3; ++r)
         EXPECT_EQ(batchColumn(BatchColumn::LatestStep)[r],
-                  fromGbk(gbk(latestStep(listed[r], "运输中"))))
+                  fromGbk(gbk(latestStep(listed[static_cast<std::size_t>(r)], "运输中"))))
             << r;
     for (const std::string& number : watched) {
         EXPECT_EQ(watchCell(number, WatchColumn::LatestStep),
@@ -212,7 +212,9 @@ TEST_F(TrackingPassTest, SingleQueryBatchRunAndPassTogetherNeverInterleave) {
     }
     const std::vector<BatchRow>& records = controllers->batch.records();
     ASSERT_EQ(records.size(), 3u);
-    for (int r = 0; r < 3; ++r) EXPECT_EQ(records[r].waybillNumber, listed[r]);
+    for (int r = 0; r < 3; ++r)
+        EXPECT_EQ(records[static_cast<std::size_t>(r)].waybillNumber,
+                  listed[static_cast<std::size_t>(r)]);
     EXPECT_EQ(timeline.rowCount(), 2);
     EXPECT_TRUE(presenter.takeAll().empty());
 }

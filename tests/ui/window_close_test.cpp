@@ -41,11 +41,11 @@ class WindowCloseTest : public ListCommandsTest {
     // Closes the window and then its controllers, as the program ends, and
     // returns how long that took. The store and the state stay.
     std::chrono::milliseconds closeWindow() {
-        QElapsedTimer clock;
-        clock.start();
+        QElapsedTimer closing;
+        closing.start();
         window.reset();
         controllers.reset();
-        return std::chrono::milliseconds(clock.elapsed());
+        return std::chrono::milliseconds(closing.elapsed());
     }
 };
 
@@ -96,8 +96,8 @@ TEST_P(WindowCloseDuringWork, EndsWithoutWaitingForTheAnswerAndLeavesFollowDbWho
 
 INSTANTIATE_TEST_SUITE_P(, WindowCloseDuringWork,
                          ::testing::Values(Work::SingleQuery, Work::BatchRun, Work::TrackingPass),
-                         [](const ::testing::TestParamInfo<Work>& info) {
-                             switch (info.param) {
+                         [](const ::testing::TestParamInfo<Work>& tested) {
+                             switch (tested.param) {
                                  case Work::SingleQuery:
                                      return "SingleQuery";
                                  case Work::BatchRun:

@@ -62,7 +62,8 @@ struct X11Shadow : ::testing::Test {
         XcbReply<xcb_get_image_reply_t> image(
             xcb_get_image_reply(
                 connection,
-                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, x, y, 1, 1, ~0u),
+                xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, root, static_cast<int16_t>(x),
+                              static_cast<int16_t>(y), 1, 1, ~0u),
                 nullptr),
             &std::free);
         if (!image || xcb_get_image_data_length(image.get()) < 4) return 0;

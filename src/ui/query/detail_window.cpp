@@ -8,11 +8,11 @@
 #include <QShortcut>
 #include <algorithm>
 
-#include "ui/common/fonts.h"
 #include "tracking/gbk_qstring.h"
+#include "ui/common/fonts.h"
 #include "ui/common/screen_fit.h"
-#include "ui/lists/pickup_copies.h"
 #include "ui/desktop/window_shadow.h"
+#include "ui/lists/pickup_copies.h"
 #include "ui/widgets/form_parts.h"
 #include "ui/widgets/text_fit.h"
 #include "ui/widgets/timeline_list.h"
@@ -153,6 +153,13 @@ void DetailWindow::setDetail(TrackResult steps, QString summary) {
     steps_ = std::move(steps);
     pickup_ = readParcelPickupInfo(steps_);
     summary_ = std::move(summary);
+}
+
+void DetailWindow::showDetail(TrackResult steps, QString summary) {
+    setDetail(std::move(steps), std::move(summary));
+    if (isVisible()) return refreshDetail();
+    show();
+    activateWindow();
 }
 
 void DetailWindow::refreshDetail() {

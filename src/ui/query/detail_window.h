@@ -37,6 +37,9 @@ class DetailWindow : public QWidget {
     // Takes the steps and the summary line of a request; shown from the
     // next refresh on.
     void setDetail(TrackResult steps, QString summary);
+    // Takes a request and shows it: a window on screen is refreshed, a
+    // hidden (or new) one shown and activated.
+    void showDetail(TrackResult steps, QString summary);
 
     // Fills the list from the steps, scrolled to the top; the summary line is
     // written only for a history of at least two steps.

@@ -4,7 +4,6 @@
 #include <QEvent>
 #include <QTimer>
 
-#include "tracking/gbk_qstring.h"
 #include "tracking/watch_messages.h"
 #include "ui/batch/batch_page.h"
 #include "ui/desktop/parcel_notifier.h"
@@ -88,10 +87,9 @@ void MainWindow::connectControllers() {
     // A click on a state's count shows that state's rows of the list shown.
     onPaneClicked(statusBar_, {6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, [this](int pane) {
         const std::optional<DeliveryState> state = countedStateOfPane(pane);
-        if (!state) return;
         QWidget* shown = pages_->currentWidget();
-        if (shown == batchPage_) controllers_.batch.setFilter(filterOfState(*state));
-        if (shown == watchPage_) controllers_.watch.setFilter(filterOfState(*state));
+        if (state && shown == batchPage_) controllers_.batch.setFilter(filterOfState(*state));
+        if (state && shown == watchPage_) controllers_.watch.setFilter(filterOfState(*state));
     });
     // 清 空 never pulls rows or records from under a run of either list.
     const auto enableClear = [this, &batch, &watch] {
@@ -122,15 +120,11 @@ void MainWindow::startUp() {
     setFixedSize(kWidth, kHeight);
     statusBar_->move(0, kHeight - statusBar_->height());
     QTimer::singleShot(kFirstFrameAtLatest, this, &MainWindow::startAfterFirstFrame);
-    MessagePresenter& presenter = *context_.presenter;
-    if (!context_.folderRefusal.empty()) {
-        presenter.showMessage(toGbk(QString::fromStdString(context_.folderRefusal) +
-                                    QStringLiteral("。您将无法进行保存关注记录！")),
-                              toGbk(QStringLiteral("特别关注")), MessageIcon::Error);
-    } else if (const std::optional<UserMessage> message =
-                   storeOpeningMessage(controllers_.watch.openStore(context_.runDirectory))) {
-        presenter.showMessage(message->text, message->title, message->icon);
-    }
+    const std::optional<UserMessage> opened =
+        context_.folderRefusal.empty()
+            ? storeOpeningMessage(controllers_.watch.openStore(context_.runDirectory))
+            : folderRefusalMessage(context_.folderRefusal);
+    if (opened) context_.presenter->showMessage(opened->text, opened->title, opened->icon);
     watchPage_->reload();
     showWatchingState();
 }
@@ -170,14 +164,10 @@ void MainWindow::showWatchedParcel(const QString& waybill) {
     watchPage_->showParcel(waybill);
 }
 
-// Made on the first request; afterwards a shown window is refreshed.
 void MainWindow::openDetailWindow(TrackResult steps, const QString& summary) {
-    const bool made = detailWindow_ != nullptr;
-    if (!made) detailWindow_ = new DetailWindow(context_.detailTimeline, context_.shadow, this);
-    detailWindow_->setDetail(std::move(steps), summary);
-    if (made && detailWindow_->isVisible()) return detailWindow_->refreshDetail();
-    detailWindow_->show();
-    detailWindow_->activateWindow();
+    if (!detailWindow_)
+        detailWindow_ = new DetailWindow(context_.detailTimeline, context_.shadow, this);
+    detailWindow_->showDetail(std::move(steps), summary);
 }
 
 void MainWindow::endProgram() { QApplication::quit(); }

@@ -62,8 +62,8 @@ struct LatencyRelay::Link {
         std::deque<std::pair<Clock::time_point, std::optional<std::string>>> chunks;
     };
 
-    Link(int client, int server, Clock::time_point accepted, std::chrono::milliseconds oneWay)
-        : oneWay(oneWay) {
+    Link(int client, int server, Clock::time_point accepted, std::chrono::milliseconds delay)
+        : oneWay(delay) {
         // The client believes it is connected at once, but on a real network
         // its first bytes leave only after the handshake's round trip.
         up = {client, server, accepted + 2 * oneWay, {}};

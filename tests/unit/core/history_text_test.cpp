@@ -43,7 +43,7 @@ TEST(HistoryText, RoundTripsThroughTheReaderPaths) {
     JsonDocument document;
     ASSERT_EQ(document.parse(history), 1);
     ASSERT_EQ(document.memberCount("r"), 2);
-    for (int i = 0; i < 2; ++i) {
+    for (std::size_t i = 0; i < 2; ++i) {
         const std::string step = "r[" + std::to_string(i) + "]";
         EXPECT_EQ(document.getText(step + ".time"), result.times[i]);
         EXPECT_EQ(document.getText(step + ".context"), result.contexts[i]);
