@@ -1,5 +1,5 @@
 // The 批量查询 page: the batch list with its 筛选, 导 入, 查 询 and 清 空,
-// files dropped on the list, its context menu and keys, and the boxes of
+// files dropped on the list, its context menu (with 统计…) and keys, and the boxes of
 // imports that gave nothing. It shows a BatchController and words its messages.
 #pragma once
 
@@ -35,6 +35,8 @@ class BatchPage : public QWidget {
   signals:
     void detailAsked(const TrackResult& steps, const QString& summary);
     void clearAsked();
+    // 统计… in the list's menu: the figures of the rows shown.
+    void statisticsAsked();
 
   private:
     // Scrolls to the list's row `row` (from 0) where it is shown.

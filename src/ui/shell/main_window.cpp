@@ -5,6 +5,7 @@
 #include <QTimer>
 
 #include "tracking/gbk_qstring.h"
+#include "tracking/list_statistics.h"
 #include "tracking/watch_messages.h"
 #include "ui/batch/batch_page.h"
 #include "ui/desktop/parcel_notifier.h"
@@ -16,6 +17,7 @@
 #include "ui/query/query_page.h"
 #include "ui/shell/page_table.h"
 #include "ui/shell/title_area.h"
+#include "ui/stats/statistics_window.h"
 #include "ui/watch/auto_tracking_menu.h"
 #include "ui/watch/watch_page.h"
 #include "ui/widgets/form_parts.h"
@@ -104,6 +106,14 @@ void MainWindow::connectControllers() {
     });
     connect(batchPage_, &BatchPage::detailAsked, this, &MainWindow::openDetailWindow);
     connect(watchPage_, &WatchPage::detailAsked, this, &MainWindow::openDetailWindow);
+    connect(batchPage_, &BatchPage::statisticsAsked, this, [this, &batch] {
+        openStatistics(QStringLiteral("批量查询"),
+                       shownStatistics(batch.shownRows(), batch.model()));
+    });
+    connect(watchPage_, &WatchPage::statisticsAsked, this, [this, &watch] {
+        openStatistics(QStringLiteral("特别关注"),
+                       shownStatistics(watch.shownRows(), watch.model()));
+    });
     connect(&watch, &WatchController::passFinished, this, &MainWindow::tellOfPass);
     connect(&watch.schedule(), &PassSchedule::changed, this, &MainWindow::showWatchingState);
     connect(&controllers_.notices, &ParcelNotices::unseenChanged, this,
@@ -178,6 +188,16 @@ void MainWindow::openDetailWindow(TrackResult steps, const QString& summary) {
     if (made && detailWindow_->isVisible()) return detailWindow_->refreshDetail();
     detailWindow_->show();
     detailWindow_->activateWindow();
+}
+
+// Made on the first request; each request shows its list's figures.
+void MainWindow::openStatistics(const QString& list, const ParcelStatistics& figures) {
+    if (!statisticsWindow_)
+        statisticsWindow_ = new StatisticsWindow(*context_.presenter, context_.shadow, this);
+    statisticsWindow_->setFigures(list, figures);
+    statisticsWindow_->show();
+    statisticsWindow_->raise();
+    statisticsWindow_->activateWindow();
 }
 
 void MainWindow::endProgram() { QApplication::quit(); }

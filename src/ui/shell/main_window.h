@@ -1,13 +1,15 @@
 // The main window: frameless, 1000x625, a title area with five page icons,
 // the pages they show and the status bar. It only hosts: each page shows a
 // controller and words its messages; the window joins them, feeds the
-// status bar from their signals, and owns the detail window and the tray.
+// status bar from their signals, and owns the detail and 统计 windows and
+// the tray.
 #pragma once
 
 #include <QStackedWidget>
 #include <QWidget>
 #include <string>
 
+#include "batch/parcel_statistics.h"
 #include "core/message_presenter.h"
 #include "core/query_records.h"
 #include "tracking/tracking_controllers.h"
@@ -17,6 +19,7 @@ class ChannelPage;
 class DetailWindow;
 class ParcelNotifier;
 class QueryPage;
+class StatisticsWindow;
 class TimelineList;
 class TitleArea;
 class TrayIcon;
@@ -52,6 +55,8 @@ class MainWindow : public QWidget {
     void showWatchedParcel(const QString& waybill);
     // Shows a history in the detail window, which keeps it from now on.
     void openDetailWindow(TrackResult steps, const QString& summary);
+    // Shows the figures of the rows `list` (批量查询, 特别关注) shows in 统计.
+    void openStatistics(const QString& list, const ParcelStatistics& figures);
     void endProgram();
 
   protected:
@@ -76,7 +81,8 @@ class MainWindow : public QWidget {
     QueryPage* queryPage_ = nullptr;
     WatchPage* watchPage_ = nullptr;
     ChannelPage* channelPage_ = nullptr;
-    DetailWindow* detailWindow_ = nullptr;  // 运单详情, made on the first request
-    TrayIcon* tray_ = nullptr;              // null where the desktop has no tray
+    DetailWindow* detailWindow_ = nullptr;          // 运单详情, made on the first request
+    StatisticsWindow* statisticsWindow_ = nullptr;  // 统计, made on the first 统计…
+    TrayIcon* tray_ = nullptr;                      // null where the desktop has no tray
     bool startedAfterFirstFrame_ = false;
 };

@@ -72,7 +72,8 @@ WatchPage::WatchPage(WatchController& watch, MessagePresenter& presenter, QWidge
              menu.addAction(QStringLiteral("备注…"), [this] { nameSelected(); });
              addAutoTrackingItems(menu, watch_.schedule());
              addStallReminderItems(menu, watch_);
-         }});
+         },
+         [this] { emit statisticsAsked(); }});
     onDoubleClick(list_, [this] { showSelectedDetail(); });
     onEnterKey(list_, [this] {
         selectCurrentRow(list_);
