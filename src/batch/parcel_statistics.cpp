@@ -90,14 +90,14 @@ ParcelStatistics parcelStatistics(const std::vector<ParcelRow>& rows, std::int64
             groups.emplace_back();
             groups.back().figures.company = row.company;
         }
-        const bool attention =
-            needsAttention(row.latestStep, now, threshold).kind != AttentionKind::None;
+        const StepStanding standing = standingAt(row.latestStep, now, threshold);
+        const bool attention = standing.attention.kind != AttentionKind::None;
         std::optional<std::int64_t> transit;
         if (row.state == DeliveryState::Signed) {
             transit = transitSeconds(row.transit);
             if (transit) addDay(statistics.transitDays, wholeDays(*transit));
-        } else if (const auto stalled = stalledSeconds(row.latestStep, now)) {
-            addDay(statistics.stallDays, wholeDays(*stalled));
+        } else if (standing.stalled) {
+            addDay(statistics.stallDays, wholeDays(*standing.stalled));
         }
         count(groups[entry->second], row, attention, transit);
         count(total, row, attention, transit);

@@ -257,6 +257,37 @@ class Windows:
         cells = [c.name for c in find_all(tree, "table cell", showing_only=False)]
         return [cells[i : i + headers] for i in range(0, len(cells), headers)]
 
+    def choose_from_menu(self, cell, entry):
+        """Right-clicks a list cell and chooses `entry` in the list's menu."""
+        self.person.right_click(cell)
+
+        def item():
+            for window in desktop.top_windows(self.program.running_app()):
+                found = find_all(window, "menu item", entry)
+                if found:
+                    return found[0]
+            return None
+
+        self.person.click(wait_until(f"the menu entry {entry}", item, 5))
+
+    # 统计 --------------------------------------------------------------
+
+    def open_statistics(self, cell):
+        """Chooses 统计… in the menu of the list that holds the cell; returns
+        the window 统计 once shown."""
+        self.choose_from_menu(cell, "统计…")
+        return wait_until("the window 统计", lambda: self.program.find_window("统计"), 10)
+
+    def statistics_title(self, window):
+        """Returns the words after 统计 in its title strip: "批量查询 · 4 件"."""
+        labels = [n.name for n in find_all(window, "label") if n.name and n.name != "统计"]
+        check(labels, "the window 统计 names no list")
+        return labels[0]
+
+    def statistics_rows(self, window):
+        """Returns the rows of the table 按快递公司, 合计 last."""
+        return self.list_rows(find(window, "tree", "按快递公司"))
+
     # Message boxes -----------------------------------------------------
 
     def message_box(self):
