@@ -21,7 +21,7 @@ import xml.etree.ElementTree
 
 import desktop
 import ns_guard
-from desktop import Failure, Skipped, check, check_equal, find, wait_until
+from desktop import Failure, Skipped, check, check_equal, find, find_all, wait_until
 from fake_services import FakeServices
 from every_user import droid_only, keyboard_only, names_and_roles
 from other_screens import small_and_dense_screens, wayland_windows

@@ -257,25 +257,24 @@ class Windows:
         cells = [c.name for c in find_all(tree, "table cell", showing_only=False)]
         return [cells[i : i + headers] for i in range(0, len(cells), headers)]
 
-    def choose_from_menu(self, cell, entry):
-        """Right-clicks a list cell and chooses `entry` in the list's menu."""
+    def choose_from_menu(self, cell, place):
+        """Selects a list row by a cell, opens the list's menu on it and
+        chooses the entry at `place` (from 1, among the enabled entries) by
+        the keys, as a keyboard user does: Qt keeps its menus out of the
+        application's windows on the accessibility bus, so they cannot be
+        found there by name."""
+        self.person.click(cell)
         self.person.right_click(cell)
-
-        def item():
-            for window in desktop.top_windows(self.program.running_app()):
-                found = find_all(window, "menu item", entry)
-                if found:
-                    return found[0]
-            return None
-
-        self.person.click(wait_until(f"the menu entry {entry}", item, 5))
+        time.sleep(0.5)
+        self.person.key(*(["Down"] * place), "Return")
 
     # 统计 --------------------------------------------------------------
 
     def open_statistics(self, cell):
-        """Chooses 统计… in the menu of the list that holds the cell; returns
-        the window 统计 once shown."""
-        self.choose_from_menu(cell, "统计…")
+        """Chooses 统计… in the menu of the list that holds the cell (after
+        复制单号, 复制全部, 导出 CSV… and 导出 Excel…); returns the window 统计
+        once shown."""
+        self.choose_from_menu(cell, 5)
         return wait_until("the window 统计", lambda: self.program.find_window("统计"), 10)
 
     def statistics_title(self, window):

@@ -267,6 +267,30 @@ TEST_F(StatisticsChartsTest, FitsTheWindowAtThisScale) {
     EXPECT_GT(window.shownChart()->chart()->plotArea().height(), 40);
 }
 
+// The window opens with the focus on its table; while the keyboard is in
+// use the table carries the focus mark over its rows, which stay drawn.
+TEST_F(StatisticsChartsTest, TheTableDrawsItsRowsUnderTheKeyboardMark) {
+    auto* table = window.findChild<QTreeView*>(QStringLiteral("按快递公司"));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    ASSERT_TRUE(table->hasFocus());
+    // 合计, a row the keys below never select.
+    const QRect totalRow =
+        table->visualRect(table->model()->index(table->model()->rowCount() - 1, 0));
+    const auto inkIn = [&] {
+        const QImage picture = table->viewport()->grab().toImage();
+        int ink = 0;
+        for (int y = totalRow.top() + 3; y < totalRow.bottom() - 2; ++y)
+            for (int x = totalRow.left() + 3; x < totalRow.right(); ++x)
+                ink += qGray(picture.pixel(x, y)) < 128 ? 1 : 0;
+        return ink;
+    };
+    ASSERT_GT(inkIn(), 10) << "合计 is written";
+    QTest::keyClick(table, Qt::Key_Down);
+    QTest::keyClick(table, Qt::Key_Up);
+    EXPECT_GT(inkIn(), 10) << "the rows under the keyboard mark";
+}
+
 TEST_F(StatisticsChartsTest, SavesTheChartShownAsPngOrSvg) {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());

@@ -229,6 +229,8 @@ void StatisticsWindow::setFigures(const QString& list, const ParcelStatistics& f
     showChart(companyView_, companyChart(figures));
     showChart(transitView_, transitChart(figures));
     showChart(stallView_, stallChart(figures));
+    // A screen reader starts at the numbers.
+    table_->setFocus();
 }
 
 QChartView* StatisticsWindow::shownChart() const {
