@@ -1,6 +1,7 @@
 // The 批量查询 page: the batch list with its 筛选, 导 入, 查 询 and 清 空,
-// files dropped on the list, its context menu (with 统计…) and keys, and the boxes of
-// imports that gave nothing. It shows a BatchController and words its messages.
+// files dropped on the list, its context menu (with 统计…) and keys, and
+// the boxes of imports that gave nothing. It shows a BatchController and
+// words its messages.
 #pragma once
 
 #include <QComboBox>
