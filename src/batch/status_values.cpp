@@ -8,11 +8,6 @@ constexpr std::size_t kWorkPane = 0;      // pane 1
 constexpr std::size_t kImportedPane = 1;  // pane 3
 constexpr std::size_t kPositionPane = 2;  // pane 5
 
-// The states whose counts panes 7, 9, 11, 13 and 15 show.
-constexpr DeliveryState kCountedInPaneOrder[] = {
-    DeliveryState::Signed, DeliveryState::OutForDelivery, DeliveryState::OtherStep,
-    DeliveryState::Problem, DeliveryState::NoInformation};
-
 std::size_t indexOf(DeliveryState state) { return static_cast<std::size_t>(state) - 1; }
 
 }  // namespace
@@ -71,7 +66,7 @@ StatusPaneValues finishedPanes(std::size_t rows) {
 StatusPaneValues counterPanes(std::size_t row, const StateCounters& counters) {
     StatusPaneValues panes = positionPanes(row);
     std::size_t pane = kPositionPane + 1;
-    for (DeliveryState state : kCountedInPaneOrder)
+    for (DeliveryState state : kCountedStates)
         panes[pane++] = std::to_string(counters.count(state));
     return panes;
 }
@@ -79,7 +74,7 @@ StatusPaneValues counterPanes(std::size_t row, const StateCounters& counters) {
 std::optional<DeliveryState> countedStateOfPane(int pane) {
     constexpr int kFirstCountLabel = 2 * static_cast<int>(kPositionPane + 1);
     const int counted = (pane - kFirstCountLabel) / 2;
-    if (pane < kFirstCountLabel || counted >= static_cast<int>(std::size(kCountedInPaneOrder)))
+    if (pane < kFirstCountLabel || counted >= static_cast<int>(std::size(kCountedStates)))
         return std::nullopt;
-    return kCountedInPaneOrder[static_cast<std::size_t>(counted)];
+    return kCountedStates[static_cast<std::size_t>(counted)];
 }

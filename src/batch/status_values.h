@@ -23,6 +23,12 @@ enum class WorkState {
     Imported         // 导入成功
 };
 
+// The states the counters count, in the order panes 7, 9, 11, 13 and 15
+// show them.
+inline constexpr std::array<DeliveryState, 5> kCountedStates = {
+    DeliveryState::Signed, DeliveryState::OutForDelivery, DeliveryState::OtherStep,
+    DeliveryState::Problem, DeliveryState::NoInformation};
+
 // Rows of one run counted by the delivery state of their latest step.
 class StateCounters {
   public:

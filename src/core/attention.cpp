@@ -132,11 +132,21 @@ std::optional<std::int64_t> latestStepTime(const std::string& latestStep) {
     return readDateText(text.substr(0, dateEnd));
 }
 
-std::optional<std::int64_t> stalledSeconds(const std::string& latestStep, std::int64_t now) {
-    if (signedStep(latestStep)) return std::nullopt;
+namespace {
+
+// The time since the latest step of a parcel not signed; none without a
+// readable time or for a time in the future.
+std::optional<std::int64_t> stallOfUnsigned(const std::string& latestStep, std::int64_t now) {
     const std::optional<std::int64_t> at = latestStepTime(latestStep);
     if (!at || *at > now) return std::nullopt;
     return now - *at;
+}
+
+}  // namespace
+
+std::optional<std::int64_t> stalledSeconds(const std::string& latestStep, std::int64_t now) {
+    if (signedStep(latestStep)) return std::nullopt;
+    return stallOfUnsigned(latestStep, now);
 }
 
 std::string stallText(const std::string& latestStep, std::int64_t now) {
@@ -144,13 +154,18 @@ std::string stallText(const std::string& latestStep, std::int64_t now) {
     return stalled ? spanText(*stalled) : std::string();
 }
 
+StepStanding standingAt(const std::string& latestStep, std::int64_t now,
+                        std::optional<std::int64_t> threshold) {
+    if (signedStep(latestStep)) return {};
+    const std::optional<std::int64_t> stalled = stallOfUnsigned(latestStep, now);
+    if (std::string problem = problemIn(latestStep); !problem.empty())
+        return {{AttentionKind::Problem, std::move(problem), 0}, stalled};
+    if (threshold && stalled && *stalled > *threshold)
+        return {{AttentionKind::Stalled, {}, *stalled}, stalled};
+    return {{}, stalled};
+}
+
 Attention needsAttention(const std::string& latestStep, std::int64_t now,
                          std::optional<std::int64_t> threshold) {
-    if (signedStep(latestStep)) return {};
-    if (std::string problem = problemIn(latestStep); !problem.empty())
-        return {AttentionKind::Problem, std::move(problem), 0};
-    const std::optional<std::int64_t> stalled = stalledSeconds(latestStep, now);
-    if (threshold && stalled && *stalled > *threshold)
-        return {AttentionKind::Stalled, {}, *stalled};
-    return {};
+    return standingAt(latestStep, now, threshold).attention;
 }

@@ -51,3 +51,12 @@ std::optional<std::int64_t> stalledSeconds(const std::string& latestStep, std::i
 // stalled when its step is older than `threshold` seconds (none: never).
 Attention needsAttention(const std::string& latestStep, std::int64_t now,
                          std::optional<std::int64_t> threshold);
+
+// Both at once, the step read once: whether the parcel needs attention and
+// how long it has stood still (as stalledSeconds).
+struct StepStanding {
+    Attention attention;
+    std::optional<std::int64_t> stalled;
+};
+StepStanding standingAt(const std::string& latestStep, std::int64_t now,
+                        std::optional<std::int64_t> threshold);

@@ -1,5 +1,6 @@
 #include "core/history_text.h"
 
+#include "core/duration_text.h"
 #include "text/json_document.h"
 
 std::string buildHistoryText(const TrackResult& result) {
@@ -32,4 +33,15 @@ TrackResult readHistorySteps(const std::string& history) {
         steps.contexts.push_back(document.getText(step + ".context"));
     }
     return steps;
+}
+
+std::string historyTransitText(const std::string& history) {
+    JsonDocument document;
+    document.parse(history);
+    const int count = document.memberCount("r");
+    if (count < 2) return {};
+    const auto newest = readDateText(document.getText("r[0].time"));
+    const auto oldest = readDateText(document.getText("r[" + std::to_string(count - 1) + "].time"));
+    if (!newest || !oldest) return {};
+    return spanText(*newest - *oldest);
 }

@@ -18,3 +18,8 @@ std::string latestStepText(const std::string& history);
 // paths "r[n].time" and "r[n].context"; none when the text does not parse.
 // The company name stays empty.
 TrackResult readHistorySteps(const std::string& history);
+
+// Returns the 运输耗时 of a history text: the span from its oldest to its
+// newest step, in the form of durationText; empty with fewer than two steps
+// or when either time cannot be read (no year-100 stand-in).
+std::string historyTransitText(const std::string& history);

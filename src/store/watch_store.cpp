@@ -106,7 +106,9 @@ std::optional<std::vector<WatchListRow>> WatchStore::readWatchList(std::string* 
         for (int column = 0; column < columns && column <= kMsgColumn; ++column) {
             std::string text = statement.columnText(column);
             *cells[column] = column == kMsgColumn ? latestStepText(text) : text;
-            if (column == kMsgColumn) row.pickup = pickupColumnText(readHistoryPickupInfo(text));
+            if (column != kMsgColumn) continue;
+            row.pickup = pickupColumnText(readHistoryPickupInfo(text));
+            row.transit = historyTransitText(text);
         }
         rows.push_back(std::move(row));
     }

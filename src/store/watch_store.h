@@ -34,6 +34,9 @@ struct WatchListRow {
     std::string latestStep;
     std::string name;    // 备注, the name the user gave the parcel (UTF-8); empty when none
     std::string pickup;  // 取件信息, read from the steps; empty without a code
+    // 运输耗时 of the stored steps (historyTransitText), for 统计; not a
+    // column of the list.
+    std::string transit;
 };
 
 // How long a statement waits for a lock held by another connection or

@@ -42,12 +42,24 @@ bool isBlankAt(std::string_view text, std::size_t i) {
 
 }  // namespace
 
+// Without case folding the bytes are searched for at once, and a match
+// counts where it begins a character: the lists search every row's step for
+// a dozen words, so most searches find nothing at all.
 std::size_t gbkFind(std::string_view text, std::string_view needle, std::size_t from,
                     bool ignoreCase) {
     if (from < 1) from = 1;
     if (needle.empty()) return from <= text.size() + 1 ? from : 0;
-    for (std::size_t i = 0; i < text.size(); i += charLength(text, i)) {
-        if (i + 1 >= from && matchesAt(text, i, needle, ignoreCase)) return i + 1;
+    if (ignoreCase) {
+        for (std::size_t i = 0; i < text.size(); i += charLength(text, i)) {
+            if (i + 1 >= from && matchesAt(text, i, needle, true)) return i + 1;
+        }
+        return 0;
+    }
+    std::size_t character = 0;  // where a character begins, walked up to each match
+    for (std::size_t at = text.find(needle, from - 1); at != std::string_view::npos;
+         at = text.find(needle, at + 1)) {
+        while (character < at) character += charLength(text, character);
+        if (character == at) return at + 1;
     }
     return 0;
 }

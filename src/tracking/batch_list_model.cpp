@@ -149,3 +149,11 @@ std::vector<BatchRunRow> BatchListModel::runRows() const {
         found.push_back({waybills_[r], cellText(static_cast<int>(r), BatchColumn::Company)});
     return found;
 }
+
+ParcelRow BatchListModel::parcelRow(int row) const {
+    const std::size_t at = static_cast<std::size_t>(row);
+    if (at >= outcomes_.size()) return {};
+    const std::array<std::string, kOutcomes>& cells = outcomes_[at];
+    return {cells[outcomeIndex(BatchColumn::Company)], cells[outcomeIndex(BatchColumn::LatestStep)],
+            cells[outcomeIndex(BatchColumn::Duration)], static_cast<DeliveryState>(states_[at])};
+}

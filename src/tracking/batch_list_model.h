@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/parcel_statistics.h"
 #include "batch/row_run.h"
 #include "tracking/attention_text.h"
 #include "tracking/list_columns.h"
@@ -40,6 +41,10 @@ class BatchListModel : public QAbstractTableModel {
     std::string cellText(int row, BatchColumn column) const;
     // Returns number and company of every row, as a run starts from them.
     std::vector<BatchRunRow> runRows() const;
+    // Returns row `row` (from 0) as 统计 reads it.
+    ParcelRow parcelRow(int row) const;
+    // The moment 停滞 and attention are judged at.
+    const AttentionMoment& attentionMoment() const { return moment_; }
 
   private:
     static constexpr std::size_t kOutcomes = 3;  // 所属公司, 运单状态, 运输耗时

@@ -3,6 +3,7 @@
 #include "core/attention.h"
 #include "core/delivery_state.h"
 #include "core/duration_text.h"
+#include "core/history_text.h"
 #include "core/pickup_info.h"
 #include "core/pickup_text.h"
 #include "tracking/gbk_qstring.h"
@@ -86,6 +87,7 @@ int WatchListModel::showReport(const RowReport& report) {
     const bool moved = cells.latestStep != report.record.latestStepText;
     cells.latestStep = report.record.latestStepText;
     cells.pickup = pickupColumnText(readHistoryPickupInfo(report.record.historyText));
+    cells.transit = historyTransitText(report.record.historyText);
     if (moved) moved_[at] = true;
     emit dataChanged(index(row, 0), index(row, columnIndex(WatchColumn::Count) - 1));
     return moved ? row : -1;
@@ -126,4 +128,10 @@ std::vector<std::string> WatchListModel::waybills() const {
     numbers.reserve(rows_.size());
     for (const WatchListRow& row : rows_) numbers.push_back(row.waybill);
     return numbers;
+}
+
+ParcelRow WatchListModel::parcelRow(int row) const {
+    const WatchListRow& cells = rowAt(row);
+    return {cells.company, cells.latestStep, cells.transit,
+            classifyDeliveryState(cells.latestStep)};
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/parcel_statistics.h"
 #include "batch/row_run.h"
 #include "store/watch_store.h"
 #include "tracking/attention_text.h"
@@ -45,6 +46,11 @@ class WatchListModel : public QAbstractTableModel {
     const WatchListRow& rowAt(int row) const { return rows_[static_cast<std::size_t>(row)]; }
     // Returns the numbers of every row, in list order.
     std::vector<std::string> waybills() const;
+    // Returns row `row` (from 0) as 统计 reads it; only for rows inside
+    // the list.
+    ParcelRow parcelRow(int row) const;
+    // The moment 停滞 and attention are judged at.
+    const AttentionMoment& attentionMoment() const { return moment_; }
 
   private:
     QVariant sortKey(int row, WatchColumn column) const;

@@ -177,6 +177,10 @@ class Person:
         x, y = self.point_at(node)
         self._xdotool("mousemove", str(x), str(y), "click", "1")
 
+    def right_click(self, node):
+        x, y = self.point_at(node)
+        self._xdotool("mousemove", str(x), str(y), "click", "3")
+
     def double_click(self, node):
         self.double_click_at(*self.point_at(node))
 

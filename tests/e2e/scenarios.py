@@ -21,7 +21,7 @@ import xml.etree.ElementTree
 
 import desktop
 import ns_guard
-from desktop import Failure, Skipped, check, check_equal, find, wait_until
+from desktop import Failure, Skipped, check, check_equal, find, find_all, wait_until
 from fake_services import FakeServices
 from every_user import droid_only, keyboard_only, names_and_roles
 from other_screens import small_and_dense_screens, wayland_windows
@@ -968,6 +968,64 @@ def attention_filter(run):
     )
 
 
+def statistics_window(run):
+    """统计 after a batch run, for the rows 筛选 shows: the list's menu opens
+    it, its title counts the rows shown, the table 按快递公司 read through the
+    accessibility bus carries each company's states, 需关注 and 签收耗时, the
+    chart shown names itself, and Esc closes it; opened again for every row
+    it counts them all."""
+    windows = run.start("statistics")
+    run.main_shown(windows)
+    numbers = [f"731000000035{i:02d}" for i in range(1, 6)]
+    histories = {
+        # Signed after fifty hours on the road: 2天2时.
+        numbers[0]: [(hours_ago(5), "【杭州市】快件已签收，签收人：本人"),
+                     (hours_ago(55), "【杭州市】快件已揽收")],
+        numbers[1]: [(hours_ago(3), "【成都市】派件员：李师傅 正在为您派件"),
+                     (hours_ago(30), "【成都转运中心】快件已到达")],
+        # Five days still: it needs attention.
+        numbers[2]: [(hours_ago(5 * 24 + 3), "【武汉转运中心】快件已发出，下一站【北京转运中心】"),
+                     (hours_ago(6 * 24), "【武汉市】快件已揽收")],
+        numbers[3]: [(hours_ago(10), "【深圳市】收件人拒收，快件退回中"),
+                     (hours_ago(40), "【深圳市】快件已揽收")],
+    }  # fmt: skip
+    for number, steps in histories.items():
+        run.fake.set_steps(number, steps)
+    run.fake.set_fault(numbers[4], "error", "query")
+    windows.import_numbers(numbers)
+    windows.run_and_wait("查 询", 30)
+    windows.choose_filter("未签收")
+    wait_until("显示 4 / 5", lambda: windows.shown_count() == "显示 4 / 5", 5)
+
+    statistics = windows.open_statistics(windows.list_cell(numbers[1]))
+    check_equal(statistics.getRoleName(), "frame", "role of the window 统计")
+    check_equal(windows.statistics_title(statistics), "批量查询 · 4 件", "统计's title")
+    company = CHANNEL_COMPANY[1]
+    check_equal(
+        windows.statistics_rows(statistics),
+        [
+            [company, "3", "0", "1", "1", "1", "0", "2", "", ""],
+            ["未知公司", "1", "0", "0", "0", "0", "1", "0", "", ""],
+            ["合计", "4", "0", "1", "1", "1", "1", "2", "", ""],
+        ],
+        "按快递公司 of the unsigned rows",
+    )
+    check(find_all(statistics, name="各状态件数"), "the chart shown has no accessible name")
+    run.shot("statistics", windows)
+    windows.person.focus_window("统计")
+    windows.person.key("Escape")
+    wait_until("统计 to close", lambda: windows.program.find_window("统计") is None, 5)
+
+    windows.choose_filter("全部")
+    statistics = windows.open_statistics(windows.list_cell(numbers[0]))
+    check_equal(windows.statistics_title(statistics), "批量查询 · 5 件", "统计's title for all")
+    check_equal(
+        windows.statistics_rows(statistics)[-1],
+        ["合计", "5", "1", "1", "1", "1", "1", "2", "2天2时", "2天2时"],
+        "按快递公司's 合计 of every row",
+    )
+
+
 DUNST_CONFIG = """[global]
     markup = full
     format = "<b>%s</b>\\n%b"
@@ -1070,6 +1128,7 @@ SCENARIOS = [
     hostile_drops,
     tracking_pass,
     attention_filter,
+    statistics_window,
     untrusted_certificate,
     pass_while_locked,
     second_start,

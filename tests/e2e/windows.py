@@ -257,6 +257,36 @@ class Windows:
         cells = [c.name for c in find_all(tree, "table cell", showing_only=False)]
         return [cells[i : i + headers] for i in range(0, len(cells), headers)]
 
+    def choose_from_menu(self, cell, place):
+        """Selects a list row by a cell, opens the list's menu on it and
+        chooses the entry at `place` (from 1, among the enabled entries) by
+        the keys, as a keyboard user does: Qt keeps its menus out of the
+        application's windows on the accessibility bus, so they cannot be
+        found there by name."""
+        self.person.click(cell)
+        self.person.right_click(cell)
+        time.sleep(0.5)
+        self.person.key(*(["Down"] * place), "Return")
+
+    # 统计 --------------------------------------------------------------
+
+    def open_statistics(self, cell):
+        """Chooses 统计… in the menu of the list that holds the cell (after
+        复制单号, 复制全部, 导出 CSV… and 导出 Excel…); returns the window 统计
+        once shown."""
+        self.choose_from_menu(cell, 5)
+        return wait_until("the window 统计", lambda: self.program.find_window("统计"), 10)
+
+    def statistics_title(self, window):
+        """Returns the words after 统计 in its title strip: "批量查询 · 4 件"."""
+        labels = [n.name for n in find_all(window, "label") if n.name and n.name != "统计"]
+        check(labels, "the window 统计 names no list")
+        return labels[0]
+
+    def statistics_rows(self, window):
+        """Returns the rows of the table 按快递公司, 合计 last."""
+        return self.list_rows(find(window, "tree", "按快递公司"))
+
     # Message boxes -----------------------------------------------------
 
     def message_box(self):

@@ -3,8 +3,8 @@
 
 The libraries under src/ are stacked: a file may include its own folder and
 the folders below it, never one above it or beside it. Inside src/ui the
-feature folders (batch, watch, query) sit side by side and only the shell
-joins them. Only tracking, ui and app may include Qt, and tracking only Qt
+feature folders (batch, watch, query, stats) sit side by side and only the
+shell joins them. Only tracking, ui and app may include Qt, and tracking only Qt
 Core: a header that the Qt Core folders given do not hold is refused there.
 
 Usage: check_layers.py <src folder> [Qt Core include folders, ;-separated]
@@ -30,6 +30,7 @@ RANKS = {
     "ui/batch": 10,
     "ui/watch": 10,
     "ui/query": 10,
+    "ui/stats": 10,
     "ui/shell": 11,
     "app": 12,
 }

@@ -60,7 +60,12 @@ BatchPage::BatchPage(BatchController& batch, MessagePresenter& presenter, Window
     connect(drops, &FileDropTarget::filesDropped, &batch_, &BatchController::importFiles);
     attachListCommands(list_, columnIndex(BatchColumn::Waybill), presenter_,
                        {[this] { batch_.importPastedText(QApplication::clipboard()->text()); },
-                        [this] { return batch_.stoppable(); }, [this] { batch_.stop(); }, nullptr});
+                        [this] { return batch_.stoppable(); }, [this] { batch_.stop(); }, nullptr,
+                        [this] {
+                            emit statisticsAsked(
+                                QStringLiteral("批量查询"),
+                                shownStatistics(batch_.shownRows(), batch_.model()));
+                        }});
     onDoubleClick(list_, [this] { showSelectedDetail(); });
     onEnterKey(list_, [this] {
         selectCurrentRow(list_);

@@ -1,6 +1,7 @@
 // The 批量查询 page: the batch list with its 筛选, 导 入, 查 询 and 清 空,
-// files dropped on the list, its context menu and keys, and the boxes of
-// imports that gave nothing. It shows a BatchController and words its messages.
+// files dropped on the list, its context menu (with 统计…) and keys, and
+// the boxes of imports that gave nothing. It shows a BatchController and
+// words its messages.
 #pragma once
 
 #include <QComboBox>
@@ -12,6 +13,7 @@
 #include "core/message_presenter.h"
 #include "core/query_records.h"
 #include "tracking/batch_controller.h"
+#include "tracking/list_statistics.h"
 
 class WindowShadow;
 
@@ -35,6 +37,9 @@ class BatchPage : public QWidget {
   signals:
     void detailAsked(const TrackResult& steps, const QString& summary);
     void clearAsked();
+    // 统计… in the list's menu: the figures of the rows shown.
+    // 统计…: the figures of the rows the list shows.
+    void statisticsAsked(const QString& list, const ParcelStatistics& figures);
 
   private:
     // Scrolls to the list's row `row` (from 0) where it is shown.

@@ -51,7 +51,8 @@ class PictureBoxAccessible : public QAccessibleWidget {
 QAccessibleInterface* programWidgets(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     auto* widget = static_cast<QWidget*>(object);
-    if (className == QLatin1String("MainWindow") || className == QLatin1String("DetailWindow"))
+    if (className == QLatin1String("MainWindow") || className == QLatin1String("DetailWindow") ||
+        className == QLatin1String("StatisticsWindow"))
         return new QAccessibleWidget(widget, QAccessible::Window);
     if (className == QLatin1String("PictureBox"))
         return new PictureBoxAccessible(static_cast<PictureBox*>(widget));

@@ -55,9 +55,13 @@ bool KeyboardNavigation::eventFilter(QObject* watched, QEvent* event) {
             setKeyboardInUse(false);
             break;
         case QEvent::Paint:
-            // The widget paints itself first; the mark goes over it.
-            if (marked_ && watched == paintedPart(marked_)) {
-                static_cast<QObject*>(watched)->event(event);
+            // The widget paints itself first, through its own filters (a
+            // list's rows are painted by the filter its scroll area put on
+            // the viewport); the mark goes over it.
+            if (marked_ && watched == paintedPart(marked_) && !painting_) {
+                painting_ = true;
+                QCoreApplication::sendEvent(watched, event);
+                painting_ = false;
                 paintMark(static_cast<QWidget*>(watched));
                 return true;
             }

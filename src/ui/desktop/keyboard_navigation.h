@@ -29,6 +29,7 @@ class KeyboardNavigation : public QObject {
 
     bool keyboardInUse_ = false;
     QPointer<QWidget> marked_;
+    bool painting_ = false;  // the marked widget paints itself
 };
 
 #include <functional>

@@ -10,6 +10,7 @@
 #include <QMimeData>
 #include <QSaveFile>
 #include <QShortcut>
+#include <QStringList>
 #include <vector>
 
 #include "core/message_presenter.h"
@@ -101,6 +102,10 @@ void showMenu(QAbstractItemView* list, int numberColumn, MessagePresenter& prese
     menu.addAction(QStringLiteral("导出 CSV…"), [list, &presenter] { exportCsv(list, presenter); });
     menu.addAction(QStringLiteral("导出 Excel…"),
                    [list, &presenter] { exportXlsx(list, presenter); });
+    if (hooks.statistics) {
+        QAction* statistics = menu.addAction(QStringLiteral("统计…"), hooks.statistics);
+        statistics->setEnabled(list->model()->rowCount() > 0);
+    }
     if (hooks.paste || hooks.stopRun) menu.addSeparator();
     if (hooks.paste) menu.addAction(QStringLiteral("粘贴导入"), hooks.paste);
     if (hooks.stopRun) {
@@ -148,6 +153,15 @@ QString listTableText(const QAbstractItemModel& rows) {
         text += u'\n';
     }
     return text;
+}
+
+void copyTable(const QAbstractItemModel& table) {
+    std::vector<std::vector<std::string>> cells = listRows(table);
+    const std::vector<std::string> titles = listTitles(table);
+    QStringList titleTexts;
+    for (const std::string& title : titles) titleTexts << QString::fromStdString(title);
+    cells.insert(cells.begin(), titles);
+    copyToClipboard(titleTexts.join(u'\t') + u'\n' + listTableText(table), cells);
 }
 
 std::vector<std::string> listTitles(const QAbstractItemModel& rows) {

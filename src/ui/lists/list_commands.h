@@ -24,6 +24,8 @@ struct ListCommandHooks {
     std::function<void()> stopRun;
     // Adds the list's own items at the end of its menu.
     std::function<void(QMenu&)> moreItems;
+    // 统计…, after the exports: the figures of the rows shown.
+    std::function<void()> statistics;
 };
 
 // Gives `list` its context menu and keys: Ctrl+C copies the selected row's
@@ -35,6 +37,11 @@ void attachListCommands(QAbstractItemView* list, int numberColumn, MessagePresen
 // tabs, rows ended by LF. A tab or line break inside a cell becomes a blank,
 // so a spreadsheet still reads one row per line.
 QString listTableText(const QAbstractItemModel& rows);
+
+// Puts the model's titles and rows on the clipboard as the lists' copies
+// do: tab-separated text, and an HTML table whose cells spreadsheets keep as
+// text.
+void copyTable(const QAbstractItemModel& table);
 
 // Returns the column titles of the model, UTF-8.
 std::vector<std::string> listTitles(const QAbstractItemModel& rows);

@@ -15,6 +15,7 @@
 #include "ui/query/query_page.h"
 #include "ui/shell/page_table.h"
 #include "ui/shell/title_area.h"
+#include "ui/stats/statistics_window.h"
 #include "ui/watch/auto_tracking_menu.h"
 #include "ui/watch/watch_page.h"
 #include "ui/widgets/form_parts.h"
@@ -102,6 +103,8 @@ void MainWindow::connectControllers() {
     });
     connect(batchPage_, &BatchPage::detailAsked, this, &MainWindow::openDetailWindow);
     connect(watchPage_, &WatchPage::detailAsked, this, &MainWindow::openDetailWindow);
+    connect(batchPage_, &BatchPage::statisticsAsked, this, &MainWindow::openStatistics);
+    connect(watchPage_, &WatchPage::statisticsAsked, this, &MainWindow::openStatistics);
     connect(&watch, &WatchController::passFinished, this, &MainWindow::tellOfPass);
     connect(&watch.schedule(), &PassSchedule::changed, this, &MainWindow::showWatchingState);
     connect(&controllers_.notices, &ParcelNotices::unseenChanged, this,
@@ -168,6 +171,13 @@ void MainWindow::openDetailWindow(TrackResult steps, const QString& summary) {
     if (!detailWindow_)
         detailWindow_ = new DetailWindow(context_.detailTimeline, context_.shadow, this);
     detailWindow_->showDetail(std::move(steps), summary);
+}
+
+// Made on the first request; each request shows its list's figures.
+void MainWindow::openStatistics(const QString& list, const ParcelStatistics& figures) {
+    if (!statisticsWindow_)
+        statisticsWindow_ = new StatisticsWindow(*context_.presenter, context_.shadow, this);
+    statisticsWindow_->showFigures(list, figures);
 }
 
 void MainWindow::endProgram() { QApplication::quit(); }

@@ -1,41 +1,26 @@
 // The main window: frameless, 1000x625, a title area with five page icons,
 // the pages they show and the status bar. It only hosts: each page shows a
 // controller and words its messages; the window joins them, feeds the
-// status bar from their signals, and owns the detail window and the tray.
+// status bar from their signals, and owns the detail and 统计 windows and
+// the tray.
 #pragma once
 
 #include <QStackedWidget>
 #include <QWidget>
-#include <string>
 
-#include "core/message_presenter.h"
+#include "batch/parcel_statistics.h"
 #include "core/query_records.h"
 #include "tracking/tracking_controllers.h"
+#include "ui/shell/window_context.h"
 
 class BatchPage;
 class ChannelPage;
 class DetailWindow;
-class ParcelNotifier;
 class QueryPage;
-class TimelineList;
+class StatisticsWindow;
 class TitleArea;
 class TrayIcon;
 class WatchPage;
-class WindowShadow;
-
-// What main.cpp (or a test) hands the window besides the controllers.
-struct MainWindowContext {
-    std::string runDirectory;  // whose follow.db is opened (native bytes), not GBK
-    // UTF-8; why no folder may hold follow.db, when none may (runDirectory
-    // is then empty and nothing is opened).
-    std::string folderRefusal;
-    MessagePresenter* presenter = nullptr;
-    TimelineList* mainTimeline = nullptr;
-    TimelineList* detailTimeline = nullptr;
-    WindowShadow* shadow = nullptr;
-    // Tells of parcels a pass moved; may be null (no notices).
-    ParcelNotifier* notifier = nullptr;
-};
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -52,6 +37,8 @@ class MainWindow : public QWidget {
     void showWatchedParcel(const QString& waybill);
     // Shows a history in the detail window, which keeps it from now on.
     void openDetailWindow(TrackResult steps, const QString& summary);
+    // Shows the figures of the rows `list` (批量查询, 特别关注) shows in 统计.
+    void openStatistics(const QString& list, const ParcelStatistics& figures);
     void endProgram();
 
   protected:
@@ -76,7 +63,8 @@ class MainWindow : public QWidget {
     QueryPage* queryPage_ = nullptr;
     WatchPage* watchPage_ = nullptr;
     ChannelPage* channelPage_ = nullptr;
-    DetailWindow* detailWindow_ = nullptr;  // 运单详情, made on the first request
-    TrayIcon* tray_ = nullptr;              // null where the desktop has no tray
+    DetailWindow* detailWindow_ = nullptr;          // 运单详情, made on the first request
+    StatisticsWindow* statisticsWindow_ = nullptr;  // 统计, made on the first 统计…
+    TrayIcon* tray_ = nullptr;                      // null where the desktop has no tray
     bool startedAfterFirstFrame_ = false;
 };

@@ -72,6 +72,10 @@ WatchPage::WatchPage(WatchController& watch, MessagePresenter& presenter, QWidge
              menu.addAction(QStringLiteral("备注…"), [this] { nameSelected(); });
              addAutoTrackingItems(menu, watch_.schedule());
              addStallReminderItems(menu, watch_);
+         },
+         [this] {
+             emit statisticsAsked(QStringLiteral("特别关注"),
+                                  shownStatistics(watch_.shownRows(), watch_.model()));
          }});
     onDoubleClick(list_, [this] { showSelectedDetail(); });
     onEnterKey(list_, [this] {

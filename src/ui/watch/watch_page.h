@@ -1,5 +1,5 @@
 // The 特别关注 page: the watch list with its 筛选, 一 键 追 踪 and 不 再 关 注,
-// its context menu (copies, 备注…, 自动追踪, 停滞提醒), and the boxes of what
+// its context menu (copies, 统计…, 备注…, 自动追踪, 停滞提醒), and the boxes of what
 // the store and a pass came to. It shows a WatchController and words its messages.
 #pragma once
 
@@ -11,6 +11,7 @@
 
 #include "core/message_presenter.h"
 #include "core/query_records.h"
+#include "tracking/list_statistics.h"
 #include "tracking/watch_controller.h"
 
 class WatchPage : public QWidget {
@@ -32,6 +33,9 @@ class WatchPage : public QWidget {
 
   signals:
     void detailAsked(const TrackResult& steps, const QString& summary);
+    // 统计… in the list's menu: the figures of the rows shown.
+    // 统计…: the figures of the rows the list shows.
+    void statisticsAsked(const QString& list, const ParcelStatistics& figures);
 
   private:
     // The selected row (from 0) of the watch list's own model; -1 when none

@@ -112,6 +112,25 @@ TEST(Attention, EveryProblemWordNamesAProblemAlone) {
     }
 }
 
+// 统计 reads both at once: a problem step stands still as well, a signed
+// one never.
+TEST(Attention, StandingHoldsTheStallOfEveryUnsignedStep) {
+    const StepStanding problem = standingAt(gbk("2024-03-09 12:00:00 派送失败"), kNow, kThreeDays);
+    EXPECT_EQ(problem.attention.kind, AttentionKind::Problem);
+    EXPECT_EQ(problem.attention.problem, gbk("派送失败"));
+    EXPECT_EQ(problem.stalled, kDay);
+    const StepStanding stalled =
+        standingAt(gbk("2024-03-05 08:00:00 快件已到达转运中心"), kNow, kThreeDays);
+    EXPECT_EQ(stalled.attention.kind, AttentionKind::Stalled);
+    EXPECT_EQ(stalled.stalled, 5 * kDay + 4 * 3600);
+    const StepStanding signedStep =
+        standingAt(gbk("2024-03-01 08:00:00 快件已签收"), kNow, kThreeDays);
+    EXPECT_EQ(signedStep.attention.kind, AttentionKind::None);
+    EXPECT_EQ(signedStep.stalled, std::nullopt);
+    EXPECT_EQ(standingAt(gbk("2024-03-11 08:00:00 快件已到达"), kNow, kThreeDays).stalled,
+              std::nullopt);
+}
+
 TEST(Attention, StalledForCountsFromTheStepTime) {
     const Attention found =
         needsAttention(gbk("2024-03-05 08:00:00 快件已到达转运中心"), kNow, kThreeDays);

@@ -70,4 +70,32 @@ TEST(LatestStepText, SingleBlankWithoutAReadableStep) {
               "t c");
 }
 
+// The watch list's 运输耗时 for the 统计 window: oldest to newest step, and
+// nothing where a time cannot be read (the batch list's reading would span
+// back to the year 100).
+TEST(HistoryTransitText, FromTheOldestToTheNewestReadableStep) {
+    const struct {
+        const char* history;
+        const char* transitUtf8;
+    } cases[] = {
+        {R"({"r":[{"time":"2024-03-04 18:20:00","context":"a"},)"
+         R"({"time":"2024-03-03 22:40:31","context":"b"},)"
+         R"({"time":"2024-03-02 16:03:09","context":"c"}]})",
+         "2天2时"},
+        {R"({"r":[{"time":"2024-03-04 18:20:00","context":"a"},)"
+         R"({"time":"2024-03-04 17:40:00","context":"b"}]})",
+         "40分"},
+        {R"({"r":[{"time":"2024-03-04 18:20:00","context":"a"}]})", ""},
+        {R"({"r":[{"time":"2024-03-04 18:20:00","context":"a"},{"time":"t","context":"b"}]})", ""},
+        {R"({"r":[{"time":"t","context":"a"},{"time":"2024-03-04 18:20:00","context":"b"}]})", ""},
+        {R"({"r":[{"time":"2024-03-02 16:03:09","context":"a"},)"
+         R"({"time":"2024-03-04 18:20:00","context":"b"}]})",
+         ""},
+        {"{}", ""},
+        {"not json", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(historyTransitText(c.history), gbk(c.transitUtf8)) << c.history;
+}
+
 }  // namespace

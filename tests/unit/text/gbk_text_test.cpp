@@ -40,6 +40,12 @@ TEST(GbkFind, NeverMatchesOnATrailByte) {
         {"", "a", 1, false, 0},
         // A start on a trail byte resumes at the next character.
         {kTrailLetterA + "a", "a", 2, false, 3},
+        // Bytes that match on trail bytes first, then on a character.
+        {kTrailLetterA + "b" + kTrailLetterA + "a", "a", 1, false, 6},
+        {kTrailLetterA + kTrailLetterA, "a\x81", 1, false, 0},
+        {kTrailBackslash + kTrailBackslash + "\\", "\\", 1, false, 5},
+        // A lead byte with nothing after it is a character of its own.
+        {"a\x81", "\x81", 1, false, 2},
     };
     for (const FindCase& c : cases) {
         EXPECT_EQ(gbkFind(c.text, c.needle, c.from, c.ignoreCase), c.expected)
