@@ -24,6 +24,9 @@ std::optional<UserMessage> storeOpeningMessage(const StoreOpening& opening);
 std::optional<UserMessage> addWatchMessage(const WatchChangeOutcome& outcome);
 std::optional<UserMessage> removeWatchMessage(const WatchChangeOutcome& outcome);
 
+// A number to remove or name that is not on the watch list.
+UserMessage notWatchedMessage();
+
 // A toggle with no number typed.
 UserMessage nothingQueriedMessage();
 
