@@ -84,8 +84,9 @@ const char kWatchHelp[] =
 
 const char kWatchListHelp[] =
     "Usage: morvane-track watch list [--database FILE] [--json]\n"
-    "Print the watch list: a line of titles, then one line a parcel with the\n"
-    "columns 序号, 时间, 所属公司, 单号, 最新状态, 备注, 取件信息 parted by tabs.\n"
+    "Print the watch list as the window shows it: a line of titles, then one\n"
+    "line a parcel with the columns 序号, 关注时间, 快递公司, 快递单号, 运单状态,\n"
+    "备注, 取件信息 parted by tabs.\n"
     "\n"
     "      --json           print a JSON array instead, one object a parcel:\n"
     "                       row, time, company, number, latest, name, pickup\n"

@@ -147,6 +147,7 @@ def batch_to_every_format(run, shop_csv, write_shop_xlsx):
     )
     mark = run.fake.mark()
     windows.run_and_wait("查 询", 60)
+    run.fake.settle(quiet=0.3)
     shown = windows.list_rows()
     window_requests = per_number_requests(run.fake.requests_since(mark))
     check_equal([row[1] for row in shown], numbers, "numbers of the window's list")
@@ -159,6 +160,7 @@ def batch_to_every_format(run, shop_csv, write_shop_xlsx):
         mark = run.fake.mark()
         status, printed, told = command.run("batch", "-o", f"{out}.{extension}", csv_path, xlsx_path)
         check_equal((status, printed), (0, ""), f"exit status and output of batch to .{extension}")
+        run.fake.settle(quiet=0.3)
         check_equal(
             per_number_requests(run.fake.requests_since(mark)),
             window_requests,
@@ -245,9 +247,11 @@ def query_as_json(run):
         "query --json of an unknown number",
     )
 
+    run.fake.settle(quiet=0.3)
     mark = run.fake.mark()
     status, printed, told = command.run("query", "--json", failing)
     check_equal((status, printed, told), (1, "", "查询失败\n"), "a failing query")
+    run.fake.settle(quiet=0.3)
     check_equal(
         per_number_requests(run.fake.requests_since(mark)),
         [("www.kuaidi100.com", "/autonumber/autoComNum", failing),
@@ -283,7 +287,9 @@ def watch_from_the_command_line(run):
     status, printed, _ = command.run("watch", "list")
     check_equal(status, 0, "exit status of watch list")
     lines = [line.split("\t") for line in printed.splitlines()]
-    check_equal(lines[0], ["序号", "时间", "所属公司", "单号", "最新状态", "备注", "取件信息"], "titles")
+    check_equal(
+        lines[0], ["序号", "关注时间", "快递公司", "快递单号", "运单状态", "备注", "取件信息"], "titles"
+    )
     check_equal(
         [row[2:] for row in lines[1:]],
         [[COMPANY, first, latest_step(IN_TRANSIT), "", ""],
@@ -377,6 +383,7 @@ def interrupted_batch(run):
                 check_equal(
                     [json.loads(line)["number"] for line in lines], numbers[:2], "interrupted JSON Lines"
                 )
+            run.fake.settle(quiet=0.3)
             queried = [r.number for r in run.fake.requests_since(mark) if r.path == "/query"]
             check_equal(queried, numbers[:3], "numbers queried before the stop")
         check_equal(sorted(os.listdir(folder)), ["done.csv", "done.jsonl", "numbers.txt"], "files")
