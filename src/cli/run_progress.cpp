@@ -49,24 +49,27 @@ void RunProgress::rowDone(DeliveryState state) {
     if (shown_) redraw();
 }
 
-QString RunProgress::countsText() const {
+QString RunProgress::countsText(const QString& separator) const {
     QStringList counts;
     for (std::size_t i = 0; i < std::size(kCounted); ++i)
         counts << QString::fromUtf16(kCountNames[i]) + u' ' +
                       QString::number(counters_.count(kCounted[i]));
-    return counts.join(QStringLiteral("，"));
+    return counts.join(separator);
 }
 
+// What matters most comes first, so that a narrow terminal cuts the
+// counts: the position, the time left and the rate, then the counts.
 void RunProgress::redraw() {
     const qint64 elapsedMs = clock_.elapsed();
     const int share = total_ > 0 ? done_ * 100 / total_ : 100;
-    QString line = QStringLiteral("%1/%2 %3%  ").arg(done_).arg(total_).arg(share) + countsText();
+    QString line = QStringLiteral("%1/%2 %3%").arg(done_).arg(total_).arg(share);
     if (done_ > 0 && elapsedMs > 0) {
         const double perSecond = done_ * 1000.0 / static_cast<double>(elapsedMs);
         const auto left = static_cast<qint64>((total_ - done_) / perSecond);
-        line += QStringLiteral("  %1 行/秒  剩余 %2")
-                    .arg(QString::number(perSecond, 'f', 1), clockText(left));
+        line += QStringLiteral("  剩余 %1  %2 行/秒")
+                    .arg(clockText(left), QString::number(perSecond, 'f', 1));
     }
+    line += QStringLiteral("  ") + countsText(QStringLiteral("  "));
     printError(u'\r' + cutToColumns(line, terminalColumns() - 1) + QStringLiteral("\x1b[K"));
 }
 
@@ -74,8 +77,9 @@ QString RunProgress::finish(bool stopped) {
     tick_.stop();
     if (shown_) printError(QStringLiteral("\r\x1b[K"));
     QString summary = stopped ? QStringLiteral("已停止：") : QString();
-    summary += QStringLiteral("完成 %1/%2 行：").arg(done_).arg(total_) + countsText() +
-               QStringLiteral("；用时 ") + clockText(clock_.elapsed() / 1000);
+    summary += QStringLiteral("完成 %1/%2 行：").arg(done_).arg(total_) +
+               countsText(QStringLiteral("，")) + QStringLiteral("；用时 ") +
+               clockText(clock_.elapsed() / 1000);
     return summary;
 }
 

@@ -1,7 +1,7 @@
 // How far a batch run or a tracking pass got, on standard error. On a
 // terminal one line, redrawn in place as rows are done and each second:
-// rows done of all, the share, the counts by state as the status bar has
-// them (已签收, 派送中, 运输中, 异常件, 待揽收), the rate and the time left.
+// rows done of all, the share, the time left, the rate and the counts by
+// state as the status bar has them (已签收, 派送中, 运输中, 异常件, 待揽收).
 // Elsewhere nothing until the summary line at the end.
 #pragma once
 
@@ -27,7 +27,7 @@ class RunProgress : public QObject {
     QString finish(bool stopped);
 
   private:
-    QString countsText() const;
+    QString countsText(const QString& separator) const;
     void redraw();
 
     int total_;
