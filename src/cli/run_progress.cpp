@@ -49,28 +49,32 @@ void RunProgress::rowDone(DeliveryState state) {
     if (shown_) redraw();
 }
 
-QString RunProgress::countsText(const QString& separator) const {
+QString RunProgress::countsText(const QString& between, const QString& separator) const {
     QStringList counts;
     for (std::size_t i = 0; i < std::size(kCounted); ++i)
-        counts << QString::fromUtf16(kCountNames[i]) + u' ' +
+        counts << QString::fromUtf16(kCountNames[i]) + between +
                       QString::number(counters_.count(kCounted[i]));
     return counts.join(separator);
 }
 
-// What matters most comes first, so that a narrow terminal cuts the
-// counts: the position, the time left and the rate, then the counts.
 void RunProgress::redraw() {
-    const qint64 elapsedMs = clock_.elapsed();
+    printError(u'\r' + cutToColumns(line(clock_.elapsed()), terminalColumns() - 1) +
+               QStringLiteral("\x1b[K"));
+}
+
+// Set close, as a status line is, so that a batch of thousands fits 80
+// columns; what matters most comes first, so that a narrower terminal cuts
+// the counts: the position, the time left and the rate, then the counts.
+QString RunProgress::line(qint64 elapsedMs) const {
     const int share = total_ > 0 ? done_ * 100 / total_ : 100;
-    QString line = QStringLiteral("%1/%2 %3%").arg(done_).arg(total_).arg(share);
+    QString text = QStringLiteral("%1/%2 %3%").arg(done_).arg(total_).arg(share);
     if (done_ > 0 && elapsedMs > 0) {
         const double perSecond = done_ * 1000.0 / static_cast<double>(elapsedMs);
         const auto left = static_cast<qint64>((total_ - done_) / perSecond);
-        line += QStringLiteral("  剩余 %1  %2 行/秒")
+        text += QStringLiteral(" 剩余%1 %2行/秒")
                     .arg(clockText(left), QString::number(perSecond, 'f', 1));
     }
-    line += QStringLiteral("  ") + countsText(QStringLiteral("  "));
-    printError(u'\r' + cutToColumns(line, terminalColumns() - 1) + QStringLiteral("\x1b[K"));
+    return text + u' ' + countsText({}, QStringLiteral(" "));
 }
 
 QString RunProgress::finish(bool stopped) {
@@ -78,7 +82,7 @@ QString RunProgress::finish(bool stopped) {
     if (shown_) printError(QStringLiteral("\r\x1b[K"));
     QString summary = stopped ? QStringLiteral("已停止：") : QString();
     summary += QStringLiteral("完成 %1/%2 行：").arg(done_).arg(total_) +
-               countsText(QStringLiteral("，")) + QStringLiteral("；用时 ") +
+               countsText(QStringLiteral(" "), QStringLiteral("，")) + QStringLiteral("；用时 ") +
                clockText(clock_.elapsed() / 1000);
     return summary;
 }

@@ -22,12 +22,16 @@ class RunProgress : public QObject {
     void rowDone(DeliveryState state);
     int done() const { return done_; }
 
+    // Returns the line as it is drawn `elapsedMs` after the start.
+    QString line(qint64 elapsedMs) const;
+
     // Takes the line away; returns the summary line: the rows done of all,
     // the counts by state and the time taken, "已停止" first when stopped.
     QString finish(bool stopped);
 
   private:
-    QString countsText(const QString& separator) const;
+    // Each state's name, `between`, its count; parted by `separator`.
+    QString countsText(const QString& between, const QString& separator) const;
     void redraw();
 
     int total_;

@@ -124,6 +124,19 @@ TEST(RunProgressTest, TheSummaryCountsTheRowsDoneByState) {
                              "待揽收 1；用时 0:00"));
 }
 
+TEST(RunProgressTest, TheLineTellsPositionTimeLeftRateAndCounts) {
+    RunProgress progress(200, false);
+    EXPECT_EQ(progress.line(0), QStringLiteral("0/200 0% 已签收0 派送中0 运输中0 异常件0 待揽收0"));
+    for (int i = 0; i < 36; ++i) progress.rowDone(DeliveryState::OtherStep);
+    progress.rowDone(DeliveryState::Problem);
+    // 37 rows in 18.5 s: 2 a second, 163 left take 81 s.
+    EXPECT_EQ(
+        progress.line(18500),
+        QStringLiteral("37/200 18% 剩余1:21 2.0行/秒 已签收0 派送中0 运输中36 异常件1 待揽收0"));
+    // It fits a terminal of 80 columns whole.
+    EXPECT_EQ(cutToColumns(progress.line(18500), 79), progress.line(18500));
+}
+
 TEST(RunProgressTest, ClockAndColumns) {
     const std::pair<qint64, const char*> clocks[] = {{0, "0:00"},       {59, "0:59"},
                                                      {61, "1:01"},      {3599, "59:59"},
