@@ -200,7 +200,10 @@ int passCommand(const Invocation& invocation, const CommandEnvironment& environm
 
 int runWatchCommand(const Invocation& invocation, const CommandEnvironment& environment) {
     QueryState state;
-    WatchStore store;
+    // No window waits on this thread: its statements wait for a lock held
+    // elsewhere (the window's writes) as long as a run's writer does.
+    const std::chrono::milliseconds wait = WatchStoreWaits{}.worker;
+    WatchStore store(WatchStoreWaits{wait, wait});
     TrackingControllers controllers(state, store, trackingOptions(environment));
     if (!openList(invocation, environment, store)) return 1;
     switch (invocation.command) {

@@ -219,7 +219,9 @@ def command_line_alone(cli_deb_path, fake):
     a watch list of their own; purging it keeps that list."""
     check(take_out_graphics() > 0, "no display library was found to take out")
     check(not package_status().startswith("install ok"), "the window's package is installed")
-    apt_get("install", cli_deb_path)
+    # As on a server: what it recommends (bash-completion) is left out, and
+    # this namespace has no network to fetch it anyway.
+    apt_get("install", "--no-install-recommends", cli_deb_path)
     check(package_status(CLI_PACKAGE).startswith("install ok installed"), "not installed")
     closure = subprocess.run(
         ["apt-cache", "depends", "--recurse", "--important", CLI_PACKAGE],
