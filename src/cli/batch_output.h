@@ -1,5 +1,6 @@
 // The batch list's rows leaving the command: CSV through the writer of
-// 导出 CSV…, an .xlsx workbook through that of 导出 Excel…, or JSON Lines.
+// 导出 CSV…, an .xlsx workbook through that of 导出 Excel… (every column the
+// list has, as they write it), or JSON Lines.
 // A file is written under another name beside it and renamed over it once
 // complete, so it is never seen half written; without a file, CSV and JSON
 // Lines go to standard output.

@@ -48,9 +48,9 @@ class BatchOutputTest : public ::testing::Test {
 TEST_F(BatchOutputTest, CsvIsTheListsExportOfTheRowsDone) {
     ASSERT_EQ(writeBatchOutput(list, records, 2, BatchFormat::Csv, path("out.csv")), QString());
     EXPECT_EQ(fileBytes(path("out.csv")),
-              QByteArray("\xEF\xBB\xBF序号,单号,所属公司,运单状态,运输耗时\r\n"
-                         "1,S1,中通,2024-03-04 18:20:00 快件已签收,2天2时\r\n"
-                         "2,F2,,无物流信息,\r\n"));
+              QByteArray("\xEF\xBB\xBF序号,单号,所属公司,运单状态,运输耗时,停滞\r\n"
+                         "1,S1,中通,2024-03-04 18:20:00 快件已签收,2天2时,\r\n"
+                         "2,F2,,无物流信息,,\r\n"));
     // Nothing is left beside it.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.csv")});
 }

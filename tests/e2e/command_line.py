@@ -19,7 +19,7 @@ from desktop import check, check_equal, find, wait_until
 from program import Program
 from windows import WATCH_PAGE
 
-TITLES = ["序号", "单号", "所属公司", "运单状态", "运输耗时"]
+TITLES = ["序号", "单号", "所属公司", "运单状态", "运输耗时", "停滞"]
 COMPANY = "中通"  # channel 1's name for the fake services' company
 SIGNED = [
     ("2026-12-12 18:40:12", "【杭州市】快件已签收，签收人：本人，感谢使用中通快递"),
@@ -288,10 +288,12 @@ def watch_from_the_command_line(run):
     check_equal(status, 0, "exit status of watch list")
     lines = [line.split("\t") for line in printed.splitlines()]
     check_equal(
-        lines[0], ["序号", "关注时间", "快递公司", "快递单号", "运单状态", "备注", "取件信息"], "titles"
+        lines[0],
+        ["序号", "关注时间", "快递公司", "快递单号", "运单状态", "备注", "取件信息", "停滞"],
+        "titles",
     )
     check_equal(
-        [row[2:] for row in lines[1:]],
+        [row[2:7] for row in lines[1:]],
         [[COMPANY, first, latest_step(IN_TRANSIT), "", ""],
          [COMPANY, second, latest_step(OUT_FOR_DELIVERY), "妈妈的药", ""]],  # fmt: skip
         "watch list",
