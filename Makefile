@@ -24,8 +24,10 @@ install: build
 uninstall:
 	@scripts/uninstall-user
 
-# The Debian package, built by Debian's tools from a copy of the tree and
-# checked with lintian: $(BUILD)/deb/morvane-tracker_<version>_<arch>.deb.
+# The Debian packages, built by Debian's tools from a copy of the tree and
+# checked with lintian: $(BUILD)/deb/morvane-tracker_<version>_<arch>.deb (the
+# window) and $(BUILD)/deb/morvane-tracker-cli_<version>_<arch>.deb (the
+# command line).
 deb: deps
 	@JOBS=$(JOBS) scripts/build-deb $(BUILD)/deb
 

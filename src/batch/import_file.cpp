@@ -1,6 +1,7 @@
 #include "batch/import_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,13 +138,13 @@ ImportOutcome textRows(std::string bytes, const KeepReading& keepReading) {
                      decoded->cutAtZero ? ImportFault::CutAtZero : ImportFault::None);
 }
 
-// Every reader asks whether to go on as it works, which is progress too.
-ImportOutcome fileRows(const std::string& path, ImportProgress& progress) {
+// The rows of a whole file's bytes, by their kind. Every reader asks
+// whether to go on as it works, which is progress too.
+ImportOutcome bytesRows(FileBytes file, ImportProgress& progress) {
     const KeepReading keepReading = [&progress] {
         progress.advance();
         return !progress.shouldEnd();
     };
-    FileBytes file = regularFileBytes(path, progress);
     if (file.fault != ImportFault::None) return {{}, file.fault};
     ImportOutcome outcome;
     switch (fileKindOf(file.bytes)) {
@@ -159,6 +160,42 @@ ImportOutcome fileRows(const std::string& path, ImportProgress& progress) {
     if (outcome.rows.empty() && outcome.fault == ImportFault::None)
         outcome.fault = ImportFault::NoWaybill;
     return outcome;
+}
+
+ImportOutcome fileRows(const std::string& path, ImportProgress& progress) {
+    return bytesRows(regularFileBytes(path, progress), progress);
+}
+
+// Waits for the stream to give bytes, a while at a time, so that a reading
+// that should end (stopped, or its budget spent) ends; false then.
+bool awaitBytes(int descriptor, const ImportProgress& progress) {
+    constexpr int kLookMs = 100;
+    for (;;) {
+        if (progress.shouldEnd()) return false;
+        pollfd wanted{descriptor, POLLIN, 0};
+        const int ready = ::poll(&wanted, 1, kLookMs);
+        if (ready > 0 || (ready < 0 && errno != EINTR)) return true;
+    }
+}
+
+// Returns the bytes of the stream up to its end, within the bounds of a
+// file's.
+FileBytes streamBytes(int descriptor, ImportProgress& progress) {
+    FileBytes read;
+    std::size_t total = 0;
+    for (;;) {
+        if (!awaitBytes(descriptor, progress)) return {{}, ImportFault::Stalled};
+        read.bytes.resize(total + kReadChunk);
+        const ssize_t got = ::read(descriptor, read.bytes.data() + total, kReadChunk);
+        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (got < 0) return {{}, ImportFault::Unopenable};
+        if (got == 0) break;
+        total += static_cast<std::size_t>(got);
+        if (total > kLargestDroppedFile) return {{}, ImportFault::TooLarge};
+        progress.advance();
+    }
+    read.bytes.resize(total);
+    return read;
 }
 
 }  // namespace
@@ -178,6 +215,14 @@ ImportOutcome guardedImport(const std::function<ImportOutcome()>& read) {
 ImportOutcome readImportFile(const std::string& path, ImportProgress& progress) {
     progress.startBudget();
     ImportOutcome outcome = guardedImport([&] { return fileRows(path, progress); });
+    progress.finish();
+    return outcome;
+}
+
+ImportOutcome readImportStream(int descriptor, ImportProgress& progress) {
+    progress.startBudget();
+    ImportOutcome outcome =
+        guardedImport([&] { return bytesRows(streamBytes(descriptor, progress), progress); });
     progress.finish();
     return outcome;
 }

@@ -101,3 +101,12 @@ ImportOutcome guardedImport(const std::function<ImportOutcome()>& read);
 // the budget of `progress`, marks it as it reads and parses, ends as
 // Stalled once it should end, and marks it finished once all is done.
 ImportOutcome readImportFile(const std::string& path, ImportProgress& progress);
+
+// Returns the rows of what the stream `descriptor` gives up to its end (a
+// pipe, a terminal, a redirected file: standard input), read by the same
+// rules, bounds and budget as a file's bytes: more than kLargestDroppedFile
+// bytes is TooLarge, and a stream still open when the reading should end
+// (stopped, or its budget spent) is Stalled, so the reading always ends.
+// Guarded as guardedImport; starts the budget of `progress`, marks it as it
+// reads and finished once all is done.
+ImportOutcome readImportStream(int descriptor, ImportProgress& progress);

@@ -51,7 +51,10 @@ WriteOutcome runWrite(SqliteDatabase& database, const std::string& sql,
 }  // namespace
 
 StoreOpening WatchStore::open(const std::filesystem::path& runDirectory) {
-    const std::filesystem::path file = runDirectory / "follow.db";
+    return openFile(runDirectory / "follow.db");
+}
+
+StoreOpening WatchStore::openFile(const std::filesystem::path& file) {
     StoreOpening opening{StoreHealth::Usable, fileText(file), {}};
     std::filesystem::path usable;
     std::string refusal;
@@ -272,6 +275,15 @@ NameSaving WatchStore::setNoticedStep(const std::string& waybill, const std::str
 WatchStore::HistoryWriter WatchStore::historyWriter() const {
     const std::lock_guard<std::mutex> lock(openedMutex_);
     return HistoryWriter(file_, writeRefusal_, waits_.worker);
+}
+
+PassLock WatchStore::tryLockPasses() const {
+    std::filesystem::path file;
+    {
+        const std::lock_guard<std::mutex> lock(openedMutex_);
+        file = file_;
+    }
+    return file.empty() ? PassLock::unguarded() : PassLock::tryTake(file);
 }
 
 HistoryWrite WatchStore::HistoryWriter::updateStoredHistory(const std::string& waybill,

@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "store/pass_lock.h"
 #include "store/sqlite_database.h"
 
 // One row of the watch list, columns 序号 to 取件信息.
@@ -92,6 +93,9 @@ class WatchStore {
     // written is shown and every change refused. Nothing is created,
     // repaired or overwritten.
     StoreOpening open(const std::filesystem::path& runDirectory);
+    // The same for a watch list of another name (the command line's
+    // --database).
+    StoreOpening openFile(const std::filesystem::path& file);
 
     // Returns the table's rows in table order, numbered from 1, with the
     // latest step of each stored history and its name; nullopt when the
@@ -167,6 +171,11 @@ class WatchStore {
 
     // Returns a writer for one run; may be called from any thread.
     HistoryWriter historyWriter() const;
+
+    // Tries to take the lock of tracking passes on this list (pass_lock.h);
+    // may be called from any thread. Without a usable store there is
+    // nothing to guard and the lock counts as taken.
+    PassLock tryLockPasses() const;
 
   private:
     // True when there is no table `table` yet or it is the one this program

@@ -100,16 +100,23 @@ void BatchController::start() {
                       [this](std::size_t row) { emit panesChanged(positionPanes(row)); },
                       [this](const RowReport& report) { showRow(report); },
                       [this](const StatusPaneValues& panes) { finishRun(panes); }});
-    workers_.start([&state = state_, rows = std::move(rows),
-                    settings = RowRunSettings{options_.hosts, options_.rowPause, stop_},
-                    listener](std::stop_token stop) {
-        runStoppable(settings, stop,
-                     [&](const RowRunSettings& own) { runBatch(state, rows, own, *listener); });
-    });
+    runWorker_ =
+        workers_.start([&state = state_, rows = std::move(rows),
+                        settings = RowRunSettings{options_.hosts, options_.rowPause, stop_},
+                        listener](std::stop_token stop) {
+            runStoppable(settings, stop,
+                         [&](const RowRunSettings& own) { runBatch(state, rows, own, *listener); });
+        });
 }
 
 void BatchController::stop() {
     if (running_ && stop_) stop_->store(true);
+}
+
+void BatchController::stopNow() {
+    if (!running_) return;
+    stop();
+    workers_.requestStop(runWorker_);
 }
 
 void BatchController::showRow(const RowReport& report) {

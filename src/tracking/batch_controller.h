@@ -82,6 +82,10 @@ class BatchController : public QObject {
     void start();
     // Ends the run after the row it is working on.
     void stop();
+    // Ends the run at once, as closing the window does: the transfer of the
+    // row in flight is aborted, so that row fails; the run then reports it
+    // and its end as after stop().
+    void stopNow();
 
   signals:
     void runningChanged(bool running);
@@ -112,6 +116,7 @@ class BatchController : public QObject {
     std::vector<BatchRow> records_;
     bool running_ = false;
     std::shared_ptr<std::atomic<bool>> stop_;
+    std::uint64_t runWorker_ = 0;
     std::shared_ptr<ThreadHandOff> handOff_;
     // Stopped and joined by the destructor, before the members go; the
     // imports close their readers themselves.

@@ -7,13 +7,6 @@
 
 namespace {
 
-QString noticeTitle(const MovedParcel& parcel) {
-    QString title = parcel.company.isEmpty() ? parcel.waybill
-                                             : parcel.company + QLatin1Char(' ') + parcel.waybill;
-    if (!parcel.name.isEmpty()) title += QStringLiteral("（%1）").arg(parcel.name);
-    return title;
-}
-
 QString movedText(const MovedParcel& parcel) {
     return fromGbk(pickupNoticeText(toGbk(parcel.latestStep)));
 }
@@ -33,7 +26,7 @@ std::vector<ParcelNotice> limited(std::vector<ParcelNotice> notices) {
 std::vector<ParcelNotice> ParcelNotices::noticesFor(const std::vector<MovedParcel>& moved) {
     std::vector<ParcelNotice> notices;
     for (const MovedParcel& parcel : moved)
-        notices.push_back({noticeTitle(parcel), movedText(parcel), parcel.waybill});
+        notices.push_back({titleOf(parcel), movedText(parcel), parcel.waybill});
     return limited(std::move(notices));
 }
 
@@ -46,7 +39,7 @@ std::vector<ParcelNotice> ParcelNotices::passNotices(const PassSummary& summary)
     };
     for (const MovedParcel& parcel : summary.moved) {
         const AttentionParcel* attention = attentionOf(parcel.waybill);
-        notices.push_back({noticeTitle(parcel),
+        notices.push_back({titleOf(parcel),
                            attention ? attention->noticeText : movedText(parcel), parcel.waybill});
     }
     for (const AttentionParcel& parcel : summary.attention) {
@@ -55,9 +48,16 @@ std::vector<ParcelNotice> ParcelNotices::passNotices(const PassSummary& summary)
             [&parcel](const MovedParcel& m) { return m.waybill == parcel.parcel.waybill; });
         if (!moved)
             notices.push_back(
-                {noticeTitle(parcel.parcel), parcel.noticeText, parcel.parcel.waybill});
+                {titleOf(parcel.parcel), parcel.noticeText, parcel.parcel.waybill});
     }
     return limited(std::move(notices));
+}
+
+QString ParcelNotices::titleOf(const MovedParcel& parcel) {
+    QString title = parcel.company.isEmpty() ? parcel.waybill
+                                             : parcel.company + QLatin1Char(' ') + parcel.waybill;
+    if (!parcel.name.isEmpty()) title += QStringLiteral("（%1）").arg(parcel.name);
+    return title;
 }
 
 void ParcelNotices::addUnseen(int parcels) {

@@ -31,6 +31,8 @@ class ParcelNotices : public QObject {
     // found newly needing attention, each parcel once (one that moved into
     // a problem is told of as needing attention), within the same limit.
     static std::vector<ParcelNotice> passNotices(const PassSummary& summary);
+    // Returns a notice's title: company, number and (in brackets) name.
+    static QString titleOf(const MovedParcel& parcel);
 
     // Parcels moved while the user was not looking.
     int unseen() const { return unseen_; }

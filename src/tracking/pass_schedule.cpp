@@ -5,7 +5,8 @@
 namespace {
 
 // The timer is never set further ahead than this, so a clock that jumped
-// (a wake from sleep, a new time zone) is noticed soon after.
+// (a wake from sleep, a new time zone) or a pass another program ran is
+// noticed soon after.
 constexpr std::chrono::milliseconds kLongestWait{60 * 1000};
 
 std::optional<TrackingSchedule::Clock::time_point> timePoint(const QDateTime& at) {
@@ -61,7 +62,11 @@ QDateTime PassSchedule::now() const {
 }
 
 // A pass due while a run goes waits for the run's end, which checks again.
+// A pass another program ran (the command line's) is the last pass too, so
+// the settings are read again each time.
 void PassSchedule::checkSchedule() {
+    settings_->reload();
+    schedule_.setLastPass(timePoint(settings_->lastPass()));
     const auto at = *timePoint(now());
     const auto left = schedule_.untilDue(at);
     if (!left) {

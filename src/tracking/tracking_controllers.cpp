@@ -5,7 +5,9 @@ TrackingControllers::TrackingControllers(QueryState& state, WatchStore& store,
     : query(state, store, options.hosts),
       batch(state, {options.hosts, options.rowPause, options.readFile, options.importStall,
                     options.settingsFile, options.clock}),
-      watch(state, store, {options.hosts, options.rowPause, options.settingsFile, options.clock}) {
+      watch(state, store,
+            {options.hosts, options.rowPause, options.settingsFile, options.clock,
+             options.timedPasses}) {
     watch.setBatchRunGoing([this] { return batch.running(); });
     QObject::connect(&batch, &BatchController::runningChanged, &watch, [this](bool running) {
         if (!running) watch.batchRunEnded();

@@ -19,6 +19,8 @@ struct TrackingOptions {
     QString settingsFile;
     // The wall clock 自动追踪 and 停滞 read; empty: the system's.
     std::function<QDateTime()> clock;
+    // Whether 自动追踪 starts passes here (WatchOptions::timedPasses).
+    bool timedPasses = true;
 };
 
 struct TrackingControllers {

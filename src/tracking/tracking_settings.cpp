@@ -66,6 +66,8 @@ void TrackingSettings::setLastPass(const QDateTime& at, bool timed) {
     settings_->setValue(kLastPassTimed, timed);
 }
 
+void TrackingSettings::reload() { settings_->sync(); }
+
 QString intervalText(std::chrono::seconds interval) {
     const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(interval).count();
     if (minutes <= 0) return QStringLiteral("关闭");

@@ -42,6 +42,10 @@ class TrackingSettings {
     bool lastPassTimed() const;
     void setLastPass(const QDateTime& at, bool timed);
 
+    // Writes what was set and reads what another program (the command
+    // line, a second window) wrote meanwhile.
+    void reload();
+
   private:
     std::unique_ptr<QSettings> settings_;
 };

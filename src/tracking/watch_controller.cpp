@@ -10,6 +10,20 @@ namespace {
 
 const QString kListKey = QStringLiteral("watch");
 
+// How often a pass that waits for another program's pass looks again.
+constexpr std::chrono::milliseconds kPassLockLook{200};
+
+// Returns the list's pass lock once no other program's pass holds it, or
+// whatever the last try gave when the pass was asked to stop meanwhile
+// (the pass then stops before its first row). Waits on the pass's worker.
+PassLock awaitPassLock(const WatchStore& store, const RowRunSettings& settings) {
+    for (;;) {
+        PassLock lock = store.tryLockPasses();
+        if (lock.taken() || settings.stopRequest->load()) return lock;
+        settings.sleep(kPassLockLook);
+    }
+}
+
 }  // namespace
 
 WatchController::WatchController(QueryState& state, WatchStore& store, WatchOptions options,
@@ -29,7 +43,10 @@ WatchController::WatchController(QueryState& state, WatchStore& store, WatchOpti
     schedule_ =
         new PassSchedule(std::make_unique<TrackingSettings>(options_.settingsFile),
                          {[this] { return running_ || (batchRunGoing_ && batchRunGoing_()); },
-                          [this] { startPass(true); }, options_.clock},
+                          [this] {
+                              if (options_.timedPasses) startPass(true);
+                          },
+                          options_.clock},
                          this);
 }
 
@@ -95,17 +112,25 @@ void WatchController::startPass(bool timed) {
                       [this](std::size_t row) { emit panesChanged(positionPanes(row)); },
                       [this](const RowReport& report) { showRow(report); },
                       [this](const StatusPaneValues& panes) { finishPass(panes); }});
-    workers_.start([&state = state_, &store = store_, waybills = model_.waybills(),
-                    settings = RowRunSettings{options_.hosts, options_.rowPause, stop_},
-                    listener](std::stop_token stop) {
-        runStoppable(settings, stop, [&](const RowRunSettings& own) {
-            runTrackingPass(state, store, waybills, own, *listener);
+    passWorker_ =
+        workers_.start([&state = state_, &store = store_, waybills = model_.waybills(),
+                        settings = RowRunSettings{options_.hosts, options_.rowPause, stop_},
+                        listener](std::stop_token stop) {
+            runStoppable(settings, stop, [&](const RowRunSettings& own) {
+                const PassLock passes = awaitPassLock(store, own);
+                runTrackingPass(state, store, waybills, own, *listener);
+            });
         });
-    });
 }
 
 void WatchController::stopPass() {
     if (running_ && stop_) stop_->store(true);
+}
+
+void WatchController::stopPassNow() {
+    if (!running_) return;
+    stopPass();
+    workers_.requestStop(passWorker_);
 }
 
 void WatchController::batchRunEnded() { schedule_->runEnded(); }

@@ -41,6 +41,9 @@ struct WatchOptions {
     QString settingsFile;
     // The wall clock 自动追踪 and 停滞 read; empty: the system's.
     std::function<QDateTime()> clock;
+    // 自动追踪 starts passes here when they fall due; the command line,
+    // which runs the passes it is asked for only, turns it off.
+    bool timedPasses = true;
 };
 
 // A parcel whose latest step a pass changed and stored. Texts as the list
@@ -97,8 +100,13 @@ class WatchController : public QObject {
     bool stoppable() const;
     // Tells whether a batch run goes, so a timed pass waits for it.
     void setBatchRunGoing(std::function<bool()> batchRunGoing);
+    // Starts a pass. It waits on its worker while a pass of another program
+    // holds the list's pass lock (store/pass_lock.h), then runs.
     void startPass(bool timed = false);
     void stopPass();
+    // Ends the pass at once, as closing the window does: the transfer of the
+    // row in flight is aborted; the pass then ends as after stopPass().
+    void stopPassNow();
     // A batch run ended: a timed pass that fell due may start now.
     void batchRunEnded();
 
@@ -144,6 +152,7 @@ class WatchController : public QObject {
     int unstoredRows_ = 0;
     QStringList unstoredReasons_;
     std::shared_ptr<std::atomic<bool>> stop_;
+    std::uint64_t passWorker_ = 0;
     std::shared_ptr<ThreadHandOff> handOff_;
     PassSchedule* schedule_ = nullptr;  // a child
     // Stopped and joined by the destructor, before the members go.

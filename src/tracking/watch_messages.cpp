@@ -64,6 +64,10 @@ UserMessage folderRefusalMessage(const std::string& refusal) {
             gbk("特别关注"), MessageIcon::Error};
 }
 
+UserMessage notWatchedMessage() {
+    return {gbk("该单号不在关注列表中！"), gbk("特别关注"), MessageIcon::Error};
+}
+
 UserMessage nothingQueriedMessage() {
     return {gbk("您还未查询运单号，无法进行保存关注！"), gbk("特别关注"), MessageIcon::Question};
 }

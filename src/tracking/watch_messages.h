@@ -27,6 +27,9 @@ std::optional<UserMessage> removeWatchMessage(const WatchChangeOutcome& outcome)
 // No folder may hold follow.db: `refusal` (UTF-8) says why.
 UserMessage folderRefusalMessage(const std::string& refusal);
 
+// A number to remove or name that is not on the watch list.
+UserMessage notWatchedMessage();
+
 // A toggle with no number typed.
 UserMessage nothingQueriedMessage();
 

@@ -13,7 +13,8 @@ WorkerHost::WorkerHost(QObject* parent) : QObject(parent) {}
 // queued for this object, so no event can be queued after the drop.
 WorkerHost::~WorkerHost() { stopAll(); }
 
-void WorkerHost::start(std::function<void(std::stop_token)> work, std::function<void()> done) {
+std::uint64_t WorkerHost::start(std::function<void(std::stop_token)> work,
+                                std::function<void()> done) {
     const std::uint64_t id = nextId_++;
     Worker& worker = workers_[id];
     worker.done = std::move(done);
@@ -25,6 +26,12 @@ void WorkerHost::start(std::function<void(std::stop_token)> work, std::function<
         QMetaObject::invokeMethod(
             this, [this, id] { finish(id); }, Qt::QueuedConnection);
     });
+    return id;
+}
+
+void WorkerHost::requestStop(std::uint64_t id) {
+    if (const auto found = workers_.find(id); found != workers_.end())
+        found->second.thread.request_stop();
 }
 
 void WorkerHost::stopAll() {

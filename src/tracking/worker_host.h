@@ -22,7 +22,12 @@ class WorkerHost : public QObject {
 
     // Starts `work` on a new thread. `done` stays on the host's thread and
     // runs there after the thread is joined, so it sees all `work` wrote.
-    void start(std::function<void(std::stop_token)> work, std::function<void()> done = {});
+    // Returns the worker's id.
+    std::uint64_t start(std::function<void(std::stop_token)> work, std::function<void()> done = {});
+
+    // Asks worker `id` to stop, as stopAll does, without waiting for it; it
+    // ends as it would have, and its `done` runs. Nothing when it ended.
+    void requestStop(std::uint64_t id);
 
     // Asks every running worker to stop and joins it; no `done` runs.
     void stopAll();

@@ -8,6 +8,7 @@
 #include <malloc.h>
 #include <stdlib.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
@@ -520,3 +521,69 @@ TEST(GuardedImport, FailuresBecomeFaults) {
 }
 
 }  // namespace
+
+// Standard input: whatever a pipe gives up to its end, read as a file's
+// bytes are, within the same bound; a pipe that gives nothing is given up,
+// and so is one whose thread is asked to stop, so its reader always ends.
+class ImportStream : public ImportFile {
+  protected:
+    // Feeds `bytes` into a stream socket (a pipe that cannot raise SIGPIPE
+    // when the reader gives up) from a thread of its own, closing it after
+    // unless `keepOpen`; returns what readImportStream made of it with
+    // `progress`.
+    ImportOutcome readPiped(const std::string& bytes, bool keepOpen = false,
+                            ImportProgress&& progress = ImportProgress()) {
+        int ends[2];
+        EXPECT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+        std::jthread writer([&bytes, in = ends[1], keepOpen](std::stop_token stop) {
+            for (std::size_t done = 0; done < bytes.size();) {
+                const ssize_t put =
+                    ::send(in, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+                if (put <= 0) break;
+                done += static_cast<std::size_t>(put);
+            }
+            while (keepOpen && !stop.stop_requested())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            ::close(in);
+        });
+        ImportOutcome outcome = readImportStream(ends[0], progress);
+        EXPECT_FALSE(progress.stalled(std::chrono::seconds(0)));
+        ::close(ends[0]);
+        return outcome;
+    }
+};
+
+TEST_F(ImportStream, APipeGivesTheRowsOfTextOrOfAWorkbook) {
+    EXPECT_EQ(readPiped("\xEF\xBB\xBF"
+                        "A1\r\n Ｂ２ \n\nC3")
+                  .rows,
+              (Rows{"A1", "B2", "C3"}));
+    const std::string path = (folder / "piped.xlsx").string();
+    ASSERT_EQ(writeXlsx(path, {"s", {"快递单号"}, {{kNumber}, {"YT7000000000012"}}}), "");
+    std::ifstream file(path, std::ios::binary);
+    const std::string workbook((std::istreambuf_iterator<char>(file)), {});
+    const ImportOutcome got = readPiped(workbook);
+    EXPECT_EQ(got.rows, (Rows{kNumber, "YT7000000000012"}));
+    EXPECT_EQ(got.fault, ImportFault::None);
+}
+
+TEST_F(ImportStream, FaultsAreAFilesFaults) {
+    EXPECT_EQ(readPiped("").fault, ImportFault::NoWaybill);
+    EXPECT_EQ(readPiped(std::string(kLargestDroppedFile + 1, '7')).fault, ImportFault::TooLarge);
+    EXPECT_EQ(readPiped(std::string("PK\3\4", 4) + std::string(100, 'x')).fault,
+              ImportFault::Unsupported);
+}
+
+// A stream still open when its budget is spent, or when the reading is
+// asked to stop, ends the reading: the reader's thread never waits on it.
+TEST_F(ImportStream, AnOpenStreamEndsWithTheBudgetOrAStop) {
+    ImportProgress budgeted;
+    budgeted.setBudget(std::chrono::milliseconds(300));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(readPiped("A1\n", true, std::move(budgeted)).fault, ImportFault::Stalled);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+
+    ImportProgress stopped;
+    stopped.requestStop();
+    EXPECT_EQ(readPiped("A1\n", true, std::move(stopped)).fault, ImportFault::Stalled);
+}

@@ -45,6 +45,7 @@ def read_staged(source_dir, build_dir):
     before /tmp is covered (either may lie under /tmp)."""
     files = {
         "shipped/morvane-tracker": "src/app/morvane-tracker",
+        "shipped/morvane-track": "src/app/morvane-track",
         "shipped/follow.db": "src/app/follow.db",
         "bin/e2e_fake_services": "tests/e2e/e2e_fake_services",
         "bin/e2e_fake_notifications": "tests/e2e/e2e_fake_notifications",
@@ -55,7 +56,7 @@ def read_staged(source_dir, build_dir):
     for target, source in [*files.items(), *sources.items()]:
         path = os.path.join(build_dir if target in files else source_dir, source)
         if not os.path.isfile(path):
-            fail(f"no {path}; build the targets morvane-tracker and the e2e_* helpers first")
+            fail(f"no {path}; build the targets morvane-tracker, morvane-track and the e2e_* helpers first")
         with open(path, "rb") as f:
             staged[target] = (f.read(), os.stat(path).st_mode & 0o777)
     # The driver's modules too: the sources may lie under /tmp as well.

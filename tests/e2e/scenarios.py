@@ -19,6 +19,7 @@ import time
 import traceback
 import xml.etree.ElementTree
 
+import command_line
 import desktop
 import ns_guard
 from desktop import Failure, Skipped, check, check_equal, find, find_all, wait_until
@@ -1116,6 +1117,12 @@ def dunst_notices(run):
         dunst.wait(timeout=10)
 
 
+def command_line_batch(run):
+    """The command line's batch of the shop files against the window's
+    batch list (command_line.batch_to_every_format)."""
+    command_line.batch_to_every_format(run, shop_csv, write_shop_xlsx)
+
+
 SCENARIOS = [
     start_up,
     missing_database,
@@ -1134,6 +1141,11 @@ SCENARIOS = [
     second_start,
     timed_pass_notifies,
     dunst_notices,
+    command_line_batch,
+    command_line.query_as_json,
+    command_line.watch_from_the_command_line,
+    command_line.interrupted_batch,
+    command_line.pass_waits_for_the_window,
     names_and_roles,
     keyboard_only,
     droid_only,

@@ -4,8 +4,10 @@
 The libraries under src/ are stacked: a file may include its own folder and
 the folders below it, never one above it or beside it. Inside src/ui the
 feature folders (batch, watch, query, stats) sit side by side and only the
-shell joins them. Only tracking, ui and app may include Qt, and tracking only Qt
-Core: a header that the Qt Core folders given do not hold is refused there.
+shell joins them. The two programs, app (the window) and cli (the command
+line), are included by no other folder. Only tracking, cli, ui and app may
+include Qt, and tracking and cli only Qt Core: a header that the Qt Core
+folders given do not hold is refused there.
 
 Usage: check_layers.py <src folder> [Qt Core include folders, ;-separated]
 """
@@ -23,6 +25,7 @@ RANKS = {
     "sheets": 3,
     "batch": 4,
     "tracking": 5,
+    "cli": 6,
     "ui/common": 6,
     "ui/widgets": 7,
     "ui/desktop": 8,
@@ -34,7 +37,8 @@ RANKS = {
     "ui/shell": 11,
     "app": 12,
 }
-QT_CORE_FOLDERS = {"tracking"}
+QT_CORE_FOLDERS = {"tracking", "cli"}
+PROGRAM_FOLDERS = {"app", "cli"}
 QT_FOLDERS = {name for name in RANKS if name.startswith("ui/")} | {"app"} | QT_CORE_FOLDERS
 
 PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
@@ -83,6 +87,8 @@ def faults(src: pathlib.Path, core_folders: list[pathlib.Path] | None = None) ->
             target = folder_of(match.group(1))
             if target is None:
                 found.append(f"{where}: includes \"{match.group(1)}\", outside every layer")
+            elif target != own and target in PROGRAM_FOLDERS:
+                found.append(f"{where}: {own} reaches into the program {target} (\"{match.group(1)}\")")
             elif target != own and RANKS[target] >= RANKS[own]:
                 kind = "across to" if RANKS[target] == RANKS[own] else "up to"
                 found.append(f"{where}: {own} reaches {kind} {target} (\"{match.group(1)}\")")

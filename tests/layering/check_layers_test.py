@@ -29,6 +29,11 @@ CASES = [
     ("tracking/a.cpp", "#include <QColor>\n", "<QColor>, which is not Qt Core"),
     ("tracking/a.cpp", "#include <QtGui/QColor>\n", "<QtGui/QColor>, which is not Qt Core"),
     ("batch/a.cpp", '#include "tracking/b.h"\n', "batch reaches up to tracking"),
+    ("cli/a.cpp", '#include "tracking/b.h"\n#include "store/c.h"\n#include <QString>\n', None),
+    ("cli/a.cpp", '#include "ui/common/b.h"\n', "cli reaches across to ui/common"),
+    ("cli/a.cpp", "#include <QGuiApplication>\n", "<QGuiApplication>, which is not Qt Core"),
+    ("ui/shell/a.cpp", '#include "cli/b.h"\n', "ui/shell reaches into the program cli"),
+    ("app/a.cpp", '#include "cli/b.h"\n', "app reaches into the program cli"),
     ("ui/a.cpp", "", "not in any layer folder"),
     ("ui/batch/a.cpp", '#include "ui/b.h"\n', "outside every layer"),
 ]

@@ -1,8 +1,11 @@
 """Inside the new namespaces that package_test.sh made: checks that they are
 private, lays a throw-away layer over the machine's file system and runs the
-package's life in it as root: apt-get install, two new users who use the
-program, apt-get remove and purge. Whatever the package or the users write
-lands in the layer, a tmpfs of this namespace, and goes with it.
+packages' life in it as root: apt-get install of the window's package, two
+new users who use the program, apt-get remove and purge; then, with every
+file of Qt Gui, Qt Widgets and the display libraries taken out of the
+layer, the command line's package installed alone and used by a third user,
+then purged. Whatever the packages or the users write lands in the layer, a
+tmpfs of this namespace, and goes with it.
 
   /tmp/package/root   the machine's / with the layer over it (overlayfs);
                       the test changes root into it
@@ -10,9 +13,10 @@ lands in the layer, a tmpfs of this namespace, and goes with it.
                       where the e2e suite's fake services answer
   the CA bundle there the fake services' CA
 
-usage: installed.py <source-dir> <build-dir> <deb> <outer-mnt-ns> <outer-net-ns>
+usage: installed.py <source-dir> <build-dir> <deb> <cli-deb> <outer-mnt-ns> <outer-net-ns>
 """
 
+import json
 import os
 import pwd
 import signal
@@ -35,6 +39,15 @@ CA_BUNDLE = "/etc/ssl/certs/ca-certificates.crt"
 PATH = "/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"
 PACKAGE = "morvane-tracker"
 PROGRAM = "/usr/bin/morvane-tracker"
+CLI_PACKAGE = "morvane-tracker-cli"
+COMMAND = "/usr/bin/morvane-track"
+# What a server without a display lacks: the packages whose files are taken
+# out of the layer before the command line's package is installed alone.
+GRAPHICS = [
+    "libqt6gui6", "libqt6widgets6", "libqt6dbus6", "libqt6network6", "libqt6svg6",
+    "qt6-qpa-plugins", "libx11-6", "libxcb1", "libwayland-client0", "libgl1", "libegl1",
+    "libopengl0", "libglx0", "libxkbcommon0", "libfontconfig1", "libfreetype6",
+]  # fmt: skip
 WATCHED = "73100000002801"
 # (home, exp) of the row the first user's watch toggle stores.
 WATCHED_ROW = ("中通", WATCHED)
@@ -54,11 +67,11 @@ def run(*command, **options):
     return subprocess.run(command, check=True, **options)
 
 
-def read_staged(source_dir, build_dir, deb):
+def read_staged(source_dir, build_dir, debs):
     """Returns what the run needs, read before /tmp is covered (the tree may
     lie under it)."""
     files = {
-        os.path.basename(deb): deb,
+        **{os.path.basename(deb): deb for deb in debs},
         "e2e_fake_services": os.path.join(build_dir, "tests", "e2e", "e2e_fake_services"),
     }
     for folder in (os.path.join(source_dir, "tests", "e2e"), HERE):
@@ -163,21 +176,117 @@ def opened_by(pid, path):
     return any(os.path.realpath(os.path.join(folder, fd)) == path for fd in os.listdir(folder))
 
 
-def package_status():
+def package_status(package=PACKAGE):
     result = subprocess.run(
-        ["dpkg-query", "-W", "-f=${Status}", "morvane-tracker"], capture_output=True, text=True
+        ["dpkg-query", "-W", "-f=${Status}", package], capture_output=True, text=True
     )
     return result.stdout
 
 
+def take_out_graphics():
+    """Deletes every file the display packages put in library and plugin
+    folders, as if they were never installed; dpkg still counts them, so
+    only what the command loads can tell. Returns how many were deleted."""
+    deleted = 0
+    for package in GRAPHICS:
+        listed = subprocess.run(["dpkg", "-L", package], capture_output=True, text=True)
+        for path in listed.stdout.splitlines():
+            if "/lib" in path and (os.path.islink(path) or os.path.isfile(path)):
+                os.remove(path)
+                deleted += 1
+    run("ldconfig")
+    return deleted
+
+
+def command_alone(entry, *arguments):
+    """Runs the command as the user, with no display; returns (exit status,
+    standard output, standard error)."""
+    environment = {
+        "PATH": PATH, "HOME": entry.pw_dir, "USER": entry.pw_name, "LANG": "C.UTF-8",
+    }  # fmt: skip
+    done = subprocess.run(
+        ["setpriv", f"--reuid={entry.pw_uid}", f"--regid={entry.pw_gid}", "--init-groups",
+         COMMAND, *arguments],
+        env=environment, cwd=entry.pw_dir, capture_output=True, text=True, timeout=120,
+    )  # fmt: skip
+    return done.returncode, done.stdout, done.stderr
+
+
+def command_line_alone(cli_deb_path, fake):
+    """The command line's package on a machine without Qt Gui or any
+    display library: apt-get installs it alone, its dependencies hold none
+    of them, and a new user queries, runs a batch into a workbook and keeps
+    a watch list of their own; purging it keeps that list."""
+    check(take_out_graphics() > 0, "no display library was found to take out")
+    check(not package_status().startswith("install ok"), "the window's package is installed")
+    # As on a server: what it recommends (bash-completion) is left out, and
+    # this namespace has no network to fetch it anyway.
+    apt_get("install", "--no-install-recommends", cli_deb_path)
+    check(package_status(CLI_PACKAGE).startswith("install ok installed"), "not installed")
+    closure = subprocess.run(
+        ["apt-cache", "depends", "--recurse", "--important", CLI_PACKAGE],
+        capture_output=True, text=True, check=True,
+    ).stdout  # fmt: skip
+    needed = {line.split(":", 1)[-1].strip() for line in closure.splitlines()}
+    check(needed.isdisjoint(GRAPHICS), f"it needs {sorted(needed & set(GRAPHICS))}")
+
+    zhao = new_user("zhao")
+    expected = "morvane-track " + cli_deb_path.rsplit("_", 2)[1]
+    status, printed, told = command_alone(zhao, "--version")
+    check((status, printed.strip()) == (0, expected), f"--version: {status} {printed!r} {told!r}")
+
+    number = "73100000002901"
+    fake.set_steps(number, [("2026-12-12 18:40:12", "【杭州市】快件已签收")])
+    status, printed, told = command_alone(zhao, "query", "--json", number)
+    check(status == 0, f"query: {status} {told!r}")
+    check(json.loads(printed)["state"] == "signed", f"query printed {printed!r}")
+
+    with open(os.path.join(zhao.pw_dir, "orders.csv"), "w", encoding="utf-8") as f:
+        f.write(f"快递单号\n{number}\n")
+    status, printed, told = command_alone(zhao, "batch", "-o", "today.xlsx", "orders.csv")
+    check(status == 0, f"batch: {status} {told!r}")
+    with open(os.path.join(zhao.pw_dir, "today.xlsx"), "rb") as f:
+        check(f.read(4) == b"PK\x03\x04", "batch wrote no workbook")
+
+    status, printed, told = command_alone(zhao, "watch", "add", number)
+    check((status, printed) == (0, "保存关注记录成功！\n"), f"watch add: {status} {told!r}")
+    path, rows, _ = user_list(zhao)
+    check(rows == [WATCHED_ROW[:1] + (number,)], f"zhao's list: {rows}")
+    info = os.stat(path)
+    check(info.st_uid == zhao.pw_uid and info.st_mode & 0o077 == 0, "zhao's list is not zhao's own")
+    status, printed, told = command_alone(zhao, "watch", "list", "--json")
+    check(status == 0 and json.loads(printed)[0]["number"] == number, f"watch list {printed!r}")
+
+    for installed in (
+        "/usr/share/man/man1/morvane-track.1.gz",
+        "/usr/share/bash-completion/completions/morvane-track",
+        "/usr/share/morvane-track/follow.db",
+    ):
+        check(os.path.isfile(installed), f"no {installed}")
+    completion = subprocess.run(
+        ["bash", "-c", ". /usr/share/bash-completion/completions/morvane-track && "
+         "complete -p morvane-track"],
+        capture_output=True, text=True,
+    )  # fmt: skip
+    check("_comp_morvane_track" in completion.stdout, f"completion: {completion.stderr!r}")
+
+    listed = user_list(zhao)
+    apt_get("purge", CLI_PACKAGE)
+    check(not os.path.exists(COMMAND), f"purge left {COMMAND}")
+    check(not os.path.exists("/usr/share/morvane-track"), "purge left the template")
+    check(user_list(zhao) == listed, "purge changed zhao's list")
+    print("package: the command line alone, without Qt Gui: installed, used by zhao, purged",
+          flush=True)
+
+
 def main():
-    source_dir, build_dir, deb, outer_mnt, outer_net = sys.argv[1:6]
+    source_dir, build_dir, deb, cli_deb, outer_mnt, outer_net = sys.argv[1:7]
     signal.signal(signal.SIGTERM, lambda *_: sys.exit(143))
     try:
         ns_guard.require_private(outer_mnt, outer_net)
     except ns_guard.NotPrivate as reason:
         fail(f"refusing to mount anything: {reason}")
-    staged = read_staged(source_dir, build_dir, deb)
+    staged = read_staged(source_dir, build_dir, [deb, cli_deb])
     lay_out_layer(staged)
     bring_up_loopback()
     os.chroot(ROOT)
@@ -251,6 +360,7 @@ def main():
         "purge left the package known to dpkg",
     )
     check(not os.path.exists("/usr/share/morvane-tracker"), "purge left the template")
+    command_line_alone(os.path.join(STAGE, os.path.basename(cli_deb)), fake)
     fake.stop()
     print("package: installed, used by li and wang, removed and purged; lists kept", flush=True)
 

@@ -1,9 +1,10 @@
 #!/bin/sh
-# The Debian package as users get it: scripts/build-deb builds it from the
-# source tree, lintian and appstreamcli check it, and installed.py installs
-# it with apt-get and uses it in new mount, network and PID namespaces over
-# a throw-away copy of the machine's file system, so the machine is left as
-# it was.
+# The Debian packages as users get them: scripts/build-deb builds the window's
+# and the command line's from the source tree, lintian and appstreamcli check
+# them, and installed.py installs them with apt-get and uses them in new
+# mount, network and PID namespaces over a throw-away copy of the machine's
+# file system, so the machine is left as it was: the window's first, then
+# the command line's alone on a layer without Qt Gui or any display library.
 #
 # usage: package_test.sh <build-dir> <source-dir>
 #        package_test.sh --check      only tells whether it can run here
@@ -36,16 +37,24 @@ mkdir -p "$out_dir"
 started=$(date +%s)
 "$source_dir/scripts/build-deb" "$out_dir" >"$out_dir/build-deb.log" 2>&1 ||
     { tail -n 60 "$out_dir/build-deb.log" >&2; fail "the package did not build"; }
-deb=$(sed -n 's/^Built //p' "$out_dir/build-deb.log")
-[ -f "$deb" ] || fail "build-deb named no package"
-echo "package: built $(basename "$deb") in $(($(date +%s) - started)) s"
-echo "--- dpkg -c"
-dpkg -c "$deb"
-echo "--- dpkg -I (control)"
-dpkg-deb -f "$deb"
-
-echo "--- lintian"
-lintian --fail-on error,warning --info "$deb" || fail "lintian found errors or warnings"
+built=$(sed -n 's/^Built //p' "$out_dir/build-deb.log")
+deb=$(echo "$built" | grep '/morvane-tracker_' || true)
+cli_deb=$(echo "$built" | grep '/morvane-tracker-cli_' || true)
+[ -f "$deb" ] && [ -f "$cli_deb" ] || fail "build-deb did not name both packages"
+echo "package: built $(basename "$deb") and $(basename "$cli_deb") in $(($(date +%s) - started)) s"
+for package in "$deb" "$cli_deb"; do
+    echo "--- dpkg -c $(basename "$package")"
+    dpkg -c "$package"
+    echo "--- dpkg -I (control)"
+    dpkg-deb -f "$package"
+    echo "--- lintian"
+    lintian --fail-on error,warning --info "$package" ||
+        fail "lintian found errors or warnings in $(basename "$package")"
+done
+# The command line installs on a server: nothing graphical among its needs.
+cli_depends=$(dpkg-deb -f "$cli_deb" Depends)
+! echo "$cli_depends" | grep -Ei 'gui|widgets|x11|xcb|wayland|libgl|libegl|font|qpa' ||
+    fail "the command line's package depends on a graphical library: $cli_depends"
 
 unpacked=$(mktemp -d)
 trap 'rm -rf "$unpacked"' EXIT INT TERM
@@ -61,12 +70,16 @@ for metainfo in "$unpacked"/usr/share/metainfo/*.metainfo.xml; do
 done
 
 was_installed=$(dpkg-query -W -f='${Status}' morvane-tracker 2>/dev/null || true)
+was_cli_installed=$(dpkg-query -W -f='${Status}' morvane-tracker-cli 2>/dev/null || true)
 outer_mnt=$(readlink /proc/self/ns/mnt)
 outer_net=$(readlink /proc/self/ns/net)
 unshare --net --mount --pid --fork --kill-child --propagation private \
     /usr/bin/python3 -B "$source_dir/tests/package/installed.py" \
-    "$source_dir" "$build_dir" "$deb" "$outer_mnt" "$outer_net" ||
+    "$source_dir" "$build_dir" "$deb" "$cli_deb" "$outer_mnt" "$outer_net" ||
     fail "the installed package failed"
 [ "$(dpkg-query -W -f='${Status}' morvane-tracker 2>/dev/null || true)" = "$was_installed" ] ||
     fail "the machine's own package state changed"
-echo "package: build, lintian, appstreamcli, install, use by two users, remove and purge: ok"
+[ "$(dpkg-query -W -f='${Status}' morvane-tracker-cli 2>/dev/null || true)" = "$was_cli_installed" ] ||
+    fail "the machine's own package state changed"
+echo "package: build, lintian, appstreamcli, install, use by two users, remove and purge;" \
+    "the command line alone without Qt Gui: ok"

@@ -116,6 +116,28 @@ TEST_F(BatchControllerTest, AStopEndsTheRunAfterTheRowInFlight) {
     EXPECT_TRUE(cell(3, BatchColumn::Company).empty());
 }
 
+// As closing the window does: the row in flight fails at once, the rows
+// after it are not touched, and the run ends as after a stop.
+TEST_F(BatchControllerTest, StoppingAtOnceAbortsTheRowInFlight) {
+    import(QStringLiteral("F1\nF2\nF3"));
+    services.holdAnswers(true);
+    QSignalSpy done(&batch(), &BatchController::rowDone);
+    QSignalSpy panes(&batch(), &BatchController::panesChanged);
+    batch().start();
+    ASSERT_TRUE(waitUntil([this] { return !services.allRequests().empty(); }));
+    QElapsedTimer stopping;
+    stopping.start();
+    batch().stopNow();
+    ASSERT_TRUE(waitUntil([this] { return !batch().running(); }));
+    EXPECT_LT(stopping.elapsed(), 5000);
+    ASSERT_EQ(done.count(), 1);
+    EXPECT_FALSE(done.first().at(0).value<RowReport>().ok);
+    EXPECT_EQ(cell(0, BatchColumn::LatestStep), gbk("无物流信息"));
+    EXPECT_TRUE(cell(1, BatchColumn::LatestStep).empty());
+    EXPECT_EQ(panes.last().at(0).value<StatusPaneValues>()[0], gbk("已停止"));
+    services.holdAnswers(false);
+}
+
 TEST_F(BatchControllerTest, ClearIsRefusedWhileARunGoesAndEmptiesEverythingAfter) {
     services.setSteps(stepsNaming("C1", "派件中"));
     import(QStringLiteral("C1\nC2"));

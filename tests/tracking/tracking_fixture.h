@@ -25,6 +25,15 @@ inline bool waitUntil(const std::function<bool()>& done) {
     return done();
 }
 
+// Runs the event loop for `time`, or less when `done` holds; returns `done()`.
+inline bool waitUntilFor(std::chrono::milliseconds time, const std::function<bool()>& done) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done() && clock.elapsed() < time.count())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
+
 // Two steps naming the number, newest first, the newest with `latest`.
 inline std::vector<FakeStep> stepsNaming(const std::string& number, const std::string& latest) {
     return {{"2024-03-04 18:20:00", latest + " " + number},
@@ -47,6 +56,7 @@ class TrackingTest : public ::testing::Test {
         if (readFile) options.readFile = readFile;
         options.importStall = importStall;
         options.clock = clock;
+        options.timedPasses = timedPasses;
         controllers = std::make_unique<TrackingControllers>(state, store, options);
     }
     void TearDown() override {
@@ -72,5 +82,7 @@ class TrackingTest : public ::testing::Test {
     std::chrono::milliseconds importStall{10000};
     // Set before SetUp to fix the wall clock; empty: the system's.
     std::function<QDateTime()> clock;
+    // Set before SetUp: whether 自动追踪 may start passes.
+    bool timedPasses = true;
     std::unique_ptr<TrackingControllers> controllers;
 };

@@ -1,5 +1,8 @@
 // The watch list without its page: the list read from follow.db, a pass
 // that moves rows by number and stores what it found, names and unwatching.
+#include <optional>
+
+#include "core/history_text.h"
 #include "sqlite_write_lock.h"
 #include "tracking_fixture.h"
 
@@ -159,6 +162,87 @@ TEST_F(WatchControllerTest, ATimedPassWaitsForTheBatchRun) {
     ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
     EXPECT_TRUE(finished.first().at(0).value<PassSummary>().timed);
     EXPECT_FALSE(controllers->batch.running());
+}
+
+// Another program (the command line, a second window) runs a pass on the
+// same list: this one asks nothing until that one lets the list go.
+TEST_F(WatchControllerTest, APassWaitsWhileAnotherProgramsPassHoldsTheList) {
+    watchNumbers({"L1", "L2"});
+    services.setSteps(stepsNaming("L", "已签收"));
+    std::optional<PassLock> other = PassLock::tryTake(runDirectory() / "follow.db");
+    ASSERT_TRUE(other->taken());
+    QSignalSpy finished(&watch(), &WatchController::passFinished);
+    watch().startPass();
+    EXPECT_FALSE(waitUntilFor(700ms, [&] { return finished.count() > 0; }));
+    EXPECT_TRUE(services.requests(FakeRoute::TrackingQuery).empty());
+    EXPECT_TRUE(watch().passRunning());
+
+    other.reset();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_EQ(services.requests(FakeRoute::TrackingQuery).size(), 2u);
+    EXPECT_EQ(finished.first().at(0).value<PassSummary>().moved.size(), 2u);
+    EXPECT_EQ(latestStepText(store.readStoredHistory("L2")), gbk("2024-03-04 18:20:00 已签收 L"));
+    // Its own pass let the list go as well.
+    EXPECT_TRUE(PassLock::tryTake(runDirectory() / "follow.db").taken());
+}
+
+TEST_F(WatchControllerTest, AStopWhileWaitingForTheListEndsThePassUnasked) {
+    watchNumbers({"W1"});
+    const PassLock other = PassLock::tryTake(runDirectory() / "follow.db");
+    QSignalSpy finished(&watch(), &WatchController::passFinished);
+    QSignalSpy panes(&watch(), &WatchController::panesChanged);
+    watch().startPass();
+    watch().stopPass();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_TRUE(services.allRequests().empty());
+    EXPECT_EQ(panes.last().at(0).value<StatusPaneValues>()[0], gbk("已停止"));
+}
+
+// As closing the window does: the answer that never comes is not waited for.
+TEST_F(WatchControllerTest, StoppingAtOnceAbortsTheRowInFlight) {
+    watchNumbers({"N1", "N2"});
+    services.holdAnswers(true);
+    QSignalSpy rows(&watch(), &WatchController::rowDone);
+    QSignalSpy finished(&watch(), &WatchController::passFinished);
+    watch().startPass();
+    ASSERT_TRUE(waitUntil([this] { return !services.allRequests().empty(); }));
+    QElapsedTimer stopping;
+    stopping.start();
+    watch().stopPassNow();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_LT(stopping.elapsed(), 5000);
+    ASSERT_EQ(rows.count(), 1);
+    EXPECT_FALSE(rows.first().at(1).value<RowReport>().ok);
+    EXPECT_EQ(store.readStoredHistory("N1"), oldHistory("N1"));
+    services.holdAnswers(false);
+}
+
+// The command line runs the passes it is asked for, and no timed one.
+class UntimedWatchControllerTest : public WatchControllerTest {
+  protected:
+    void SetUp() override {
+        timedPasses = false;
+        WatchControllerTest::SetUp();
+    }
+};
+
+TEST_F(UntimedWatchControllerTest, ADuePassDoesNotStartButAnAskedOneDoes) {
+    watchNumbers({"D1"});
+    watch().schedule().setInterval(std::chrono::minutes(30));  // never passed: due now
+    EXPECT_FALSE(waitUntilFor(300ms, [this] { return watch().passRunning(); }));
+    EXPECT_TRUE(services.allRequests().empty());
+    EXPECT_FALSE(runPass().timed);
+}
+
+// A pass the command line ran is the last pass the window counts from.
+TEST_F(WatchControllerTest, ThePassOfAnotherProgramIsTheLastPass) {
+    watchNumbers({"P1"});
+    TrackingSettings other(runDir.filePath(QStringLiteral("settings.ini")));
+    other.setLastPass(QDateTime::currentDateTime(), false);
+    other.reload();
+    watch().schedule().setInterval(std::chrono::minutes(30));
+    EXPECT_FALSE(waitUntilFor(300ms, [this] { return watch().passRunning(); }));
+    EXPECT_TRUE(watch().schedule().lastPassText().endsWith(QStringLiteral("（手动）")));
 }
 
 TEST_F(WatchControllerTest, UnwatchingRemovesTheRowAndItsNameTogether) {

@@ -14,16 +14,12 @@
 #include <vector>
 
 #include "core/message_presenter.h"
-#include "sheets/csv_text.h"
 #include "sheets/html_table.h"
 #include "sheets/xlsx_writer.h"
+#include "tracking/export_messages.h"
 #include "tracking/gbk_qstring.h"
 
 namespace {
-
-QString cellText(const QAbstractItemModel& rows, int row, int column) {
-    return rows.data(rows.index(row, column), Qt::DisplayRole).toString();
-}
 
 QString selectedNumber(const QAbstractItemView& list, int numberColumn) {
     const QModelIndexList selected = list.selectionModel()->selectedRows(numberColumn);
@@ -56,9 +52,7 @@ QString savePath(QAbstractItemView* list, const QString& title, const QString& f
 
 void showWriteError(MessagePresenter& presenter, const QString& path, const QString& title,
                     const QString& reason) {
-    QString text = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path);
-    if (!reason.isEmpty()) text += u'\n' + reason;
-    presenter.showMessage(toGbk(text), toGbk(title), MessageIcon::Error);
+    presenter.showMessage(toGbk(writeFailedText(path, reason)), toGbk(title), MessageIcon::Error);
 }
 
 void exportXlsx(QAbstractItemView* list, MessagePresenter& presenter) {
@@ -140,21 +134,6 @@ void attachListCommands(QAbstractItemView* list, int numberColumn, MessagePresen
     }
 }
 
-QString listTableText(const QAbstractItemModel& rows) {
-    QString text;
-    for (int r = 0; r < rows.rowCount(); ++r) {
-        for (int c = 0; c < rows.columnCount(); ++c) {
-            if (c > 0) text += u'\t';
-            QString cell = cellText(rows, r, c);
-            for (QChar& ch : cell)
-                if (ch == u'\t' || ch == u'\r' || ch == u'\n') ch = u' ';
-            text += cell;
-        }
-        text += u'\n';
-    }
-    return text;
-}
-
 void copyTable(const QAbstractItemModel& table) {
     std::vector<std::vector<std::string>> cells = listRows(table);
     const std::vector<std::string> titles = listTitles(table);
@@ -162,27 +141,4 @@ void copyTable(const QAbstractItemModel& table) {
     for (const std::string& title : titles) titleTexts << QString::fromStdString(title);
     cells.insert(cells.begin(), titles);
     copyToClipboard(titleTexts.join(u'\t') + u'\n' + listTableText(table), cells);
-}
-
-std::vector<std::string> listTitles(const QAbstractItemModel& rows) {
-    std::vector<std::string> titles;
-    for (int c = 0; c < rows.columnCount(); ++c)
-        titles.push_back(
-            rows.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
-    return titles;
-}
-
-std::vector<std::vector<std::string>> listRows(const QAbstractItemModel& rows) {
-    std::vector<std::vector<std::string>> cells(static_cast<std::size_t>(rows.rowCount()));
-    for (int r = 0; r < rows.rowCount(); ++r)
-        for (int c = 0; c < rows.columnCount(); ++c)
-            cells[static_cast<std::size_t>(r)].push_back(cellText(rows, r, c).toStdString());
-    return cells;
-}
-
-std::string listCsvText(const QAbstractItemModel& rows) {
-    std::string text = "\xEF\xBB\xBF";
-    text += csvRecord(listTitles(rows));
-    for (const auto& row : listRows(rows)) text += csvRecord(row);
-    return text;
 }

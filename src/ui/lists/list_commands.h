@@ -6,13 +6,12 @@
 // are reached only through the menu and the keys.
 #pragma once
 
-#include <QString>
 #include <functional>
-#include <string>
-#include <vector>
+
+// The texts the menu copies and exports; the command line writes them too.
+#include "tracking/list_export.h"
 
 class MessagePresenter;
-class QAbstractItemModel;
 class QAbstractItemView;
 class QMenu;
 
@@ -33,22 +32,7 @@ struct ListCommandHooks {
 void attachListCommands(QAbstractItemView* list, int numberColumn, MessagePresenter& presenter,
                         ListCommandHooks hooks);
 
-// Returns every row of the model as the list shows it: cells separated by
-// tabs, rows ended by LF. A tab or line break inside a cell becomes a blank,
-// so a spreadsheet still reads one row per line.
-QString listTableText(const QAbstractItemModel& rows);
-
 // Puts the model's titles and rows on the clipboard as the lists' copies
 // do: tab-separated text, and an HTML table whose cells spreadsheets keep as
 // text.
 void copyTable(const QAbstractItemModel& table);
-
-// Returns the column titles of the model, UTF-8.
-std::vector<std::string> listTitles(const QAbstractItemModel& rows);
-// Returns every row's cells as the list shows them, UTF-8.
-std::vector<std::vector<std::string>> listRows(const QAbstractItemModel& rows);
-
-// Returns the CSV file of the model: a UTF-8 byte-order mark, the column
-// titles, then every row as the list shows it; a field a spreadsheet would
-// run as a formula begins with "'".
-std::string listCsvText(const QAbstractItemModel& rows);

@@ -5,6 +5,7 @@
 #include <QFrame>
 
 #include "text/charset.h"
+#include "tracking/detail_summary.h"
 #include "tracking/gbk_qstring.h"
 #include "tracking/watch_messages.h"
 #include "ui/common/fonts.h"
@@ -133,8 +134,7 @@ void QueryPage::showOutcome(const SingleQueryOutcome& outcome, const QString& ty
     if (timeline_)
         showHistory(*timeline_, timeTemplate_, textTemplate_, outcome.result.times,
                     outcome.result.contexts);
-    summaryLabel_->setText(QStringLiteral("运单号：") + typedNumber +
-                           QStringLiteral(" / 快递公司：") + fromGbk(outcome.result.companyName));
+    summaryLabel_->setText(querySummary(typedNumber, fromGbk(outcome.result.companyName)));
 }
 
 void QueryPage::showFailure(const std::string& message) {

@@ -1,0 +1,99 @@
+#include "cli/batch_command.h"
+
+#include <unistd.h>
+
+#include <QCoreApplication>
+
+#include "cli/batch_output.h"
+#include "cli/console.h"
+#include "cli/run_progress.h"
+#include "cli/stop_signals.h"
+#include "tracking/import_messages.h"
+
+namespace {
+
+const QString kStandardInput = QStringLiteral("-");
+
+// Standard input is named as such, not as "-".
+QList<UnreadFile> named(QList<UnreadFile> files) {
+    for (UnreadFile& file : files)
+        if (file.path == kStandardInput) file.path = QStringLiteral("标准输入");
+    return files;
+}
+
+// Returns the rows the run left done: a prefix of the list. The row a stop
+// cut short (its transfer aborted, so it failed) is not among them.
+class DoneRows {
+  public:
+    void stopping() { stopping_ = true; }
+    bool stopped() const { return stopping_; }
+    // Returns whether the row counts as done.
+    bool report(const RowReport& report) {
+        if (stopping_ && !report.ok) return false;
+        rows_ = static_cast<int>(report.row);
+        return true;
+    }
+    int rows() const { return rows_; }
+
+  private:
+    bool stopping_ = false;
+    int rows_ = 0;
+};
+
+}  // namespace
+
+ImportOutcome readFileOrStandardInput(const std::string& path, ImportProgress& progress) {
+    if (path == "-") return readImportStream(STDIN_FILENO, progress);
+    return readImportFile(path, progress);
+}
+
+int runBatchCommand(const Invocation& invocation, const CommandEnvironment& environment) {
+    QueryState state;
+    WatchStore store;
+    TrackingOptions options = trackingOptions(environment);
+    options.readFile = readFileOrStandardInput;
+    TrackingControllers controllers(state, store, options);
+    BatchController& batch = controllers.batch;
+    controllers.query.setChannel(invocation.channel);
+    const auto writeRows = [&](int rows) {
+        const QString failure = writeBatchOutput(batch.model(), batch.records(), rows,
+                                                 invocation.format, invocation.output);
+        if (!failure.isEmpty()) printError(failure + u'\n');
+        return failure.isEmpty();
+    };
+
+    QObject::connect(&batch, &BatchController::filesUnread, [](const QList<UnreadFile>& files) {
+        printError(unreadFilesText(named(files)) + u'\n');
+    });
+    batch.importFiles(invocation.files);
+    // Stopped before the run: a whole file without rows.
+    if (!awaitEvents(environment, [&batch] { return !batch.importPending(); }) ||
+        !prepareChannel(controllers.query, environment)) {
+        writeRows(0);
+        return kStoppedExit;
+    }
+    const int total = batch.model().rowCount();
+    if (total == 0) {
+        printError(QStringLiteral("没有可查询的运单号\n"));
+        return 1;
+    }
+
+    RunProgress progress(total, environment.progressShown);
+    DoneRows done;
+    QObject::connect(&batch, &BatchController::rowDone, [&](const RowReport& report) {
+        if (done.report(report))
+            progress.rowDone(classifyDeliveryState(report.record.latestStepText));
+    });
+    if (environment.stopSignals)
+        QObject::connect(environment.stopSignals, &StopSignals::stopAsked, &batch, [&] {
+            done.stopping();
+            batch.stopNow();
+        });
+    batch.start();
+    while (batch.running()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    const bool written = writeRows(done.stopped() ? done.rows() : total);
+    printError(progress.finish(done.stopped()) + u'\n');
+    if (done.stopped()) return kStoppedExit;
+    return written ? 0 : 1;
+}

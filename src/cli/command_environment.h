@@ -1,0 +1,48 @@
+// What a command runs with besides its command line: the services, the
+// settings and the watch list's places the window uses, whether a person
+// watches standard error, and the stop signals. main fills it; tests and
+// benchmarks point it at fake services.
+#pragma once
+
+#include <QString>
+#include <chrono>
+#include <functional>
+
+#include "batch/row_run.h"
+#include "core/service_hosts.h"
+#include "store/watch_folder.h"
+#include "tracking/tracking_controllers.h"
+
+class StopSignals;
+
+struct CommandEnvironment {
+    ServiceHosts hosts;
+    std::chrono::milliseconds rowPause = kRowPause;
+    // The settings file (INI); empty for the user's settings, the window's.
+    QString settingsFile;
+    // Where the window keeps follow.db (store/watch_folder.h).
+    WatchFolderPlaces watchPlaces;
+    // Standard error is a terminal: show the progress there.
+    bool progressShown = false;
+    // Null: nothing stops a command before its end.
+    StopSignals* stopSignals = nullptr;
+};
+
+// The exit status of a command stopped by Ctrl+C or SIGTERM.
+inline constexpr int kStoppedExit = 130;
+
+// Returns the controllers' options for a command: the window's, without
+// timed passes.
+TrackingOptions trackingOptions(const CommandEnvironment& environment);
+
+// Returns whether a stop signal came.
+bool stopAsked(const CommandEnvironment& environment);
+
+// Runs the event loop until `done` holds or a stop signal came; returns
+// whether `done` holds. Everything `done` reads changes in events only.
+bool awaitEvents(const CommandEnvironment& environment, const std::function<bool()>& done);
+
+// Fetches the tracking site's start page, as the window does at start,
+// when `query` asks channel 1, whose queries carry its token; returns false
+// when a stop signal came first.
+bool prepareChannel(SingleQueryController& query, const CommandEnvironment& environment);

@@ -1,0 +1,180 @@
+#include "cli/help_texts.h"
+
+namespace {
+
+const char kProgramHelp[] =
+    "Usage: morvane-track COMMAND [OPTION]... [ARGUMENT]...\n"
+    "Morvane快递 from the command line: track parcels by waybill number (运单号)\n"
+    "one at a time or in batches, and keep the watch list (特别关注) that the\n"
+    "window shows, with the same services, requests and texts as the window.\n"
+    "\n"
+    "Commands:\n"
+    "  query NUMBER        query one waybill number and print its steps\n"
+    "  batch FILE...       query every number of text, CSV or .xlsx files\n"
+    "  watch list          print the watch list\n"
+    "  watch add NUMBER    query a number and add it to the watch list\n"
+    "  watch remove NUMBER remove a number from the watch list\n"
+    "  watch pass          query every watched number (一 键 追 踪)\n"
+    "  watch name NUMBER TEXT  name a watched parcel (备注)\n"
+    "\n"
+    "Options:\n"
+    "  -h, --help     show this help, or a command's help after its name\n"
+    "  -v, --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 done, 1 nothing found or a fault, 2 a usage error,\n"
+    "130 stopped by Ctrl+C or SIGTERM.\n"
+    "Run 'morvane-track COMMAND --help' for the options of a command.\n";
+
+const char kQueryHelp[] =
+    "Usage: morvane-track query [--channel N] [--json] NUMBER\n"
+    "Query one waybill number and print the summary line as the window shows it\n"
+    "(运单号：… / 快递公司：…), then the steps newest first, one a line: the time,\n"
+    "two blanks, the text.\n"
+    "\n"
+    "  -c, --channel N  the service to ask: 1 the tracking site (default),\n"
+    "                   2 the tracking API, 3 the search engine's express API\n"
+    "      --json       print one JSON object instead: number, company, state\n"
+    "                   (signed, out_for_delivery, problem, in_transit,\n"
+    "                   no_information), duration (运输耗时), steps (newest\n"
+    "                   first, each time and text)\n"
+    "  -h, --help       show this help\n"
+    "\n"
+    "Exit status: 0 when the service gave steps, 1 when it gave none or failed\n"
+    "(its message on standard error), 2 a usage error.\n";
+
+const char kBatchHelp[] =
+    "Usage: morvane-track batch [--channel N] [--output FILE] [--format F] FILE...\n"
+    "Import the waybill numbers of the files as the batch list does (text in\n"
+    "UTF-8, UTF-16 or GBK, shop exports as CSV or .xlsx, the first worksheet),\n"
+    "query every row as its batch run does, and write the list's columns\n"
+    "序号, 单号, 所属公司, 运单状态, 运输耗时, 停滞. A FILE of - reads standard input.\n"
+    "\n"
+    "  -c, --channel N  the service to ask: 1 (default), 2 or 3, as for query\n"
+    "  -o, --output FILE  write to FILE, replaced only when it is complete;\n"
+    "                   without it CSV goes to standard output\n"
+    "  -f, --format F   csv (with a byte-order mark, as 导出 CSV… writes it),\n"
+    "                   xlsx (text cells, as 导出 Excel…; needs --output) or\n"
+    "                   jsonl (one JSON object a row: row, number, company,\n"
+    "                   latest, duration, state); by default the output file's\n"
+    "                   extension (.xlsx, .jsonl, else CSV)\n"
+    "  -h, --help       show this help\n"
+    "\n"
+    "On a terminal, standard error shows the progress; elsewhere only the files\n"
+    "that gave no number and one summary line. Ctrl+C or SIGTERM stops after\n"
+    "the row in flight and writes the rows done.\n"
+    "Exit status: 0 the run completed, 1 no file gave a number or the output\n"
+    "could not be written, 2 a usage error, 130 stopped.\n";
+
+const char kWatchHelp[] =
+    "Usage: morvane-track watch [--database FILE] COMMAND [OPTION]... [ARGUMENT]...\n"
+    "The watch list (特别关注) in the window's follow.db: beside the program for a\n"
+    "copy in a folder of its own, else in $XDG_DATA_HOME/morvane-tracker/\n"
+    "(~/.local/share/morvane-tracker/), made on the first use. The window may\n"
+    "stay open meanwhile: both wait for each other's writes and passes.\n"
+    "\n"
+    "Commands:\n"
+    "  list [--json]                      print the watch list\n"
+    "  add [--channel N] [--name TEXT] NUMBER  query and add a number\n"
+    "  remove NUMBER                      remove a number\n"
+    "  pass [--channel N] [--json]        query every watched number\n"
+    "  name NUMBER TEXT                   name a watched parcel; \"\" removes it\n"
+    "\n"
+    "  -d, --database FILE  use this watch list instead of the window's\n"
+    "  -h, --help           show this help, or a command's after its name\n";
+
+const char kWatchListHelp[] =
+    "Usage: morvane-track watch list [--database FILE] [--json]\n"
+    "Print the watch list as the window shows it: a line of titles, then one\n"
+    "line a parcel with the columns 序号, 关注时间, 快递公司, 快递单号, 运单状态,\n"
+    "备注, 取件信息, 停滞 parted by tabs.\n"
+    "\n"
+    "      --json           print a JSON array instead, one object a parcel:\n"
+    "                       row, time, company, number, latest, name, pickup\n"
+    "  -d, --database FILE  use this watch list instead of the window's\n"
+    "  -h, --help           show this help\n";
+
+const char kWatchAddHelp[] =
+    "Usage: morvane-track watch add [--database FILE] [--channel N] [--name TEXT] NUMBER\n"
+    "Query the number, then add it to the watch list with the company and steps\n"
+    "the query gave, as the window's 特别关注 toggle does.\n"
+    "\n"
+    "  -c, --channel N      the service to ask: 1 (default), 2 or 3\n"
+    "  -n, --name TEXT      name the parcel too (备注)\n"
+    "  -d, --database FILE  use this watch list instead of the window's\n"
+    "  -h, --help           show this help\n";
+
+const char kWatchRemoveHelp[] =
+    "Usage: morvane-track watch remove [--database FILE] NUMBER\n"
+    "Remove the number and its name from the watch list.\n"
+    "\n"
+    "  -d, --database FILE  use this watch list instead of the window's\n"
+    "  -h, --help           show this help\n";
+
+const char kWatchPassHelp[] =
+    "Usage: morvane-track watch pass [--database FILE] [--channel N] [--json]\n"
+    "Query every watched number and store the new steps, as 一 键 追 踪 does;\n"
+    "print each parcel that moved: company, number, name, the new step. The\n"
+    "time of this pass becomes the last pass, from which 自动追踪 counts. While\n"
+    "another program's pass runs on the same list, this one waits for it.\n"
+    "\n"
+    "  -c, --channel N      the service to ask: 1 (default), 2 or 3\n"
+    "      --json           print a JSON array of the parcels that moved:\n"
+    "                       number, company, name, latest\n"
+    "  -d, --database FILE  use this watch list instead of the window's\n"
+    "  -h, --help           show this help\n"
+    "\n"
+    "Exit status: 0 the pass ended, 1 the list could not be used or new steps\n"
+    "could not be stored, 130 stopped.\n";
+
+const char kWatchNameHelp[] =
+    "Usage: morvane-track watch name [--database FILE] NUMBER TEXT\n"
+    "Name a watched parcel (备注); an empty TEXT removes the name.\n"
+    "\n"
+    "  -d, --database FILE  use this watch list instead of the window's\n"
+    "  -h, --help           show this help\n";
+
+}  // namespace
+
+QString programHelp() { return QString::fromUtf8(kProgramHelp); }
+
+QString watchHelp() { return QString::fromUtf8(kWatchHelp); }
+
+QString commandHelp(Command command) {
+    switch (command) {
+        case Command::Query:
+            return QString::fromUtf8(kQueryHelp);
+        case Command::Batch:
+            return QString::fromUtf8(kBatchHelp);
+        case Command::WatchList:
+            return QString::fromUtf8(kWatchListHelp);
+        case Command::WatchAdd:
+            return QString::fromUtf8(kWatchAddHelp);
+        case Command::WatchRemove:
+            return QString::fromUtf8(kWatchRemoveHelp);
+        case Command::WatchPass:
+            return QString::fromUtf8(kWatchPassHelp);
+        case Command::WatchName:
+            return QString::fromUtf8(kWatchNameHelp);
+    }
+    return {};
+}
+
+QString commandName(Command command) {
+    switch (command) {
+        case Command::Query:
+            return QStringLiteral("morvane-track query");
+        case Command::Batch:
+            return QStringLiteral("morvane-track batch");
+        case Command::WatchList:
+            return QStringLiteral("morvane-track watch list");
+        case Command::WatchAdd:
+            return QStringLiteral("morvane-track watch add");
+        case Command::WatchRemove:
+            return QStringLiteral("morvane-track watch remove");
+        case Command::WatchPass:
+            return QStringLiteral("morvane-track watch pass");
+        case Command::WatchName:
+            return QStringLiteral("morvane-track watch name");
+    }
+    return {};
+}

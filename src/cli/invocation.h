@@ -1,0 +1,49 @@
+// What the command line of morvane-track asks for, read by Qt's
+// QCommandLineParser: a command and its values, a help or the version to
+// print, or a usage error. Nothing here runs anything or prints.
+//
+//   morvane-track query [--channel N] [--json] NUMBER
+//   morvane-track batch [--channel N] [--output FILE] [--format F] FILE...
+//   morvane-track watch [--database FILE] list|add|remove|pass|name ...
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include "core/query_records.h"
+
+// The exit status of a usage error, as the shell's own tools give it.
+inline constexpr int kUsageExit = 2;
+
+enum class Command { Query, Batch, WatchList, WatchAdd, WatchRemove, WatchPass, WatchName };
+
+enum class BatchFormat { Csv, Xlsx, JsonLines };
+
+struct Invocation {
+    enum class Action {
+        Run,          // run `command`
+        ShowHelp,     // print `text` to standard output, exit 0
+        ShowVersion,  // print `text` to standard output, exit 0
+        UsageError,   // print `text` to standard error, exit kUsageExit
+    };
+    Action action = Action::UsageError;
+    QString text;
+    Command command = Command::Query;
+    ChannelId channel = 1;
+    bool json = false;
+    QString number;      // query, watch add, remove, name
+    QString name;        // watch add --name, watch name TEXT
+    bool named = false;  // a name was given (an empty one removes it)
+    QStringList files;   // batch; "-" is standard input
+    QString output;      // batch; empty: standard output
+    BatchFormat format = BatchFormat::Csv;
+    QString database;  // watch; empty: the window's follow.db
+};
+
+// Returns what `arguments` (the program's name first, as main gets them)
+// ask for.
+Invocation parseInvocation(const QStringList& arguments);
+
+// Returns the format an output file's name asks for: .xlsx, .jsonl or
+// .ndjson (any case), else CSV.
+BatchFormat formatOfFileName(const QString& path);

@@ -1,0 +1,39 @@
+// morvane-track: the program's second front end, for scripts and machines
+// without a display. The same controllers as the window under a
+// QCoreApplication; Qt Core only, nothing graphical linked. The objects of
+// a command live inside it and go before main returns, so every worker is
+// stopped and joined, its transfers aborted, however the command ends.
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdlib>
+
+#include "cli/command_environment.h"
+#include "cli/run_command.h"
+#include "cli/stop_signals.h"
+
+namespace {
+
+std::string environmentValue(const char* name) {
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const Invocation invocation = parseInvocation(QCoreApplication::arguments());
+    StopSignals stopSignals;
+    CommandEnvironment environment;
+    // Where the window of this user keeps follow.db: the rules of the window,
+    // for the command that lies beside it.
+    environment.watchPlaces = {
+        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
+        TRACKER_SYSTEM_PROGRAM_FOLDER, TRACKER_WATCH_TEMPLATE, environmentValue("XDG_DATA_HOME"),
+        environmentValue("HOME")};
+    environment.progressShown = ::isatty(STDERR_FILENO) == 1;
+    environment.stopSignals = &stopSignals;
+    return runInvocation(invocation, environment);
+}

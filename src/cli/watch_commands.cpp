@@ -1,0 +1,225 @@
+#include "cli/watch_commands.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <optional>
+
+#include "cli/console.h"
+#include "cli/parcel_json.h"
+#include "cli/query_command.h"
+#include "cli/run_progress.h"
+#include "cli/stop_signals.h"
+#include "tracking/gbk_qstring.h"
+#include "tracking/list_export.h"
+#include "tracking/parcel_notices.h"
+#include "tracking/watch_messages.h"
+
+namespace {
+
+void tell(const UserMessage& message) { printError(fromGbk(message.text) + u'\n'); }
+
+// Returns the file --database names, without links where it exists (the
+// store opens no path that holds one).
+std::filesystem::path namedDatabase(const QString& name) {
+    const std::filesystem::path given = QFile::encodeName(name).toStdString();
+    std::error_code error;
+    std::filesystem::path resolved = std::filesystem::canonical(given, error);
+    return error ? given : resolved;
+}
+
+// Opens the list the command names, or the window's; false, with the
+// reason told, when it cannot be used at all. A list that can only be read
+// is told too, and its changes are refused as the window refuses them.
+bool openList(const Invocation& invocation, const CommandEnvironment& environment,
+              WatchStore& store) {
+    StoreOpening opening;
+    if (!invocation.database.isEmpty()) {
+        opening = store.openFile(namedDatabase(invocation.database));
+    } else {
+        const WatchFolder folder = prepareWatchFolder(environment.watchPlaces);
+        if (!folder.refusal.empty()) {
+            printError(QString::fromStdString(folder.refusal) + u'\n');
+            return false;
+        }
+        opening = store.open(folder.folder);
+    }
+    if (const std::optional<UserMessage> message = storeOpeningMessage(opening)) {
+        QString text = fromGbk(message->text);
+        if (opening.health == StoreHealth::Missing)
+            text += QStringLiteral("（") + fromGbk(opening.file) + QStringLiteral("）");
+        printError(text + u'\n');
+    }
+    return opening.health == StoreHealth::Usable || opening.health == StoreHealth::ReadOnly;
+}
+
+bool reloadList(WatchController& watch) {
+    if (const std::optional<std::string> failure = watch.reload()) {
+        tell(listUnreadMessage(*failure));
+        return false;
+    }
+    return true;
+}
+
+int listCommand(const Invocation& invocation, WatchController& watch) {
+    if (!reloadList(watch)) return 1;
+    const WatchListModel& list = watch.model();
+    if (invocation.json) {
+        QJsonArray rows;
+        for (int r = 0; r < list.rowCount(); ++r) rows.append(watchRowJson(listRowCells(list, r)));
+        return printOut(QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)) +
+                        u'\n')
+                   ? 0
+                   : 1;
+    }
+    const QStringList titles = [&list] {
+        QStringList names;
+        for (const std::string& title : listTitles(list)) names << QString::fromStdString(title);
+        return names;
+    }();
+    return printOut(titles.join(u'\t') + u'\n' + listTableText(list)) ? 0 : 1;
+}
+
+int addCommand(const Invocation& invocation, const CommandEnvironment& environment,
+               TrackingControllers& controllers, WatchStore& store) {
+    if (const std::string refusal = store.writeRefusal(); !refusal.empty()) {
+        printError(fromGbk(refusal) + u'\n');
+        return 1;
+    }
+    SingleQueryController& query = controllers.query;
+    query.lookUpWatched(invocation.number);
+    if (query.watched()) {
+        tell(*addWatchMessage({WatchChange::Duplicate, {}}));
+        return 1;
+    }
+    query.setChannel(invocation.channel);
+    if (!runOneQuery(query, invocation.number, environment)) return kStoppedExit;
+    // The toggle keeps the number whatever the query gave; the user hears
+    // of a failure as in the window.
+    if (query.lastOutcome().status != 1) printError(queryFailureText(query.lastOutcome().message));
+    const WatchToggle toggle = query.toggleWatch(invocation.number);
+    const std::optional<UserMessage> added = addWatchMessage(toggle.change);
+    if (toggle.change.kind != WatchChange::Done) {
+        if (added) tell(*added);
+        return 1;
+    }
+    if (added) printOut(fromGbk(added->text) + u'\n');
+    if (!invocation.named) return 0;
+    std::string reason;
+    const NameSaving saving =
+        controllers.watch.setName(toGbk(invocation.number), invocation.name, reason);
+    if (const std::optional<UserMessage> named = nameMessage(saving, reason)) {
+        tell(*named);
+        return 1;
+    }
+    return 0;
+}
+
+int removeCommand(const Invocation& invocation, WatchController& watch, WatchStore& store) {
+    const std::string waybill = toGbk(invocation.number);
+    if (!store.isWatched(waybill)) {
+        tell(notWatchedMessage());
+        return 1;
+    }
+    const WatchChangeOutcome outcome = watch.unwatch(waybill);
+    const std::optional<UserMessage> message = removeWatchMessage(outcome);
+    if (outcome.kind != WatchChange::Done) {
+        if (message) tell(*message);
+        return 1;
+    }
+    if (message) printOut(fromGbk(message->text) + u'\n');
+    return 0;
+}
+
+int nameCommand(const Invocation& invocation, WatchController& watch, WatchStore& store) {
+    const std::string waybill = toGbk(invocation.number);
+    if (!store.isWatched(waybill)) {
+        tell(notWatchedMessage());
+        return 1;
+    }
+    std::string reason;
+    const NameSaving saving = watch.setName(waybill, invocation.name, reason);
+    if (const std::optional<UserMessage> message = nameMessage(saving, reason)) {
+        tell(*message);
+        return 1;
+    }
+    return 0;
+}
+
+QString movedText(const std::vector<MovedParcel>& moved, bool json) {
+    if (json) {
+        QJsonArray parcels;
+        for (const MovedParcel& parcel : moved) parcels.append(movedParcelJson(parcel));
+        return QString::fromUtf8(QJsonDocument(parcels).toJson(QJsonDocument::Compact)) + u'\n';
+    }
+    QString text;
+    for (const MovedParcel& parcel : moved)
+        text += ParcelNotices::titleOf(parcel) + QStringLiteral("  ") + parcel.latestStep + u'\n';
+    return text;
+}
+
+int passCommand(const Invocation& invocation, const CommandEnvironment& environment,
+                TrackingControllers& controllers) {
+    WatchController& watch = controllers.watch;
+    if (!reloadList(watch)) return 1;
+    controllers.query.setChannel(invocation.channel);
+    if (!prepareChannel(controllers.query, environment)) return kStoppedExit;
+
+    RunProgress progress(watch.model().rowCount(), environment.progressShown);
+    bool stopping = false;
+    PassSummary summary;
+    std::optional<UserMessage> unstored;
+    QObject::connect(&watch, &WatchController::rowDone, [&](int, const RowReport& report) {
+        if (!stopping || report.ok)
+            progress.rowDone(classifyDeliveryState(report.record.latestStepText));
+    });
+    QObject::connect(&watch, &WatchController::passFinished,
+                     [&summary](const PassSummary& finished) { summary = finished; });
+    QObject::connect(&watch, &WatchController::historiesUnstored,
+                     [&unstored](int rows, const QStringList& reasons) {
+                         unstored = unstoredMessage(rows, reasons);
+                     });
+    if (environment.stopSignals)
+        QObject::connect(environment.stopSignals, &StopSignals::stopAsked, &watch, [&] {
+            stopping = true;
+            watch.stopPassNow();
+        });
+    watch.startPass();
+    while (watch.passRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+
+    const bool printed = printOut(movedText(summary.moved, invocation.json));
+    printError(progress.finish(stopping) +
+               QStringLiteral("；%1 件有新动态\n").arg(summary.moved.size()));
+    if (unstored) tell(*unstored);
+    if (stopping) return kStoppedExit;
+    return printed && !unstored ? 0 : 1;
+}
+
+}  // namespace
+
+int runWatchCommand(const Invocation& invocation, const CommandEnvironment& environment) {
+    QueryState state;
+    // No window waits on this thread: its statements wait for a lock held
+    // elsewhere (the window's writes) as long as a run's writer does.
+    const std::chrono::milliseconds wait = WatchStoreWaits{}.worker;
+    WatchStore store(WatchStoreWaits{wait, wait});
+    TrackingControllers controllers(state, store, trackingOptions(environment));
+    if (!openList(invocation, environment, store)) return 1;
+    switch (invocation.command) {
+        case Command::WatchList:
+            return listCommand(invocation, controllers.watch);
+        case Command::WatchAdd:
+            return addCommand(invocation, environment, controllers, store);
+        case Command::WatchRemove:
+            return removeCommand(invocation, controllers.watch, store);
+        case Command::WatchPass:
+            return passCommand(invocation, environment, controllers);
+        case Command::WatchName:
+            return nameCommand(invocation, controllers.watch, store);
+        case Command::Query:
+        case Command::Batch:
+            break;
+    }
+    return 1;
+}

@@ -1,0 +1,9 @@
+// The words of an export that could not be written, the same for the
+// window's box and the command line.
+#pragma once
+
+#include <QString>
+
+// Returns "无法写入文件：<path>", then the reason on a line of its own when
+// there is one.
+QString writeFailedText(const QString& path, const QString& reason = {});

@@ -1,0 +1,75 @@
+#include "tracking/list_export.h"
+
+#include <QAbstractItemModel>
+#include <algorithm>
+
+#include "sheets/csv_text.h"
+
+namespace {
+
+QString cellText(const QAbstractItemModel& rows, int row, int column) {
+    return rows.data(rows.index(row, column), Qt::DisplayRole).toString();
+}
+
+int rowsTaken(const QAbstractItemModel& rows, int count) {
+    return count < 0 ? rows.rowCount() : std::min(count, rows.rowCount());
+}
+
+}  // namespace
+
+QString listTableText(const QAbstractItemModel& rows) {
+    QString text;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        for (int c = 0; c < rows.columnCount(); ++c) {
+            if (c > 0) text += u'\t';
+            QString cell = cellText(rows, r, c);
+            for (QChar& ch : cell)
+                if (ch == u'\t' || ch == u'\r' || ch == u'\n') ch = u' ';
+            text += cell;
+        }
+        text += u'\n';
+    }
+    return text;
+}
+
+std::vector<std::string> listTitles(const QAbstractItemModel& rows) {
+    std::vector<std::string> titles;
+    for (int c = 0; c < rows.columnCount(); ++c)
+        titles.push_back(
+            rows.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString().toStdString());
+    return titles;
+}
+
+std::vector<std::string> listRowCells(const QAbstractItemModel& rows, int row) {
+    std::vector<std::string> cells;
+    cells.reserve(static_cast<std::size_t>(rows.columnCount()));
+    for (int c = 0; c < rows.columnCount(); ++c)
+        cells.push_back(cellText(rows, row, c).toStdString());
+    return cells;
+}
+
+std::vector<std::vector<std::string>> listRows(const QAbstractItemModel& rows, int count) {
+    const int taken = rowsTaken(rows, count);
+    std::vector<std::vector<std::string>> cells;
+    cells.reserve(static_cast<std::size_t>(taken));
+    for (int r = 0; r < taken; ++r) cells.push_back(listRowCells(rows, r));
+    return cells;
+}
+
+bool putListCsv(const QAbstractItemModel& rows, int count,
+                const std::function<bool(std::string_view)>& put) {
+    if (!put("\xEF\xBB\xBF" + csvRecord(listTitles(rows)))) return false;
+    const int taken = rowsTaken(rows, count);
+    for (int r = 0; r < taken; ++r)
+        if (!put(csvRecord(listRowCells(rows, r)))) return false;
+    return true;
+}
+
+std::string listCsvText(const QAbstractItemModel& rows) {
+    std::string text;
+    putListCsv(rows, -1, [&text](std::string_view piece) {
+        text += piece;
+        return true;
+    });
+    return text;
+}

@@ -1,0 +1,36 @@
+// A list's rows as they leave the program: the texts of a model's cells as
+// the list shows them, the table text that 复制全部 copies, and the CSV file
+// of 导出 CSV…; the window's list menu and the command line's batch output
+// both write through these.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class QAbstractItemModel;
+
+// Returns every row of the model as the list shows it: cells separated by
+// tabs, rows ended by LF. A tab or line break inside a cell becomes a blank,
+// so a spreadsheet still reads one row per line.
+QString listTableText(const QAbstractItemModel& rows);
+
+// Returns the column titles of the model, UTF-8.
+std::vector<std::string> listTitles(const QAbstractItemModel& rows);
+// Returns the cells of row `row` as the list shows them, UTF-8.
+std::vector<std::string> listRowCells(const QAbstractItemModel& rows, int row);
+// Returns the cells of the first `count` rows (every row when negative or
+// past the end), UTF-8.
+std::vector<std::vector<std::string>> listRows(const QAbstractItemModel& rows, int count = -1);
+
+// Hands the CSV file of the first `count` rows (every row when negative) to
+// `put` piece by piece: a UTF-8 byte-order mark with the column titles,
+// then one record per row as the list shows it; a field a spreadsheet
+// would run as a formula begins with "'". Stops at the first piece `put`
+// refuses; returns whether every piece was taken.
+bool putListCsv(const QAbstractItemModel& rows, int count,
+                const std::function<bool(std::string_view)>& put);
+// Returns the CSV file of every row, as putListCsv writes it.
+std::string listCsvText(const QAbstractItemModel& rows);

@@ -1,0 +1,154 @@
+// What the commands write: the batch list as CSV, JSON Lines and .xlsx
+// files, the JSON of a query, and the progress and summary texts.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include "cli/batch_output.h"
+#include "cli/parcel_json.h"
+#include "cli/run_progress.h"
+#include "core/history_text.h"
+#include "text/charset.h"
+#include "tracking/batch_list_model.h"
+
+namespace {
+
+QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class BatchOutputTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder.isValid());
+        list.appendRows({"S1", "F2", "T3"});
+        RowReport signedRow;
+        signedRow.row = 1;
+        signedRow.ok = true;
+        signedRow.record = {"S1", gbk("中通"), "{}", gbk("2天2时"),
+                            gbk("2024-03-04 18:20:00 快件已签收")};
+        list.showReport(signedRow);
+        RowReport failed;
+        failed.row = 2;
+        list.showReport(failed);
+        records = {signedRow.record, {}, {}};
+    }
+    QString path(const char* name) const { return folder.filePath(QString::fromUtf8(name)); }
+
+    QTemporaryDir folder;
+    BatchListModel list;
+    std::vector<BatchRow> records;
+};
+
+TEST_F(BatchOutputTest, CsvIsTheListsExportOfTheRowsDone) {
+    ASSERT_EQ(writeBatchOutput(list, records, 2, BatchFormat::Csv, path("out.csv")), QString());
+    EXPECT_EQ(fileBytes(path("out.csv")),
+              QByteArray("\xEF\xBB\xBF序号,单号,所属公司,运单状态,运输耗时,停滞\r\n"
+                         "1,S1,中通,2024-03-04 18:20:00 快件已签收,2天2时,\r\n"
+                         "2,F2,,无物流信息,,\r\n"));
+    // Nothing is left beside it.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.csv")});
+}
+
+TEST_F(BatchOutputTest, JsonLinesHoldOneObjectARowWithItsState) {
+    ASSERT_EQ(writeBatchOutput(list, records, 3, BatchFormat::JsonLines, path("out.jsonl")),
+              QString());
+    EXPECT_EQ(fileBytes(path("out.jsonl")),
+              QByteArray("{\"company\":\"中通\",\"duration\":\"2天2时\",\"latest\":\"2024-03-04 "
+                         "18:20:00 快件已签收\",\"number\":\"S1\",\"row\":1,\"state\":\"signed\"}\n"
+                         "{\"company\":\"\",\"duration\":\"\",\"latest\":\"无物流信息\",\"number\":"
+                         "\"F2\",\"row\":2,\"state\":\"no_information\"}\n"
+                         "{\"company\":\"\",\"duration\":\"\",\"latest\":\"\",\"number\":\"T3\","
+                         "\"row\":3,\"state\":\"no_information\"}\n"));
+}
+
+TEST_F(BatchOutputTest, AFileThatCannotBeWrittenIsTold) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("taken.csv")));
+    for (const BatchFormat format : {BatchFormat::Csv, BatchFormat::JsonLines, BatchFormat::Xlsx}) {
+        for (const QString& target : {path("taken.csv"), path("no-such-folder/out")}) {
+            const QString told = writeBatchOutput(list, records, 3, format, target);
+            EXPECT_TRUE(told.startsWith(QStringLiteral("无法写入文件：") + target))
+                << told.toStdString();
+        }
+    }
+    EXPECT_TRUE(QFileInfo(path("taken.csv")).isDir());
+}
+
+TEST(ParcelJsonTest, StatesAreNamedAsTheCountersClassThem) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"快件已签收", "signed"},     {"派件员正在派件", "out_for_delivery"},
+        {"收件人拒收", "problem"},    {"派送不成功", "problem"},
+        {"快件已到达", "in_transit"}, {" ", "in_transit"},
+        {"", "no_information"},
+    };
+    for (const auto& [step, name] : cases)
+        EXPECT_EQ(deliveryStateName(classifyDeliveryState(gbk(step))), QString::fromUtf8(name))
+            << step;
+}
+
+TEST(ParcelJsonTest, AQueryIsNumberCompanyStateDurationAndStepsNewestFirst) {
+    SingleQueryOutcome outcome;
+    outcome.status = 1;
+    outcome.result = {gbk("中通"),
+                      {"2024-03-04 18:20:00", "2024-03-02 16:03:09"},
+                      {gbk("派件员：王 正在派件"), gbk("快件已揽收")}};
+    outcome.historyText = buildHistoryText(outcome.result);
+    const QJsonObject json = queryJson(QStringLiteral("N1"), outcome);
+    EXPECT_EQ(json.value(QStringLiteral("number")).toString(), QStringLiteral("N1"));
+    EXPECT_EQ(json.value(QStringLiteral("company")).toString(), QStringLiteral("中通"));
+    EXPECT_EQ(json.value(QStringLiteral("state")).toString(), QStringLiteral("out_for_delivery"));
+    EXPECT_EQ(json.value(QStringLiteral("duration")).toString(), QStringLiteral("2天2时"));
+    const QJsonArray steps = json.value(QStringLiteral("steps")).toArray();
+    ASSERT_EQ(steps.size(), 2);
+    EXPECT_EQ(steps[0].toObject().value(QStringLiteral("text")).toString(),
+              QStringLiteral("派件员：王 正在派件"));
+    EXPECT_EQ(steps[1].toObject().value(QStringLiteral("time")).toString(),
+              QStringLiteral("2024-03-02 16:03:09"));
+    EXPECT_TRUE(jsonLine(json).endsWith("]}\n"));
+    EXPECT_EQ(jsonLine(json).count('\n'), 1);
+}
+
+TEST(RunProgressTest, TheSummaryCountsTheRowsDoneByState) {
+    RunProgress progress(5, false);
+    for (const DeliveryState state : {DeliveryState::Signed, DeliveryState::OtherStep,
+                                      DeliveryState::NoInformation, DeliveryState::Signed})
+        progress.rowDone(state);
+    EXPECT_EQ(progress.done(), 4);
+    EXPECT_EQ(progress.finish(true),
+              QStringLiteral("已停止：完成 4/5 行：已签收 2，派送中 0，运输中 1，异常件 0，"
+                             "待揽收 1；用时 0:00"));
+}
+
+TEST(RunProgressTest, TheLineTellsPositionTimeLeftRateAndCounts) {
+    RunProgress progress(200, false);
+    EXPECT_EQ(progress.line(0), QStringLiteral("0/200 0% 已签收0 派送中0 运输中0 异常件0 待揽收0"));
+    for (int i = 0; i < 36; ++i) progress.rowDone(DeliveryState::OtherStep);
+    progress.rowDone(DeliveryState::Problem);
+    // 37 rows in 18.5 s: 2 a second, 163 left take 81 s.
+    EXPECT_EQ(
+        progress.line(18500),
+        QStringLiteral("37/200 18% 剩余1:21 2.0行/秒 已签收0 派送中0 运输中36 异常件1 待揽收0"));
+    // It fits a terminal of 80 columns whole.
+    EXPECT_EQ(cutToColumns(progress.line(18500), 79), progress.line(18500));
+}
+
+TEST(RunProgressTest, ClockAndColumns) {
+    const std::pair<qint64, const char*> clocks[] = {{0, "0:00"},       {59, "0:59"},
+                                                     {61, "1:01"},      {3599, "59:59"},
+                                                     {3600, "1:00:00"}, {36061, "10:01:01"}};
+    for (const auto& [seconds, text] : clocks)
+        EXPECT_EQ(clockText(seconds), QString::fromUtf8(text)) << seconds;
+    const std::tuple<const char*, int, const char*> cuts[] = {
+        {"12/200 6%", 80, "12/200 6%"}, {"12/200 6%", 5, "12/20"}, {"已签收 12", 6, "已签收"},
+        {"已签收 12", 5, "已签"},       {"a𠀀b", 3, "a𠀀"},        {"a𠀀b", 2, "a"}};
+    for (const auto& [text, columns, cut] : cuts)
+        EXPECT_EQ(cutToColumns(QString::fromUtf8(text), columns), QString::fromUtf8(cut))
+            << text << " " << columns;
+}
+
+}  // namespace
