@@ -1154,12 +1154,28 @@ SCENARIOS = [
 ]
 
 
+def wait_for_accessibility_bus():
+    """Returns once the launcher owns the accessibility bus's name: a query
+    of that bus before then ends this driver, as the library refuses to go
+    on without it. On a loaded machine the launcher can take a while."""
+    ask = ["dbus-send", "--session", "--print-reply", "--dest=org.freedesktop.DBus",
+           "/org/freedesktop/DBus", "org.freedesktop.DBus.NameHasOwner", "string:org.a11y.Bus"]
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline:
+        answer = subprocess.run(ask, capture_output=True, text=True, check=False)
+        if "boolean true" in answer.stdout:
+            return
+        time.sleep(0.05)
+    raise Failure("the accessibility bus did not start within 20 s")
+
+
 def main():
     work = sys.argv[1]
     os.makedirs(os.path.join(work, "logs"))
     os.makedirs(os.path.join(work, "apps"))
     accessibility_bus = ["/usr/libexec/at-spi-bus-launcher", "--launch-immediately"]
     subprocess.Popen(accessibility_bus, stdout=sys.stderr)
+    wait_for_accessibility_bus()
     run = Run(work)
     run.fake = FakeServices(
         os.path.join(work, "bin", "e2e_fake_services"),
