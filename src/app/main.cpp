@@ -14,6 +14,7 @@
 #include "app/command_line.h"
 #include "store/watch_folder.h"
 #include "text/gbk_codec.h"
+#include "tracking/watch_messages.h"
 #include "ui/common/screen_fit.h"
 #include "ui/desktop/desktop_notifier.h"
 #include "ui/desktop/single_instance.h"
@@ -59,7 +60,7 @@ int main(int argc, char* argv[]) {
 
     MainWindowContext context;
     context.runDirectory = watchFolder.folder.string();
-    context.folderRefusal = watchFolder.refusal;
+    context.folderRefusal = folderRefusalText(watchFolder);
     context.presenter = &presenter;
     context.mainTimeline = &mainTimeline;
     context.detailTimeline = &detailTimeline;

@@ -59,7 +59,7 @@ void runRows(const RunRules& rules, QueryState& state, WatchStore::HistoryWriter
         if (report.ok && history) {
             const HistoryWrite write =
                 history->updateStoredHistory(row.waybill, report.record.historyText);
-            if (!write.stored) report.storeFailure = write.reason;
+            if (!write.stored) report.storeFailure = write.failure;
         }
         listener.rowDone(std::move(report));
         settings.sleep(settings.pause);

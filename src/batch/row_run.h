@@ -48,9 +48,9 @@ struct RowReport {
     BatchRow record;         // the row's record; blank when the query failed
     TrackResult result;      // currentResult as the query left it, also on failure
     StatusPaneValues panes;  // the position and the counters after this row
-    // GBK; why a tracking pass could not store the row's new history (the
-    // list then keeps what is stored). Empty otherwise.
-    std::string storeFailure;
+    // Why a tracking pass could not store the row's new history (the list
+    // then keeps what is stored); fault None otherwise.
+    WriteFailure storeFailure;
 };
 
 // Called on the worker, in this order per run:

@@ -39,8 +39,8 @@ bool openList(const Invocation& invocation, const CommandEnvironment& environmen
         opening = store.openFile(namedDatabase(invocation.database));
     } else {
         const WatchFolder folder = prepareWatchFolder(environment.watchPlaces);
-        if (!folder.refusal.empty()) {
-            printError(QString::fromStdString(folder.refusal) + u'\n');
+        if (folder.refusal != FolderRefusal::None) {
+            printError(QString::fromStdString(folderRefusalText(folder)) + u'\n');
             return false;
         }
         opening = store.open(folder.folder);
@@ -83,8 +83,8 @@ int listCommand(const Invocation& invocation, WatchController& watch) {
 
 int addCommand(const Invocation& invocation, const CommandEnvironment& environment,
                TrackingControllers& controllers, WatchStore& store) {
-    if (const std::string refusal = store.writeRefusal(); !refusal.empty()) {
-        printError(fromGbk(refusal) + u'\n');
+    if (const WriteFailure refusal = store.writeRefusal(); refusal.failed()) {
+        printError(fromGbk(writeFailureText(refusal)) + u'\n');
         return 1;
     }
     SingleQueryController& query = controllers.query;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "text/charset.h"
@@ -14,20 +15,19 @@ namespace {
 
 constexpr int kNameColumn = 1;  // of PRAGMA table_info
 
-// Why a statement failed, as the user is told; nullopt when it only met a
-// lock held elsewhere.
-std::optional<std::string> failureProblem(const SqliteDatabase& database) {
-    const std::string reason = utf8ToGbk(database.lastErrorMessage());
+// Why a statement failed; nullopt when it only met a lock held elsewhere.
+std::optional<WatchFileProblem> failureProblem(const SqliteDatabase& database) {
+    std::string reason = utf8ToGbk(database.lastErrorMessage());
     switch (database.lastErrorCode()) {
         case SQLITE_BUSY:
         case SQLITE_LOCKED:
             return std::nullopt;
         case SQLITE_NOTADB:
-            return gbk("不是 SQLite 数据库文件（") + reason + gbk("）");
+            return WatchFileProblem{WatchFileFault::NotADatabase, std::move(reason)};
         case SQLITE_CORRUPT:
-            return gbk("文件已损坏（") + reason + gbk("）");
+            return WatchFileProblem{WatchFileFault::Damaged, std::move(reason)};
         default:
-            return gbk("无法读取（") + reason + gbk("）");
+            return WatchFileProblem{WatchFileFault::Unreadable, std::move(reason)};
     }
 }
 
@@ -35,7 +35,7 @@ std::optional<std::string> failureProblem(const SqliteDatabase& database) {
 // nullopt with `problem` set (or left empty for a lock) when it failed.
 std::optional<std::vector<std::string>> firstColumn(SqliteDatabase& database,
                                                     const std::string& sql, int column,
-                                                    std::optional<std::string>& problem) {
+                                                    std::optional<WatchFileProblem>& problem) {
     bool ok = false;
     SqliteStatement statement = database.prepare(sql, ok);
     std::vector<std::string> texts;
@@ -54,25 +54,24 @@ std::string systemReason(int error) { return utf8ToGbk(std::strerror(error)); }
 }  // namespace
 
 WatchFileCheck checkWatchFile(SqliteDatabase& database, const std::filesystem::path& file) {
-    std::optional<std::string> problem;
+    std::optional<WatchFileProblem> problem;
     const auto columns =
         firstColumn(database, gbk("PRAGMA table_info(\"关注\")"), kNameColumn, problem);
     if (!columns && problem) return {WatchFileFitness::Unusable, *problem};
     if (columns && *columns != std::vector<std::string>{"time", "home", "exp", "msg"})
-        return {WatchFileFitness::Unusable, gbk("缺少表“关注”或它的四列 time、home、exp、msg")};
+        return {WatchFileFitness::Unusable, {WatchFileFault::NoWatchTable, {}}};
     const auto verdict = firstColumn(database, "PRAGMA quick_check", 0, problem);
     if (!verdict && problem) return {WatchFileFitness::Unusable, *problem};
     if (verdict && (verdict->empty() || verdict->front() != "ok"))
         return {WatchFileFitness::Unusable,
-                gbk("文件已损坏（") + (verdict->empty() ? std::string() : verdict->front()) +
-                    gbk("）")};
-    if (database.isReadOnly()) return {WatchFileFitness::ReadOnly, gbk("文件只读，不能写入")};
+                {WatchFileFault::Damaged, verdict->empty() ? std::string() : verdict->front()}};
+    if (database.isReadOnly())
+        return {WatchFileFitness::ReadOnly, {WatchFileFault::ReadOnlyFile, {}}};
     if (::access(file.c_str(), W_OK) != 0)
-        return {WatchFileFitness::ReadOnly,
-                gbk("文件不能写入（") + systemReason(errno) + gbk("）")};
+        return {WatchFileFitness::ReadOnly, {WatchFileFault::FileNotWritable, systemReason(errno)}};
     const std::filesystem::path folder = file.parent_path().empty() ? "." : file.parent_path();
     if (::access(folder.c_str(), W_OK) != 0)
         return {WatchFileFitness::ReadOnly,
-                gbk("所在文件夹不能写入（") + systemReason(errno) + gbk("）")};
+                {WatchFileFault::FolderNotWritable, systemReason(errno)}};
     return {};
 }

@@ -14,9 +14,27 @@ enum class WatchFileFitness {
     Unusable,  // treated as if the file were missing
 };
 
+// What is wrong with follow.db; the caller words it.
+enum class WatchFileFault {
+    None,
+    NotADatabase,       // reason: the database's
+    Damaged,            // reason: the database's, or the integrity check's verdict
+    Unreadable,         // reason: the database's
+    NoWatchTable,       // no table 关注 with its four columns
+    ReadOnlyFile,       // the database opened it read-only
+    FileNotWritable,    // reason: the system's
+    FolderNotWritable,  // reason: the system's
+};
+
+struct WatchFileProblem {
+    WatchFileFault fault = WatchFileFault::None;
+    std::string reason;  // GBK, the database's or the system's own words
+    bool operator==(const WatchFileProblem&) const = default;
+};
+
 struct WatchFileCheck {
     WatchFileFitness fitness = WatchFileFitness::Usable;
-    std::string problem;  // GBK; what is wrong, empty when usable
+    WatchFileProblem problem;  // fault None when usable
 };
 
 // Checks the open connection to `file`: a database, not damaged, table 关注

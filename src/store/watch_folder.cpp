@@ -63,15 +63,14 @@ bool sameFile(const struct stat& one, const struct stat& other) {
     return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
 }
 
-// Why the data folder is not used, empty when it may be: anyone else who
+// Why the data folder is not used, None when it may be: anyone else who
 // can write in it could put a list of theirs there or swap a file for a
 // link while the program writes.
-std::string refusalOf(const fs::path& folder, const struct stat& status) {
-    const std::string named = "数据文件夹 " + folder.string();
-    if (S_ISLNK(status.st_mode)) return named + " 是符号链接";
-    if (status.st_uid != ::getuid()) return named + " 不归当前用户所有";
-    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) return named + " 其他用户可以写入";
-    return {};
+FolderRefusal refusalOf(const struct stat& status) {
+    if (S_ISLNK(status.st_mode)) return FolderRefusal::Link;
+    if (status.st_uid != ::getuid()) return FolderRefusal::NotOwned;
+    if ((status.st_mode & (S_IWGRP | S_IWOTH)) != 0) return FolderRefusal::OthersWrite;
+    return FolderRefusal::None;
 }
 
 // Makes `folder` private and its parents as usual. A folder made here is
@@ -170,9 +169,9 @@ void copyTemplate(int folder, const fs::path& templateFile) {
 }  // namespace
 
 WatchFolder prepareWatchFolder(const WatchFolderPlaces& places) {
-    if (!isSystemCopy(places)) return {withoutLinks(places.programFolder), {}};
+    if (!isSystemCopy(places)) return {withoutLinks(places.programFolder), FolderRefusal::None, {}};
     const fs::path dataHome = userDataHome(places);
-    if (dataHome.empty()) return {withoutLinks(places.programFolder), {}};
+    if (dataHome.empty()) return {withoutLinks(places.programFolder), FolderRefusal::None, {}};
     const fs::path folder = dataHome / "morvane-tracker";
     makeFolder(folder);
 
@@ -182,13 +181,13 @@ WatchFolder prepareWatchFolder(const WatchFolderPlaces& places) {
     Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (!opened.valid() || ::fstat(opened.get(), &status) != 0) {
         if (::lstat(folder.c_str(), &status) == 0)
-            if (std::string refusal = refusalOf(folder, status); !refusal.empty())
-                return {{}, std::move(refusal)};
+            if (const FolderRefusal refusal = refusalOf(status); refusal != FolderRefusal::None)
+                return {{}, refusal, folder};
         // Not made: the store finds no list and says so.
-        return {folder, {}};
+        return {folder, FolderRefusal::None, {}};
     }
-    if (std::string refusal = refusalOf(folder, status); !refusal.empty())
-        return {{}, std::move(refusal)};
+    if (const FolderRefusal refusal = refusalOf(status); refusal != FolderRefusal::None)
+        return {{}, refusal, folder};
     // Two first starts at once take turns, so neither replaces the list
     // the other has just made.
     ::flock(opened.get(), LOCK_EX);
@@ -197,6 +196,6 @@ WatchFolder prepareWatchFolder(const WatchFolderPlaces& places) {
     const fs::path resolved = withoutLinks(folder);
     struct stat named {};
     if (::stat(resolved.c_str(), &named) != 0 || !sameFile(named, status))
-        return {{}, "数据文件夹 " + folder.string() + " 在检查后被移动或替换"};
-    return {resolved, {}};
+        return {{}, FolderRefusal::Replaced, folder};
+    return {resolved, FolderRefusal::None, {}};
 }

@@ -16,9 +16,19 @@ struct WatchFolderPlaces {
     std::string home;                           // $HOME; empty when unset
 };
 
+// Why the user's data folder is not used.
+enum class FolderRefusal {
+    None,
+    Link,         // it is a symbolic link
+    NotOwned,     // another user owns it
+    OthersWrite,  // group or others may write in it
+    Replaced,     // it was moved or replaced after it was checked
+};
+
 struct WatchFolder {
     std::filesystem::path folder;  // whose follow.db the store opens; empty when refused
-    std::string refusal;           // UTF-8, why the folder is not used; empty when it is
+    FolderRefusal refusal = FolderRefusal::None;
+    std::filesystem::path refused;  // the folder refused; empty when none is
     bool operator==(const WatchFolder&) const = default;
 };
 
@@ -28,7 +38,8 @@ struct WatchFolder {
 // For the system's copy the user's folder is made 0700 (its parents as
 // usual) and must be a folder, not a link, that the user owns and that
 // neither group nor others may write; any other is refused: `folder` is
-// then empty, `refusal` says why, and nothing in it is read or written.
+// then empty, `refusal` says why, `refused` names it, and nothing in it is
+// read or written.
 // follow.db is copied from the template when it is not there yet or is an
 // empty file of the user's (a first start cut short by a power loss); the
 // copy is flushed before it takes the name, so it is complete or absent.

@@ -2,10 +2,6 @@
 
 #include <sqlite3.h>
 
-#include "core/history_text.h"
-#include "core/pickup_info.h"
-#include "core/pickup_text.h"
-#include "store/watch_file_check.h"
 #include "store/write_transaction.h"
 #include "text/charset.h"
 #include "text/date_time_format.h"
@@ -30,6 +26,10 @@ std::string fileText(const std::filesystem::path& file) { return utf8ToGbk(file.
 
 std::string databaseReason(const SqliteDatabase& database) {
     return utf8ToGbk(database.lastErrorMessage());
+}
+
+WriteFailure databaseFailure(const std::string& utf8) {
+    return {WriteFault::Database, {}, {}, utf8ToGbk(utf8)};
 }
 
 // Prepares one write with its values (UTF-8) bound.
@@ -57,7 +57,7 @@ StoreOpening WatchStore::open(const std::filesystem::path& runDirectory) {
 StoreOpening WatchStore::openFile(const std::filesystem::path& file) {
     StoreOpening opening{StoreHealth::Usable, fileText(file), {}};
     std::filesystem::path usable;
-    std::string refusal;
+    WriteFailure refusal;
     if (!database_.open(file, kOpenReadWrite)) {
         opening.health = StoreHealth::Missing;
     } else {
@@ -71,8 +71,7 @@ StoreOpening WatchStore::openFile(const std::filesystem::path& file) {
             usable = file;
             if (check.fitness == WatchFileFitness::ReadOnly) {
                 opening.health = StoreHealth::ReadOnly;
-                refusal = gbk("数据库文件 ") + opening.file + gbk(" 不能写入：") + check.problem +
-                          gbk("。关注记录无法修改。");
+                refusal = {WriteFault::ReadOnly, opening.file, check.problem, {}};
             }
         }
     }
@@ -82,12 +81,12 @@ StoreOpening WatchStore::openFile(const std::filesystem::path& file) {
     return opening;
 }
 
-std::string WatchStore::writeRefusal() const {
+WriteFailure WatchStore::writeRefusal() const {
     const std::lock_guard<std::mutex> lock(openedMutex_);
     return writeRefusal_;
 }
 
-std::optional<std::vector<WatchListRow>> WatchStore::readWatchList(std::string* failure) {
+std::optional<std::vector<StoredWatch>> WatchStore::readWatchList(std::string* failure) {
     bool usable = false;
     {
         const std::lock_guard<std::mutex> lock(openedMutex_);
@@ -99,20 +98,14 @@ std::optional<std::vector<WatchListRow>> WatchStore::readWatchList(std::string* 
         if (failure && usable) *failure = databaseReason(database_);
         return std::nullopt;
     }
-    std::vector<WatchListRow> rows;
+    std::vector<StoredWatch> rows;
     const int columns = statement.columnCount();
     int rc;
     while ((rc = statement.step()) == SQLITE_ROW) {
-        WatchListRow row;
-        row.serialNumber = std::to_string(rows.size() + 1);
-        std::string* cells[] = {&row.time, &row.company, &row.waybill, &row.latestStep};
-        for (int column = 0; column < columns && column <= kMsgColumn; ++column) {
-            std::string text = statement.columnText(column);
-            *cells[column] = column == kMsgColumn ? latestStepText(text) : text;
-            if (column != kMsgColumn) continue;
-            row.pickup = pickupColumnText(readHistoryPickupInfo(text));
-            row.transit = historyTransitText(text);
-        }
+        StoredWatch row;
+        std::string* cells[] = {&row.time, &row.company, &row.waybill, &row.history};
+        for (int column = 0; column < columns && column <= kMsgColumn; ++column)
+            *cells[column] = statement.columnText(column);
         rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {
@@ -122,14 +115,14 @@ std::optional<std::vector<WatchListRow>> WatchStore::readWatchList(std::string* 
     }
     statement.finalize();
     const std::map<std::string, std::string> names = readParcelNames();
-    for (WatchListRow& row : rows)
+    for (StoredWatch& row : rows)
         if (const auto name = names.find(row.waybill); name != names.end()) row.name = name->second;
     return rows;
 }
 
 WatchChangeOutcome WatchStore::addWatch(const std::string& company, const std::string& waybill,
                                         const std::string& history) {
-    if (std::string refusal = writeRefusal(); !refusal.empty())
+    if (WriteFailure refusal = writeRefusal(); refusal.failed())
         return {WatchChange::Refused, std::move(refusal)};
     bool ok = false;
     SqliteStatement statement = database_.prepare(
@@ -142,12 +135,12 @@ WatchChangeOutcome WatchStore::addWatch(const std::string& company, const std::s
     const WriteOutcome write = stepInWriteTransaction(database_, statement);
     if (write.rc == SQLITE_DONE) return {WatchChange::Done, {}};
     if (write.error.find("UNIQUE constraint failed") != std::string::npos)
-        return {WatchChange::Duplicate, utf8ToGbk(write.error)};
-    return {WatchChange::Failed, utf8ToGbk(write.error)};
+        return {WatchChange::Duplicate, databaseFailure(write.error)};
+    return {WatchChange::Failed, databaseFailure(write.error)};
 }
 
 WatchChangeOutcome WatchStore::removeWatch(const std::string& waybill) {
-    if (std::string refusal = writeRefusal(); !refusal.empty())
+    if (WriteFailure refusal = writeRefusal(); refusal.failed())
         return {WatchChange::Refused, std::move(refusal)};
     bool ok = false;
     SqliteStatement row = database_.prepare(gbk("DELETE FROM 关注 where exp=@exp"), ok);
@@ -171,7 +164,7 @@ WatchChangeOutcome WatchStore::removeWatch(const std::string& waybill) {
     }
     const WriteOutcome write = stepInWriteTransaction(database_, statements);
     if (write.rc == SQLITE_DONE) return {WatchChange::Done, {}};
-    return {WatchChange::Failed, utf8ToGbk(write.error)};
+    return {WatchChange::Failed, databaseFailure(write.error)};
 }
 
 bool WatchStore::isWatched(const std::string& waybill) {
@@ -225,8 +218,8 @@ std::map<std::string, std::string> WatchStore::readParcelNames() {
 }
 
 NameSaving WatchStore::setParcelName(const std::string& waybill, const std::string& utf8,
-                                     std::string& reason) {
-    if (reason = writeRefusal(); !reason.empty()) return NameSaving::Failed;
+                                     WriteFailure& failure) {
+    if (failure = writeRefusal(); failure.failed()) return NameSaving::Failed;
     if (!ownTableFits(kNamesTable, "name")) return NameSaving::ForeignTable;
     const std::string exp = gbkToUtf8(waybill);
     WriteOutcome write =
@@ -241,7 +234,7 @@ NameSaving WatchStore::setParcelName(const std::string& waybill, const std::stri
                                {{"@exp", exp}, {"@name", utf8}});
     }
     if (write.rc == SQLITE_DONE) return NameSaving::Saved;
-    reason = utf8ToGbk(write.error);
+    failure = databaseFailure(write.error);
     return NameSaving::Failed;
 }
 
@@ -256,8 +249,8 @@ std::map<std::string, std::string> WatchStore::readNoticedSteps() {
 }
 
 NameSaving WatchStore::setNoticedStep(const std::string& waybill, const std::string& step,
-                                      std::string& reason) {
-    if (reason = writeRefusal(); !reason.empty()) return NameSaving::Failed;
+                                      WriteFailure& failure) {
+    if (failure = writeRefusal(); failure.failed()) return NameSaving::Failed;
     if (!ownTableFits(kNoticesTable, "step")) return NameSaving::ForeignTable;
     WriteOutcome write =
         runWrite(database_,
@@ -268,7 +261,7 @@ NameSaving WatchStore::setNoticedStep(const std::string& waybill, const std::str
                          "on conflict(exp) do update set step=excluded.step",
                          {{"@exp", gbkToUtf8(waybill)}, {"@step", gbkToUtf8(step)}});
     if (write.rc == SQLITE_DONE) return NameSaving::Saved;
-    reason = utf8ToGbk(write.error);
+    failure = databaseFailure(write.error);
     return NameSaving::Failed;
 }
 
@@ -288,20 +281,21 @@ PassLock WatchStore::tryLockPasses() const {
 
 HistoryWrite WatchStore::HistoryWriter::updateStoredHistory(const std::string& waybill,
                                                             const std::string& history) {
-    if (file_.empty()) return {false, gbk("没有可用的数据库文件 follow.db")};
-    if (!refusal_.empty()) return {false, refusal_};
+    if (file_.empty()) return {false, {WriteFault::NoStore, {}, {}, {}}};
+    if (refusal_.failed()) return {false, refusal_};
     if (!opened_) {
-        if (!database_.open(file_, kOpenReadWrite)) return {false, databaseReason(database_)};
+        if (!database_.open(file_, kOpenReadWrite))
+            return {false, databaseFailure(database_.lastErrorMessage())};
         database_.setBusyTimeout(wait_);
         opened_ = true;
     }
     bool ok = false;
     SqliteStatement statement =
         database_.prepare(gbk("update 关注 set msg=@msg where exp=@exp"), ok);
-    if (!ok) return {false, databaseReason(database_)};
+    if (!ok) return {false, databaseFailure(database_.lastErrorMessage())};
     statement.bindText("@msg", history);
     statement.bindText("@exp", waybill);
     const WriteOutcome write = stepInWriteTransaction(database_, statement);
-    if (write.rc != SQLITE_DONE) return {false, utf8ToGbk(write.error)};
+    if (write.rc != SQLITE_DONE) return {false, databaseFailure(write.error)};
     return {true, {}};
 }

@@ -10,9 +10,9 @@
 // worker writes histories through a HistoryWriter of its own, so a worker
 // waiting for a lock never holds up the window's statements. Every value is
 // bound, never pasted into SQL. Nothing here tells the user anything: each
-// operation returns its outcome with the database's reason, and the caller
-// words it. Texts are GBK, names UTF-8; the run directory is a native file
-// name.
+// operation returns its outcome as a value, with the database's reason, and
+// the caller words it and makes the list's cells. Texts are GBK, names UTF-8; the run directory is
+// a native file name.
 #pragma once
 
 #include <chrono>
@@ -25,19 +25,15 @@
 
 #include "store/pass_lock.h"
 #include "store/sqlite_database.h"
+#include "store/watch_file_check.h"
 
-// One row of the watch list, columns 序号 to 取件信息.
-struct WatchListRow {
-    std::string serialNumber;
+// One parcel of the watch list as follow.db keeps it.
+struct StoredWatch {
     std::string time;
     std::string company;
     std::string waybill;
-    std::string latestStep;
-    std::string name;    // 备注, the name the user gave the parcel (UTF-8); empty when none
-    std::string pickup;  // 取件信息, read from the steps; empty without a code
-    // 运输耗时 of the stored steps (historyTransitText), for 统计; not a
-    // column of the list.
-    std::string transit;
+    std::string history;  // the stored steps
+    std::string name;     // 备注, the name the user gave the parcel (UTF-8); empty when none
 };
 
 // How long a statement waits for a lock held by another connection or
@@ -57,26 +53,44 @@ enum class StoreHealth {
 
 struct StoreOpening {
     StoreHealth health = StoreHealth::Usable;
-    std::string file;     // GBK, the file as the system names it
-    std::string problem;  // GBK; what is wrong, empty when usable
+    std::string file;          // GBK, the file as the system names it
+    WatchFileProblem problem;  // what is wrong; fault None when usable
+};
+
+// Why a change was not kept.
+enum class WriteFault {
+    None,
+    NoStore,   // no usable follow.db is open
+    ReadOnly,  // follow.db (`file`) cannot be written; `problem` says why
+    Database,  // the statement failed; `reason` is the database's own words
+};
+
+struct WriteFailure {
+    WriteFault fault = WriteFault::None;
+    std::string file;          // GBK; ReadOnly
+    WatchFileProblem problem;  // ReadOnly
+    std::string reason;        // GBK; Database
+
+    bool failed() const { return fault != WriteFault::None; }
+    bool operator==(const WriteFailure&) const = default;
 };
 
 enum class WatchChange {
     Done,       // also a removal of a number that was not stored
     Duplicate,  // the number is stored already
-    Refused,    // the store cannot be written; reason says why
-    Failed,     // the statement failed; reason is the database's
+    Refused,    // the store cannot be written; failure says why
+    Failed,     // the statement failed; failure holds the database's reason
     NotRun,     // the statement could not be prepared (no usable store)
 };
 
 struct WatchChangeOutcome {
     WatchChange kind = WatchChange::Done;
-    std::string reason;  // GBK
+    WriteFailure failure;
 };
 
 struct HistoryWrite {
     bool stored = false;
-    std::string reason;  // GBK, the database's own words; empty when stored
+    WriteFailure failure;  // fault None when stored
 };
 
 // What became of a name (or a noticed step) to be kept.
@@ -97,16 +111,15 @@ class WatchStore {
     // --database).
     StoreOpening openFile(const std::filesystem::path& file);
 
-    // Returns the table's rows in table order, numbered from 1, with the
-    // latest step of each stored history and its name; nullopt when the
-    // table cannot be read completely. `failure` (GBK) receives what the
+    // Returns the table's rows in table order, each with its name; nullopt
+    // when the table cannot be read completely. `failure` (GBK) receives what the
     // user must be told then: empty when the store was found unusable at
     // open, else the database's reason.
-    std::optional<std::vector<WatchListRow>> readWatchList(std::string* failure = nullptr);
+    std::optional<std::vector<StoredWatch>> readWatchList(std::string* failure = nullptr);
 
-    // Returns why changes are refused (GBK: the file and the fault), empty
-    // when the store can be written or is not open at all.
-    std::string writeRefusal() const;
+    // Returns why changes are refused (ReadOnly: the file and its fault);
+    // fault None when the store can be written or is not open at all.
+    WriteFailure writeRefusal() const;
 
     // Stores the waybill with the time of now.
     WatchChangeOutcome addWatch(const std::string& company, const std::string& waybill,
@@ -129,11 +142,11 @@ class WatchStore {
     std::map<std::string, std::string> readParcelNames();
 
     // Gives the waybill the name `utf8`; an empty name removes it. The
-    // table is made on the first name given. Returns Failed with the reason
-    // (GBK) when it could not be kept, ForeignTable when follow.db holds a
+    // table is made on the first name given. Returns Failed with `failure`
+    // set when it could not be kept, ForeignTable when follow.db holds a
     // 备注 of another shape (other columns, a view), which is never touched.
     NameSaving setParcelName(const std::string& waybill, const std::string& utf8,
-                             std::string& reason);
+                             WriteFailure& failure);
 
     // Returns the latest step (GBK) each parcel was last told of as needing
     // attention, by waybill; empty when there are none, no table yet, a
@@ -141,11 +154,11 @@ class WatchStore {
     std::map<std::string, std::string> readNoticedSteps();
 
     // Keeps that `waybill` was told of as needing attention at `step` (GBK).
-    // The table is made on the first one. Returns Failed with the reason
+    // The table is made on the first one. Returns Failed with `failure` set
     // when it could not be kept, ForeignTable when follow.db holds a 提醒 of
     // another shape, which is never touched.
     NameSaving setNoticedStep(const std::string& waybill, const std::string& step,
-                              std::string& reason);
+                              WriteFailure& failure);
 
     // Writes the histories of one run, on that run's thread, through a
     // connection of its own opened on its first write and closed with it.
@@ -158,12 +171,12 @@ class WatchStore {
 
       private:
         friend class WatchStore;
-        HistoryWriter(std::filesystem::path file, std::string refusal,
+        HistoryWriter(std::filesystem::path file, WriteFailure refusal,
                       std::chrono::milliseconds wait)
             : file_(std::move(file)), refusal_(std::move(refusal)), wait_(wait) {}
 
         std::filesystem::path file_;  // empty while no usable store is open
-        std::string refusal_;
+        WriteFailure refusal_;
         std::chrono::milliseconds wait_;
         SqliteDatabase database_;
         bool opened_ = false;
@@ -187,5 +200,5 @@ class WatchStore {
     // What open found; read by the threads that make writers.
     mutable std::mutex openedMutex_;
     std::filesystem::path file_;  // empty while no usable store is open
-    std::string writeRefusal_;
+    WriteFailure writeRefusal_;
 };

@@ -73,7 +73,7 @@ WatchToggle SingleQueryController::toggleWatch(const QString& typedNumber) {
     const bool adding = !watched_;
     WatchToggle toggle{adding ? WatchToggle::Action::Add : WatchToggle::Action::Remove, {}};
     // Nothing can change, so the watched value keeps describing the number.
-    if (std::string refusal = store_.writeRefusal(); !refusal.empty()) {
+    if (WriteFailure refusal = store_.writeRefusal(); refusal.failed()) {
         toggle.change = {WatchChange::Refused, std::move(refusal)};
         return toggle;
     }

@@ -5,6 +5,7 @@
 #include "tracking/run_listener.h"
 #include "tracking/stoppable_run.h"
 #include "tracking/thread_hand_off.h"
+#include "tracking/watch_messages.h"
 
 namespace {
 
@@ -82,9 +83,9 @@ void WatchController::judgeRows() {
 
 std::optional<std::string> WatchController::reload() {
     std::string failure;
-    std::optional<std::vector<WatchListRow>> rows = store_.readWatchList(&failure);
-    if (!rows) return failure;
-    model_.setRows(std::move(*rows));
+    const std::optional<std::vector<StoredWatch>> parcels = store_.readWatchList(&failure);
+    if (!parcels) return failure;
+    model_.setRows(watchListRows(*parcels));
     refreshClock();
     return std::nullopt;
 }
@@ -136,9 +137,9 @@ void WatchController::stopPassNow() {
 void WatchController::batchRunEnded() { schedule_->runEnded(); }
 
 void WatchController::showRow(const RowReport& report) {
-    if (!report.storeFailure.empty()) {
+    if (report.storeFailure.failed()) {
         ++unstoredRows_;
-        const QString reason = fromGbk(report.storeFailure);
+        const QString reason = fromGbk(writeFailureText(report.storeFailure));
         if (!unstoredReasons_.contains(reason)) unstoredReasons_ << reason;
     }
     const int row = model_.rowOf(report.waybill);
@@ -147,7 +148,7 @@ void WatchController::showRow(const RowReport& report) {
         summary_.moved.push_back({fromGbk(moved.waybill), fromGbk(moved.company),
                                   QString::fromStdString(moved.name), fromGbk(moved.latestStep)});
     }
-    if (report.ok && report.storeFailure.empty() && row >= 0) noticeAttention(row);
+    if (report.ok && !report.storeFailure.failed() && row >= 0) noticeAttention(row);
     emit panesChanged(report.panes);
     emit rowDone(row, report);
 }
@@ -164,8 +165,8 @@ void WatchController::noticeAttention(int row) {
     noticedSteps_[parcel.waybill] = parcel.latestStep;
     // Kept so a restart does not tell it again; a store that cannot keep it
     // tells it again only after a restart.
-    std::string reason;
-    store_.setNoticedStep(parcel.waybill, parcel.latestStep, reason);
+    WriteFailure failure;
+    store_.setNoticedStep(parcel.waybill, parcel.latestStep, failure);
     const QString step = fromGbk(parcel.latestStep);
     summary_.attention.push_back({{fromGbk(parcel.waybill), fromGbk(parcel.company),
                                    QString::fromStdString(parcel.name), step},
@@ -191,7 +192,10 @@ WatchChangeOutcome WatchController::unwatch(const std::string& waybill) {
 
 NameSaving WatchController::setName(const std::string& waybill, const QString& name,
                                     std::string& reason) {
-    return store_.setParcelName(waybill, name.toStdString(), reason);
+    WriteFailure failure;
+    const NameSaving saving = store_.setParcelName(waybill, name.toStdString(), failure);
+    reason = writeFailureText(failure);
+    return saving;
 }
 
 std::string WatchController::storedHistory(const std::string& waybill) {

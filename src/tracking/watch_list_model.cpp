@@ -3,9 +3,6 @@
 #include "core/attention.h"
 #include "core/delivery_state.h"
 #include "core/duration_text.h"
-#include "core/history_text.h"
-#include "core/pickup_info.h"
-#include "core/pickup_text.h"
 #include "tracking/gbk_qstring.h"
 
 namespace {
@@ -81,13 +78,12 @@ void WatchListModel::setRows(std::vector<WatchListRow> rows) {
 
 int WatchListModel::showReport(const RowReport& report) {
     const int row = rowOf(report.waybill);
-    if (row < 0 || !report.ok || !report.storeFailure.empty()) return -1;
+    if (row < 0 || !report.ok || report.storeFailure.failed()) return -1;
     const std::size_t at = static_cast<std::size_t>(row);
     WatchListRow& cells = rows_[at];
     const bool moved = cells.latestStep != report.record.latestStepText;
     cells.latestStep = report.record.latestStepText;
-    cells.pickup = pickupColumnText(readHistoryPickupInfo(report.record.historyText));
-    cells.transit = historyTransitText(report.record.historyText);
+    fillStepCells(cells, report.record.historyText);
     if (moved) moved_[at] = true;
     emit dataChanged(index(row, 0), index(row, columnIndex(WatchColumn::Count) - 1));
     return moved ? row : -1;

@@ -11,9 +11,9 @@
 
 #include "batch/parcel_statistics.h"
 #include "batch/row_run.h"
-#include "store/watch_store.h"
 #include "tracking/attention_text.h"
 #include "tracking/list_columns.h"
+#include "tracking/watch_list_row.h"
 
 class WatchListModel : public QAbstractTableModel {
     Q_OBJECT

@@ -3,6 +3,63 @@
 #include "text/charset.h"
 #include "tracking/gbk_qstring.h"
 
+std::string watchFileProblemText(const WatchFileProblem& problem) {
+    const auto within = [&problem](const char* what) {
+        return gbk(what) + gbk("（") + problem.reason + gbk("）");
+    };
+    switch (problem.fault) {
+        case WatchFileFault::None:
+            break;
+        case WatchFileFault::NotADatabase:
+            return within("不是 SQLite 数据库文件");
+        case WatchFileFault::Damaged:
+            return within("文件已损坏");
+        case WatchFileFault::Unreadable:
+            return within("无法读取");
+        case WatchFileFault::NoWatchTable:
+            return gbk("缺少表“关注”或它的四列 time、home、exp、msg");
+        case WatchFileFault::ReadOnlyFile:
+            return gbk("文件只读，不能写入");
+        case WatchFileFault::FileNotWritable:
+            return within("文件不能写入");
+        case WatchFileFault::FolderNotWritable:
+            return within("所在文件夹不能写入");
+    }
+    return {};
+}
+
+std::string writeFailureText(const WriteFailure& failure) {
+    switch (failure.fault) {
+        case WriteFault::None:
+            break;
+        case WriteFault::NoStore:
+            return gbk("没有可用的数据库文件 follow.db");
+        case WriteFault::ReadOnly:
+            return gbk("数据库文件 ") + failure.file + gbk(" 不能写入：") +
+                   watchFileProblemText(failure.problem) + gbk("。关注记录无法修改。");
+        case WriteFault::Database:
+            return failure.reason;
+    }
+    return {};
+}
+
+std::string folderRefusalText(const WatchFolder& folder) {
+    const std::string named = "数据文件夹 " + folder.refused.string();
+    switch (folder.refusal) {
+        case FolderRefusal::None:
+            break;
+        case FolderRefusal::Link:
+            return named + " 是符号链接";
+        case FolderRefusal::NotOwned:
+            return named + " 不归当前用户所有";
+        case FolderRefusal::OthersWrite:
+            return named + " 其他用户可以写入";
+        case FolderRefusal::Replaced:
+            return named + " 在检查后被移动或替换";
+    }
+    return {};
+}
+
 std::optional<UserMessage> storeOpeningMessage(const StoreOpening& opening) {
     const std::string title = gbk("特别关注");
     switch (opening.health) {
@@ -13,11 +70,13 @@ std::optional<UserMessage> storeOpeningMessage(const StoreOpening& opening) {
                                MessageIcon::Error};
         case StoreHealth::Unusable:
             return UserMessage{gbk("数据库文件 ") + opening.file + gbk(" 无法使用：") +
-                                   opening.problem + gbk("。您将无法进行保存关注记录！"),
+                                   watchFileProblemText(opening.problem) +
+                                   gbk("。您将无法进行保存关注记录！"),
                                title, MessageIcon::Error};
         case StoreHealth::ReadOnly:
             return UserMessage{gbk("数据库文件 ") + opening.file + gbk(" 不能写入：") +
-                                   opening.problem + gbk("。关注列表只能查看，不能修改。"),
+                                   watchFileProblemText(opening.problem) +
+                                   gbk("。关注列表只能查看，不能修改。"),
                                title, MessageIcon::Warning};
     }
     return std::nullopt;
@@ -32,7 +91,7 @@ std::optional<UserMessage> addWatchMessage(const WatchChangeOutcome& outcome) {
             return UserMessage{gbk("该单号已存在关注，请勿重复关注！"), gbk("关注警告"),
                                MessageIcon::Error};
         case WatchChange::Refused:
-            return UserMessage{outcome.reason, title, MessageIcon::Error};
+            return UserMessage{writeFailureText(outcome.failure), title, MessageIcon::Error};
         case WatchChange::Failed:
             return UserMessage{gbk("保存关注记录失败，请联系管理员查看！"), title,
                                MessageIcon::Error};
@@ -48,7 +107,7 @@ std::optional<UserMessage> removeWatchMessage(const WatchChangeOutcome& outcome)
         case WatchChange::Done:
             return UserMessage{gbk("删除关注记录成功！"), title, MessageIcon::Information};
         case WatchChange::Refused:
-            return UserMessage{outcome.reason, title, MessageIcon::Error};
+            return UserMessage{writeFailureText(outcome.failure), title, MessageIcon::Error};
         case WatchChange::Duplicate:
         case WatchChange::Failed:
             return UserMessage{gbk("删除关注记录失败，请联系管理员查看！"), title,

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/message_presenter.h"
+#include "store/watch_folder.h"
 #include "store/watch_store.h"
 
 struct UserMessage {
@@ -16,6 +17,16 @@ struct UserMessage {
     std::string title;
     MessageIcon icon = MessageIcon::Information;
 };
+
+// What is wrong with follow.db, as it stands inside the boxes' sentences.
+std::string watchFileProblemText(const WatchFileProblem& problem);
+
+// Why a change was not kept: the refusal that names the file, or the
+// database's own words; empty when it was kept.
+std::string writeFailureText(const WriteFailure& failure);
+
+// Why the data folder was refused (UTF-8); empty when it was not.
+std::string folderRefusalText(const WatchFolder& folder);
 
 // What the user is told once follow.db was opened; nothing when usable.
 std::optional<UserMessage> storeOpeningMessage(const StoreOpening& opening);

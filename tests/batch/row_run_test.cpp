@@ -123,7 +123,7 @@ TEST_F(RowRunTest, BatchRunQueriesRowsWithoutCompanyAndReportsEach) {
         EXPECT_EQ(report.record.companyName, expected[k].company);
         EXPECT_EQ(report.record.latestStepText, expected[k].latestStep);
         EXPECT_EQ(report.record.durationText, expected[k].duration);
-        EXPECT_EQ(report.storeFailure, "");
+        EXPECT_FALSE(report.storeFailure.failed());
         EXPECT_FALSE(report.panes[0].has_value());
         EXPECT_FALSE(report.panes[1].has_value());
         for (std::size_t p = 0; p < 6; ++p) EXPECT_EQ(report.panes[p + 2], expected[k].counters[p]);
@@ -197,7 +197,8 @@ TEST_F(RowRunTest, TrackingPassStoresNewHistoriesUnderTheirNumbers) {
     EXPECT_EQ(heard.done[1].record.latestStepText, "");
     EXPECT_TRUE(heard.done[2].ok);
     EXPECT_EQ(heard.done[2].record.latestStepText, latestOf("W3", "派件中"));
-    for (const RowReport& report : heard.done) EXPECT_EQ(report.storeFailure, "") << report.row;
+    for (const RowReport& report : heard.done)
+        EXPECT_FALSE(report.storeFailure.failed()) << report.row;
     EXPECT_EQ(heard.done[2].panes[2], "3");
     EXPECT_EQ(heard.done[2].panes[3], "1");  // signed
     EXPECT_EQ(heard.done[2].panes[4], "1");  // out for delivery
@@ -311,7 +312,8 @@ TEST_F(RowRunTest, APassWaitsForAWriteLockAndReportsWhatItCouldNotStore) {
     for (const RowReport& report : listener.heard.done) {
         SCOPED_TRACE(report.waybill);
         EXPECT_TRUE(report.ok);
-        EXPECT_EQ(report.storeFailure, "database is locked");
+        EXPECT_EQ(report.storeFailure.fault, WriteFault::Database);
+        EXPECT_EQ(report.storeFailure.reason, "database is locked");
         EXPECT_EQ(report.record.latestStepText, latestOf(report.waybill, "运输中"));
         EXPECT_EQ(store.readStoredHistory(report.waybill), "{}");
     }
@@ -330,7 +332,7 @@ TEST_F(RowRunTest, APassWaitsForAWriteLockAndReportsWhatItCouldNotStore) {
     releaser.join();
     ASSERT_EQ(second.heard.done.size(), 2u);
     for (const RowReport& report : second.heard.done) {
-        EXPECT_EQ(report.storeFailure, "") << report.waybill;
+        EXPECT_FALSE(report.storeFailure.failed()) << report.waybill;
         EXPECT_EQ(report.record.latestStepText, latestOf(report.waybill, "运输中"));
         EXPECT_EQ(store.readStoredHistory(report.waybill), report.record.historyText);
     }

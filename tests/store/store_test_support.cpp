@@ -73,15 +73,16 @@ std::string integrityCheck(const fs::path& file) {
 void WatchStoreTest::SetUp() {
     copyShippedDatabase(runDirectory.path());
     const StoreOpening opening = store.open(runDirectory.path());
-    ASSERT_EQ(opening.health, StoreHealth::Usable) << gbkToUtf8(opening.problem);
-    EXPECT_EQ(opening.problem, "");
-    EXPECT_EQ(store.writeRefusal(), "");
+    ASSERT_EQ(opening.health, StoreHealth::Usable) << gbkToUtf8(opening.problem.reason);
+    EXPECT_EQ(opening.problem, WatchFileProblem{});
+    EXPECT_FALSE(store.writeRefusal().failed());
 }
 
 void WatchStoreTest::watch(const std::string& waybill, const std::string& history,
                            const std::string& company) {
     const WatchChangeOutcome outcome = store.addWatch(company, waybill, history);
-    ASSERT_EQ(outcome.kind, WatchChange::Done) << waybill << ": " << gbkToUtf8(outcome.reason);
+    ASSERT_EQ(outcome.kind, WatchChange::Done)
+        << waybill << ": " << gbkToUtf8(outcome.failure.reason);
 }
 
 void PrintTo(WatchChange kind, std::ostream* out) {

@@ -27,7 +27,7 @@ int main(int argc, char* argv[]) {
         std::fflush(stdout);
         const CrashOperation operation = crashOperation(index);
         const std::string history = generatedHistory(operation.waybill, operation.generation);
-        std::string reason;
+        WriteFailure failure;
         switch (operation.write) {
             case CrashWrite::Update:
                 expect(writer.updateStoredHistory(operation.waybill, history).stored);
@@ -41,7 +41,7 @@ int main(int argc, char* argv[]) {
             case CrashWrite::Name:
                 expect(store.setParcelName(operation.waybill,
                                            generatedName(operation.waybill, operation.generation),
-                                           reason) == NameSaving::Saved);
+                                           failure) == NameSaving::Saved);
                 break;
         }
     }

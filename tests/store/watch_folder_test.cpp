@@ -14,7 +14,8 @@
 namespace fs = std::filesystem;
 
 void PrintTo(const WatchFolder& watchFolder, std::ostream* out) {
-    *out << "{" << watchFolder.folder << ", \"" << watchFolder.refusal << "\"}";
+    *out << "{" << watchFolder.folder << ", " << static_cast<int>(watchFolder.refusal) << ", "
+         << watchFolder.refused << "}";
 }
 
 namespace {
@@ -22,11 +23,9 @@ namespace {
 // A user that is not the one running the tests; only root can give it a file.
 constexpr uid_t kAnotherUser = 65534;
 
-WatchFolder used(const fs::path& folder) { return {folder, ""}; }
+WatchFolder used(const fs::path& folder) { return {folder, FolderRefusal::None, {}}; }
 
-WatchFolder refused(const fs::path& folder, const std::string& why) {
-    return {{}, "数据文件夹 " + folder.string() + " " + why};
-}
+WatchFolder refused(const fs::path& folder, FolderRefusal why) { return {{}, why, folder}; }
 
 fs::perms permissionsOf(const fs::path& path) {
     return fs::symlink_status(path).permissions() & fs::perms::all;
@@ -111,7 +110,7 @@ TEST_P(WatchFolderUserTest, TheSystemCopyMakesTheUsersFollowDbFromTheTemplate) {
     EXPECT_EQ(files(), (std::set{expected / "follow.db", templateFile}));
     WatchStore store;
     EXPECT_EQ(store.open(expected).health, StoreHealth::Usable);
-    EXPECT_EQ(store.writeRefusal(), "");
+    EXPECT_FALSE(store.writeRefusal().failed());
     const auto rows = store.readWatchList();
     ASSERT_TRUE(rows.has_value());
     EXPECT_TRUE(rows->empty());
@@ -182,9 +181,9 @@ TEST_F(WatchFolderTest, ADataHomeReachedThroughALinkIsNamedWithoutIt) {
 struct DataFolderCase {
     const char* name;
     fs::perms mode;
-    bool anotherUsers;    // given to another user, with a follow.db of theirs inside
-    bool link;            // a link to a private folder of the user's elsewhere
-    const char* refusal;  // after the folder's name; nullptr when the folder is used
+    bool anotherUsers;  // given to another user, with a follow.db of theirs inside
+    bool link;          // a link to a private folder of the user's elsewhere
+    FolderRefusal refusal;
 };
 
 void PrintTo(const DataFolderCase& c, std::ostream* out) { *out << c.name; }
@@ -213,7 +212,7 @@ TEST_P(WatchFolderOwnerTest, OnlyAFolderNoOneElseCanWriteIsUsed) {
 
     const WatchFolder prepared = prepareWatchFolder(places(systemFolder));
 
-    if (c.refusal) {
+    if (c.refusal != FolderRefusal::None) {
         EXPECT_EQ(prepared, refused(folder, c.refusal));
         EXPECT_EQ(files(), before);
         EXPECT_EQ(permissionsOf(real), c.mode);
@@ -229,20 +228,21 @@ TEST_P(WatchFolderOwnerTest, OnlyAFolderNoOneElseCanWriteIsUsed) {
 INSTANTIATE_TEST_SUITE_P(
     Store, WatchFolderOwnerTest,
     ::testing::Values(
-        DataFolderCase{"Private", fs::perms::owner_all, false, false, nullptr},
+        DataFolderCase{"Private", fs::perms::owner_all, false, false, FolderRefusal::None},
         DataFolderCase{"ReadableByOthers",
                        fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                            fs::perms::others_read | fs::perms::others_exec,
-                       false, false, nullptr},
-        DataFolderCase{"OpenToAll", fs::perms::all, false, false, "其他用户可以写入"},
+                       false, false, FolderRefusal::None},
+        DataFolderCase{"OpenToAll", fs::perms::all, false, false, FolderRefusal::OthersWrite},
         DataFolderCase{"GroupWritable", fs::perms::owner_all | fs::perms::group_all, false, false,
-                       "其他用户可以写入"},
+                       FolderRefusal::OthersWrite},
         DataFolderCase{"OthersWritable", fs::perms::owner_all | fs::perms::others_write, false,
-                       false, "其他用户可以写入"},
-        DataFolderCase{"AnotherUsers", fs::perms::owner_all, true, false, "不归当前用户所有"},
-        DataFolderCase{"AnotherUsersOpenToAll", fs::perms::all, true, false, "不归当前用户所有"},
+                       false, FolderRefusal::OthersWrite},
+        DataFolderCase{"AnotherUsers", fs::perms::owner_all, true, false, FolderRefusal::NotOwned},
+        DataFolderCase{"AnotherUsersOpenToAll", fs::perms::all, true, false,
+                       FolderRefusal::NotOwned},
         DataFolderCase{"ALinkToAFolderOfTheUsers", fs::perms::owner_all, false, true,
-                       "是符号链接"}),
+                       FolderRefusal::Link}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 struct ExistingListCase {

@@ -129,10 +129,10 @@ TEST(WatchStoreCrash, KilledDuringWritesLeavesTheTablesBeforeOrAfterTheWrite) {
         for (const char* waybill : kCrashWaybills) {
             ASSERT_EQ(store.addWatch("", waybill, generatedHistory(waybill, 0)).kind,
                       WatchChange::Done);
-            std::string reason;
-            ASSERT_EQ(store.setParcelName(waybill, generatedName(waybill, 0), reason),
+            WriteFailure failure;
+            ASSERT_EQ(store.setParcelName(waybill, generatedName(waybill, 0), failure),
                       NameSaving::Saved)
-                << reason;
+                << failure.reason;
         }
         ASSERT_EQ(storedTables(start.path() / "follow.db", store),
                   storedTables(crashTableAfter(0)));

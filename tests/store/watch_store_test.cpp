@@ -44,7 +44,7 @@ TEST_P(WatchStoreClockTest, AddStoresTimeCompanyNumberAndHistory) {
     const WatchChangeOutcome outcome = store.addWatch(gbk("中通"), "YT1001", history);
 
     EXPECT_EQ(outcome.kind, WatchChange::Done);
-    EXPECT_EQ(outcome.reason, "");
+    EXPECT_FALSE(outcome.failure.failed());
     std::vector<TableRow> rows = tableRows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][0], GetParam() ? "2024-01-05  13:45:10" : "2024-01-05  01:45:10");
@@ -67,7 +67,9 @@ TEST_F(WatchStoreTest, SecondAddOfTheSameNumberIsRefusedAndLeavesTheTableAsItWas
         store.addWatch(gbk("圆通"), "YT1001", oneStepHistory("t", "c"));
 
     EXPECT_EQ(again.kind, WatchChange::Duplicate);
-    EXPECT_NE(again.reason.find("UNIQUE constraint failed"), std::string::npos) << again.reason;
+    EXPECT_EQ(again.failure.fault, WriteFault::Database);
+    EXPECT_NE(again.failure.reason.find("UNIQUE constraint failed"), std::string::npos)
+        << again.failure.reason;
     EXPECT_EQ(tableRows(), before);
 }
 
@@ -95,7 +97,7 @@ TEST_F(WatchStoreTest, RemovingANumberThatIsNotStoredReportsSuccessAndDeletesNot
     for (const char* missing : {"MISSING", "KEEP "}) {
         const WatchChangeOutcome outcome = store.removeWatch(missing);
         EXPECT_EQ(outcome.kind, WatchChange::Done) << missing;
-        EXPECT_EQ(outcome.reason, "") << missing;
+        EXPECT_FALSE(outcome.failure.failed()) << missing;
     }
     EXPECT_TRUE(store.isWatched("KEEP"));
 }
@@ -126,9 +128,10 @@ TEST_F(WatchStoreTest, FailedStatementsFailWithTheDatabasesReason) {
     const WatchChangeOutcome removed = store.removeWatch("KEEP");
 
     EXPECT_EQ(added.kind, WatchChange::Failed);
-    EXPECT_EQ(added.reason, "unique constraint failed: lower case");
+    EXPECT_EQ(added.failure,
+              (WriteFailure{WriteFault::Database, {}, {}, "unique constraint failed: lower case"}));
     EXPECT_EQ(removed.kind, WatchChange::Failed);
-    EXPECT_EQ(removed.reason, "refused");
+    EXPECT_EQ(removed.failure, (WriteFailure{WriteFault::Database, {}, {}, "refused"}));
     EXPECT_FALSE(store.isWatched("NEW"));
     EXPECT_TRUE(store.isWatched("KEEP"));
 }
@@ -156,7 +159,7 @@ TEST_F(WatchStoreTest, UpdateStoresAnyHistoryExactlyAndTouchesOnlyItsRow) {
         SCOPED_TRACE(history);
         const HistoryWrite write = writer.updateStoredHistory("TARGET", history);
         EXPECT_TRUE(write.stored);
-        EXPECT_EQ(write.reason, "");
+        EXPECT_FALSE(write.failure.failed());
         EXPECT_EQ(store.readStoredHistory("TARGET"), history);
         EXPECT_EQ(store.readStoredHistory("BEFORE"), "before");
         EXPECT_EQ(store.readStoredHistory("AFTER"), "after");
@@ -183,54 +186,31 @@ TEST_F(WatchStoreTest, StoredHistoryIsEmptyForNullMissingRowsAndReadsBackOtherwi
     EXPECT_EQ(store.readStoredHistory("FULL"), oneStepHistory("t", "中文"));
 }
 
-TEST_F(WatchStoreTest, WatchListShowsRowsInTableOrderWithTheirLatestStep) {
+TEST_F(WatchStoreTest, WatchListGivesTheRowsInTableOrderWithTheirStoredHistories) {
     watch("Z1", oneStepHistory("2024-01-05 13:45:10", "派件中"), gbk("中通"));
     watch("Y2", "{}", gbk("圆通"));
     ASSERT_EQ(execute(gbk("insert into 关注 (time,home,exp) values ('t3','h3','N3')")), 101);
     watch("B4", "not json");
     std::vector<TableRow> table = tableRows();
 
-    std::optional<std::vector<WatchListRow>> rows = store.readWatchList();
+    std::optional<std::vector<StoredWatch>> rows = store.readWatchList();
 
     ASSERT_TRUE(rows.has_value());
     ASSERT_EQ(rows->size(), 4u);
-    const std::string expectedLatest[] = {gbk("2024-01-05 13:45:10 派件中"), " ", " ", " "};
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ((*rows)[i].serialNumber, std::to_string(i + 1));
         EXPECT_EQ((*rows)[i].time, table[i][0]);
         EXPECT_EQ((*rows)[i].company, table[i][1]);
         EXPECT_EQ((*rows)[i].waybill, table[i][2]);
-        EXPECT_EQ((*rows)[i].latestStep, expectedLatest[i]);
+        EXPECT_EQ((*rows)[i].history, table[i][3]);
     }
+    EXPECT_EQ((*rows)[2].history, "");
 
     ASSERT_EQ(store.removeWatch("Z1").kind, WatchChange::Done);
     rows = store.readWatchList();
     ASSERT_TRUE(rows.has_value());
     ASSERT_EQ(rows->size(), 3u);
-    EXPECT_EQ((*rows)[0].serialNumber, "1");
     EXPECT_EQ((*rows)[0].waybill, "Y2");
-}
-
-// 取件信息 comes from all the steps: the newest code with its place, none
-// once a newer step says the parcel was taken out.
-TEST_F(WatchStoreTest, WatchListRowsCarryThePickupInformationOfTheirSteps) {
-    const std::string waiting =
-        "{\"r\":[{\"time\":\"t2\",\"context\":\"请凭取件码 8-2-3015 取件\"},"
-        "{\"time\":\"t1\",\"context\":\"快件已存放至【菜鸟驿站（幸福里店）】\"}]}";
-    const std::string takenOut =
-        "{\"r\":[{\"time\":\"t3\",\"context\":\"您的快件已取出\"}," + waiting.substr(6);
-    watch("W1", gbk(waiting));
-    watch("T2", gbk(takenOut));
-    watch("E3", "not json");
-
-    const auto rows = store.readWatchList();
-    ASSERT_TRUE(rows.has_value());
-    ASSERT_EQ(rows->size(), 3u);
-    EXPECT_EQ(gbkToUtf8(rows->at(0).pickup), "8-2-3015 · 菜鸟驿站（幸福里店）");
-    EXPECT_EQ(rows->at(0).latestStep, gbk("t2 请凭取件码 8-2-3015 取件"));
-    EXPECT_EQ(rows->at(1).pickup, "");
-    EXPECT_EQ(rows->at(2).pickup, "");
 }
 
 // Names live in a table of their own, made on the first name: table 关注
@@ -240,13 +220,13 @@ TEST_F(WatchStoreTest, WatchListRowsCarryThePickupInformationOfTheirSteps) {
 // are UTF-8 in and out.
 TEST_F(WatchStoreTest, NamesAreKeptBesideTheWatchTable) {
     for (const char* number : {"A1", "B2", "C3"}) watch(number);
-    std::string reason;
-    ASSERT_EQ(store.setParcelName("A1", "妈妈的药", reason), NameSaving::Saved) << reason;
-    ASSERT_EQ(store.setParcelName("B2", "x'; drop table 关注; --", reason), NameSaving::Saved)
-        << reason;
-    ASSERT_EQ(store.setParcelName("B2", "书", reason), NameSaving::Saved) << reason;
+    WriteFailure failure;
+    ASSERT_EQ(store.setParcelName("A1", "妈妈的药", failure), NameSaving::Saved) << failure.reason;
+    ASSERT_EQ(store.setParcelName("B2", "x'; drop table 关注; --", failure), NameSaving::Saved)
+        << failure.reason;
+    ASSERT_EQ(store.setParcelName("B2", "书", failure), NameSaving::Saved) << failure.reason;
     const std::string outsideGbk = "\xF0\x9F\x93\xA6 𠮷野家 Ω";  // 📦 and a rare character
-    ASSERT_EQ(store.setParcelName("C3", outsideGbk, reason), NameSaving::Saved) << reason;
+    ASSERT_EQ(store.setParcelName("C3", outsideGbk, failure), NameSaving::Saved) << failure.reason;
 
     auto rows = store.readWatchList();
     ASSERT_TRUE(rows.has_value());
@@ -261,8 +241,8 @@ TEST_F(WatchStoreTest, NamesAreKeptBesideTheWatchTable) {
     EXPECT_EQ(store.readParcelNames(), (std::map<std::string, std::string>{
                                            {"A1", "妈妈的药"}, {"B2", "书"}, {"C3", outsideGbk}}));
 
-    ASSERT_EQ(store.setParcelName("B2", "", reason), NameSaving::Saved);
-    ASSERT_EQ(store.setParcelName("C3", "", reason), NameSaving::Saved);
+    ASSERT_EQ(store.setParcelName("B2", "", failure), NameSaving::Saved);
+    ASSERT_EQ(store.setParcelName("C3", "", failure), NameSaving::Saved);
     ASSERT_EQ(store.removeWatch("A1").kind, WatchChange::Done);
     EXPECT_TRUE(store.readParcelNames().empty());
     watch("A1");
@@ -289,8 +269,8 @@ TEST_F(WatchStoreTest, AForeignNamesTableIsLeftAlone) {
         if (shape.holdsTheirs) {
             ASSERT_EQ(execute(gbk("insert into 备注 (exp,name) values ('A1','theirs')")), 101);
         }
-        std::string reason;
-        EXPECT_EQ(store.setParcelName("A1", "妈妈的药", reason), NameSaving::ForeignTable);
+        WriteFailure failure;
+        EXPECT_EQ(store.setParcelName("A1", "妈妈的药", failure), NameSaving::ForeignTable);
         EXPECT_TRUE(store.readParcelNames().empty());
         EXPECT_EQ(store.readWatchList()->at(0).name, "");
         EXPECT_EQ(store.removeWatch("A1").kind, WatchChange::Done);
@@ -302,12 +282,12 @@ TEST_F(WatchStoreTest, AForeignNamesTableIsLeftAlone) {
         }
         ASSERT_EQ(execute(gbk(shape.drop)), 101);
     }
-    std::string reason;
-    EXPECT_EQ(store.setParcelName("A1", "妈妈的药", reason), NameSaving::Saved) << reason;
+    WriteFailure failure;
+    EXPECT_EQ(store.setParcelName("A1", "妈妈的药", failure), NameSaving::Saved) << failure.reason;
 }
 
 TEST_F(WatchStoreTest, EmptyTableGivesAnEmptyList) {
-    std::optional<std::vector<WatchListRow>> rows = store.readWatchList();
+    std::optional<std::vector<StoredWatch>> rows = store.readWatchList();
     ASSERT_TRUE(rows.has_value());
     EXPECT_TRUE(rows->empty());
 }
@@ -340,7 +320,7 @@ enum class Making { Missing, NotADatabase, OtherTable, OtherColumns, Damaged };
 struct UnusableStore {
     const char* name;
     Making making;
-    const char* fault;  // UTF-8, in the box after the file's name
+    WatchFileFault fault;
 };
 
 void PrintTo(const UnusableStore& store, std::ostream* out) { *out << store.name; }
@@ -434,17 +414,15 @@ TEST_P(UnusableWatchStore, IsReportedAtOpenAndThenActsAsMissing) {
     EXPECT_EQ(opening.file, file.string());
     if (GetParam().making == Making::Missing) {
         EXPECT_EQ(opening.health, StoreHealth::Missing);
-        EXPECT_EQ(opening.problem, "");
     } else {
         EXPECT_EQ(opening.health, StoreHealth::Unusable);
-        EXPECT_EQ(opening.problem.rfind(gbk(GetParam().fault), 0), 0u)
-            << gbkToUtf8(opening.problem);
     }
-    EXPECT_EQ(store.writeRefusal(), "");
+    EXPECT_EQ(opening.problem.fault, GetParam().fault) << gbkToUtf8(opening.problem.reason);
+    EXPECT_FALSE(store.writeRefusal().failed());
     EXPECT_EQ(added.kind, WatchChange::NotRun);
     EXPECT_EQ(removed.kind, WatchChange::NotRun);
     EXPECT_FALSE(write.stored);
-    EXPECT_EQ(write.reason, gbk("没有可用的数据库文件 follow.db"));
+    EXPECT_EQ(write.failure.fault, WriteFault::NoStore);
     EXPECT_FALSE(store.isWatched("A"));
     EXPECT_EQ(store.readStoredHistory("A"), "");
     EXPECT_TRUE(store.readParcelNames().empty());
@@ -456,11 +434,12 @@ TEST_P(UnusableWatchStore, IsReportedAtOpenAndThenActsAsMissing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Store, UnusableWatchStore,
-    ::testing::Values(UnusableStore{"MissingFile", Making::Missing, ""},
-                      UnusableStore{"NotADatabase", Making::NotADatabase, "不是 SQLite 数据库文件"},
-                      UnusableStore{"NoWatchTable", Making::OtherTable, "缺少表“关注”"},
-                      UnusableStore{"ColumnsInAnotherOrder", Making::OtherColumns, "缺少表“关注”"},
-                      UnusableStore{"DamagedPage", Making::Damaged, "文件已损坏"}),
+    ::testing::Values(
+        UnusableStore{"MissingFile", Making::Missing, WatchFileFault::None},
+        UnusableStore{"NotADatabase", Making::NotADatabase, WatchFileFault::NotADatabase},
+        UnusableStore{"NoWatchTable", Making::OtherTable, WatchFileFault::NoWatchTable},
+        UnusableStore{"ColumnsInAnotherOrder", Making::OtherColumns, WatchFileFault::NoWatchTable},
+        UnusableStore{"DamagedPage", Making::Damaged, WatchFileFault::Damaged}),
     [](const auto& tested) { return std::string(tested.param.name); });
 
 // Another program holds an exclusive lock: the read fails after the window
@@ -505,9 +484,9 @@ TEST_P(WatchStoreRemovalTest, ARemovalThatFailsKeepsBothTheRowAndItsName) {
     ASSERT_EQ(briefWait.open(runDirectory.path()).health, StoreHealth::Usable);
     watch("N1");
     watch("OTHER");
-    std::string reason;
-    ASSERT_EQ(store.setParcelName("N1", "妈妈的药", reason), NameSaving::Saved) << reason;
-    ASSERT_EQ(store.setParcelName("OTHER", "书", reason), NameSaving::Saved) << reason;
+    WriteFailure failure;
+    ASSERT_EQ(store.setParcelName("N1", "妈妈的药", failure), NameSaving::Saved) << failure.reason;
+    ASSERT_EQ(store.setParcelName("OTHER", "书", failure), NameSaving::Saved) << failure.reason;
     const std::vector<TableRow> rowsBefore = tableRows();
     std::unique_ptr<SqliteWriteLock> lock;
     if (c.refusal) {
@@ -520,7 +499,7 @@ TEST_P(WatchStoreRemovalTest, ARemovalThatFailsKeepsBothTheRowAndItsName) {
     const WatchChangeOutcome removed = briefWait.removeWatch("N1");
 
     EXPECT_EQ(removed.kind, WatchChange::Failed);
-    EXPECT_EQ(removed.reason, c.reason);
+    EXPECT_EQ(removed.failure, (WriteFailure{WriteFault::Database, {}, {}, c.reason}));
     lock.reset();
     EXPECT_EQ(tableRows(), rowsBefore);
     EXPECT_EQ(briefWait.readParcelNames(),
@@ -566,7 +545,7 @@ struct ReadOnlyCase {
     const char* name;
     fs::perms file;
     fs::perms folder;
-    const char* fault;  // UTF-8
+    WatchFileFault fault;
 };
 
 void PrintTo(const ReadOnlyCase& c, std::ostream* out) { *out << c.name; }
@@ -598,28 +577,27 @@ TEST_P(ReadOnlyWatchStore, ShowsTheListAndRefusesEveryChange) {
         const StoreOpening opening = store.open(folder);
         EXPECT_EQ(opening.health, StoreHealth::ReadOnly);
         EXPECT_EQ(opening.file, file.string());
-        EXPECT_EQ(opening.problem.rfind(gbk(GetParam().fault), 0), 0u)
-            << gbkToUtf8(opening.problem);
+        EXPECT_EQ(opening.problem.fault, GetParam().fault) << gbkToUtf8(opening.problem.reason);
 
         const auto rows = store.readWatchList();
         ASSERT_TRUE(rows.has_value());
         ASSERT_EQ(rows->size(), 1u);
         EXPECT_EQ(rows->at(0).waybill, "R1");
 
-        const std::string refusal = store.writeRefusal();
-        EXPECT_EQ(refusal, gbk("数据库文件 ") + file.string() + gbk(" 不能写入：") +
-                               opening.problem + gbk("。关注记录无法修改。"));
+        const WriteFailure refusal = store.writeRefusal();
+        EXPECT_EQ(refusal,
+                  (WriteFailure{WriteFault::ReadOnly, file.string(), opening.problem, {}}));
         for (const WatchChangeOutcome& change :
              {store.addWatch("", "R2", "{}"), store.removeWatch("R1")}) {
             EXPECT_EQ(change.kind, WatchChange::Refused);
-            EXPECT_EQ(change.reason, refusal);
+            EXPECT_EQ(change.failure, refusal);
         }
-        std::string reason;
-        EXPECT_EQ(store.setParcelName("R1", "书", reason), NameSaving::Failed);
-        EXPECT_EQ(reason, refusal);
+        WriteFailure failure;
+        EXPECT_EQ(store.setParcelName("R1", "书", failure), NameSaving::Failed);
+        EXPECT_EQ(failure, refusal);
         const HistoryWrite write = store.historyWriter().updateStoredHistory("R1", "new");
         EXPECT_FALSE(write.stored);
-        EXPECT_EQ(write.reason, refusal);
+        EXPECT_EQ(write.failure, refusal);
         EXPECT_TRUE(store.isWatched("R1"));
         EXPECT_FALSE(store.isWatched("R2"));
         EXPECT_EQ(store.readStoredHistory("R1"), "{}");
@@ -633,9 +611,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ReadOnlyCase{"ReadOnlyFile",
                      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read,
-                     fs::perms::all, "文件只读"},
+                     fs::perms::all, WatchFileFault::ReadOnlyFile},
         ReadOnlyCase{"ReadOnlyFolder", fs::perms::all,
                      fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
                          fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec,
-                     "所在文件夹不能写入"}),
+                     WatchFileFault::FolderNotWritable}),
     [](const auto& tested) { return std::string(tested.param.name); });

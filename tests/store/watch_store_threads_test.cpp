@@ -40,7 +40,7 @@ TEST_F(WatchStoreTest, WorkerUpdatesAndWindowAddsBothTakeEffect) {
         outcomes.push_back(patient.addWatch("", waybill, "again").kind);
         if (patient.readStoredHistory(waybill) != history || !patient.isWatched(waybill))
             ++wrongReads;
-        std::optional<std::vector<WatchListRow>> rows = patient.readWatchList();
+        std::optional<std::vector<StoredWatch>> rows = patient.readWatchList();
         if (!rows || rows->size() != tracked.size() + static_cast<std::size_t>(i) + 1) ++wrongReads;
     }
     worker.join();

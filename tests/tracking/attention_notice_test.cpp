@@ -140,8 +140,8 @@ TEST_F(AttentionNoticeTest, AForeignNoticesTableIsLeftAlone) {
     EXPECT_EQ(told(runPass()).size(), 2);
     EXPECT_TRUE(told(runPass()).isEmpty());
     EXPECT_EQ(query(file(), "select * from 提醒"), (std::vector<std::string>{"W9|theirs|n"}));
-    std::string reason;
-    EXPECT_EQ(store.setNoticedStep("W1", "step", reason), NameSaving::ForeignTable);
+    WriteFailure failure;
+    EXPECT_EQ(store.setNoticedStep("W1", "step", failure), NameSaving::ForeignTable);
     EXPECT_TRUE(store.readNoticedSteps().empty());
 }
 

@@ -114,7 +114,7 @@ TEST_F(SingleQueryTest, TheWatchToggleAddsAndRemovesWhatTheLastQueryLeft) {
     EXPECT_TRUE(query().watched());
     EXPECT_TRUE(store.isWatched("ZT7"));
     EXPECT_EQ(store.readStoredHistory("ZT7"), query().historyText());
-    const std::optional<std::vector<WatchListRow>> rows = store.readWatchList();
+    const std::optional<std::vector<StoredWatch>> rows = store.readWatchList();
     ASSERT_TRUE(rows && rows->size() == 1);
     EXPECT_EQ(rows->front().company, gbk("中通"));
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -28,11 +29,15 @@ struct MessageCase {
 
 void PrintTo(const MessageCase& c, std::ostream* out) { *out << c.name; }
 
-const std::string kReason = gbk("数据库文件 /x/follow.db 不能写入：文件只读，不能写入。");
+const WriteFailure kRefusal{
+    WriteFault::ReadOnly, "/x/follow.db", {WatchFileFault::ReadOnlyFile, {}}, {}};
+const std::string kReason =
+    gbk("数据库文件 /x/follow.db 不能写入：文件只读，不能写入。关注记录无法修改。");
 const std::string kFile = "/run/dir/follow.db";
-const std::string kProblem = gbk("文件已损坏（database disk image is malformed）");
+const WatchFileProblem kProblem{WatchFileFault::Damaged, "database disk image is malformed"};
+const std::string kProblemText = gbk("文件已损坏（database disk image is malformed）");
 
-WatchChangeOutcome outcome(WatchChange kind) { return {kind, kReason}; }
+WatchChangeOutcome outcome(WatchChange kind) { return {kind, kRefusal}; }
 
 StoreOpening opening(StoreHealth health) { return {health, kFile, kProblem}; }
 
@@ -81,17 +86,91 @@ INSTANTIATE_TEST_SUITE_P(Store, WatchMessages, ::testing::ValuesIn(kCases),
 TEST(WatchMessagesAtOpen, NameTheFileAndTheFault) {
     const std::optional<UserMessage> unusable = storeOpeningMessage(opening(StoreHealth::Unusable));
     ASSERT_TRUE(unusable.has_value());
-    EXPECT_EQ(unusable->text, gbk("数据库文件 ") + kFile + gbk(" 无法使用：") + kProblem +
+    EXPECT_EQ(unusable->text, gbk("数据库文件 ") + kFile + gbk(" 无法使用：") + kProblemText +
                                   gbk("。您将无法进行保存关注记录！"));
     EXPECT_EQ(unusable->title, gbk("特别关注"));
     EXPECT_EQ(unusable->icon, MessageIcon::Error);
 
     const std::optional<UserMessage> readOnly = storeOpeningMessage(opening(StoreHealth::ReadOnly));
     ASSERT_TRUE(readOnly.has_value());
-    EXPECT_EQ(readOnly->text, gbk("数据库文件 ") + kFile + gbk(" 不能写入：") + kProblem +
+    EXPECT_EQ(readOnly->text, gbk("数据库文件 ") + kFile + gbk(" 不能写入：") + kProblemText +
                                   gbk("。关注列表只能查看，不能修改。"));
     EXPECT_EQ(readOnly->title, gbk("特别关注"));
     EXPECT_EQ(readOnly->icon, MessageIcon::Warning);
+}
+
+// What is wrong with follow.db, each fault with the database's or the
+// system's own words where it has them.
+TEST(WatchMessagesOfTheStore, WordEveryFaultOfTheFile) {
+    const struct {
+        WatchFileProblem problem;
+        const char* text;  // UTF-8
+    } cases[] = {
+        {{WatchFileFault::None, {}}, ""},
+        {{WatchFileFault::NotADatabase, "file is not a database"},
+         "不是 SQLite 数据库文件（file is not a database）"},
+        {{WatchFileFault::Damaged, "*** in database main ***"},
+         "文件已损坏（*** in database main ***）"},
+        {{WatchFileFault::Damaged, {}}, "文件已损坏（）"},
+        {{WatchFileFault::Unreadable, "disk I/O error"}, "无法读取（disk I/O error）"},
+        {{WatchFileFault::NoWatchTable, {}}, "缺少表“关注”或它的四列 time、home、exp、msg"},
+        {{WatchFileFault::ReadOnlyFile, {}}, "文件只读，不能写入"},
+        {{WatchFileFault::FileNotWritable, "Permission denied"},
+         "文件不能写入（Permission denied）"},
+        {{WatchFileFault::FolderNotWritable, "Read-only file system"},
+         "所在文件夹不能写入（Read-only file system）"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(gbkToUtf8(watchFileProblemText(c.problem)), c.text);
+    }
+}
+
+// A change not kept: the refusal names the file and its fault, a failed
+// statement gives the database's words as they are.
+TEST(WatchMessagesOfTheStore, WordEveryWriteFailure) {
+    const struct {
+        WriteFailure failure;
+        const char* text;  // UTF-8
+    } cases[] = {
+        {{}, ""},
+        {{WriteFault::NoStore, {}, {}, {}}, "没有可用的数据库文件 follow.db"},
+        {kRefusal, "数据库文件 /x/follow.db 不能写入：文件只读，不能写入。关注记录无法修改。"},
+        {{WriteFault::ReadOnly,
+          "/x/follow.db",
+          {WatchFileFault::FolderNotWritable, "Permission denied"},
+          {}},
+         "数据库文件 /x/follow.db 不能写入：所在文件夹不能写入（Permission denied）。"
+         "关注记录无法修改。"},
+        {{WriteFault::Database, {}, {}, "database is locked"}, "database is locked"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(gbkToUtf8(writeFailureText(c.failure)), c.text);
+    }
+}
+
+// The data folder refused, named as the system names it (UTF-8).
+TEST(WatchMessagesOfTheStore, WordEveryRefusedDataFolder) {
+    const std::filesystem::path folder = "/home/lì/.local/share/morvane-tracker";
+    const struct {
+        FolderRefusal refusal;
+        const char* text;
+    } cases[] = {
+        {FolderRefusal::None, ""},
+        {FolderRefusal::Link, "数据文件夹 /home/lì/.local/share/morvane-tracker 是符号链接"},
+        {FolderRefusal::NotOwned,
+         "数据文件夹 /home/lì/.local/share/morvane-tracker 不归当前用户所有"},
+        {FolderRefusal::OthersWrite,
+         "数据文件夹 /home/lì/.local/share/morvane-tracker 其他用户可以写入"},
+        {FolderRefusal::Replaced,
+         "数据文件夹 /home/lì/.local/share/morvane-tracker 在检查后被移动或替换"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const WatchFolder refused{{}, c.refusal, c.refusal == FolderRefusal::None ? "" : folder};
+        EXPECT_EQ(folderRefusalText(refused), c.text);
+    }
 }
 
 }  // namespace

@@ -127,7 +127,7 @@ struct MainWindowFixture : ::testing::Test, TestProgram {
     std::vector<std::string> storedWaybills() {
         std::vector<std::string> waybills;
         if (auto rows = store->readWatchList())
-            for (const WatchListRow& row : *rows) waybills.push_back(row.waybill);
+            for (const StoredWatch& row : *rows) waybills.push_back(row.waybill);
         return waybills;
     }
     // Stores the number in table 关注, as another copy of the program would.

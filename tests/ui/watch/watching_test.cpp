@@ -53,8 +53,9 @@ TEST_F(WatchingTest, APassTellsOfTheParcelsItMovedAndANoticeOpensOne) {
     watchMoving({"N1", "N2", "N3", "N4", "N5", "N6"});
     services.setStepsForNumber("N1", stepsNaming("N1", "已签收 A&B <取件码 1234>"));
     services.setFaultForNumber("N3", FakeFault::HttpError);
-    std::string reason;
-    ASSERT_EQ(store->setParcelName("N2", "妈妈的药📦𠮷", reason), NameSaving::Saved) << reason;
+    WriteFailure failure;
+    ASSERT_EQ(store->setParcelName("N2", "妈妈的药📦𠮷", failure), NameSaving::Saved)
+        << failure.reason;
     showWatchList();
     ASSERT_EQ(watchCell(1, WatchColumn::Name), QStringLiteral("妈妈的药📦𠮷"));
     press("图片框_批量查询");
