@@ -1,16 +1,13 @@
 #include "http/transport.h"
 
-#include <openssl/ssl.h>
-#include <openssl/x509.h>
-
-#include <array>
 #include <chrono>
 #include <cmath>
-#include <map>
 #include <memory>
 #include <mutex>
 
 #include "http/curl_library.h"
+#include "http/curl_shares.h"
+#include "http/tls_authorities.h"
 #include "http/transfer_stop.h"
 #include "text/gbk_text.h"
 
@@ -26,66 +23,8 @@ constexpr long kTimerMarginMs = 2;
 // that a redirect loop ends.
 constexpr long kMaxRedirects = 10;
 
-// What requests keep for the next: connections, TLS sessions and name
-// look-ups (and in one of the two, the cookie store). libcurl calls the lock
-// functions from any thread that runs a transfer with the share attached,
-// one data kind at a time.
-struct Share {
-    CURLSH* handle = nullptr;
-    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
-};
-
-void lockShare(CURL*, curl_lock_data data, curl_lock_access, void* user) {
-    static_cast<Share*>(user)->locks[data].lock();
-}
-
-void unlockShare(CURL*, curl_lock_data data, void* user) {
-    static_cast<Share*>(user)->locks[data].unlock();
-}
-
-// Sets up `share` to keep connections, TLS sessions and name look-ups, and
-// with `cookies` the cookies too. A libcurl without one of these (connections
-// came in 7.57) only keeps less.
-void setUpShare(const CurlLibrary& curl, Share& share, bool cookies) {
-    share.handle = curl.shareInit();
-    if (!share.handle) return;
-    curl.shareSetopt(share.handle, CURLSHOPT_LOCKFUNC, lockShare);
-    curl.shareSetopt(share.handle, CURLSHOPT_UNLOCKFUNC, unlockShare);
-    curl.shareSetopt(share.handle, CURLSHOPT_USERDATA, &share);
-    for (curl_lock_data data :
-         {CURL_LOCK_DATA_CONNECT, CURL_LOCK_DATA_SSL_SESSION, CURL_LOCK_DATA_DNS}) {
-        curl.shareSetopt(share.handle, CURLSHOPT_SHARE, data);
-    }
-    if (cookies) curl.shareSetopt(share.handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-}
-
-// A handle attached to a share that holds cookies sends and stores that
-// share's cookies whatever else it is told, so the process cookie store
-// (CookieHandling::ProcessStore) keeps its connections in a share of its
-// own, and every other request in the second one.
-struct Library {
-    const CurlLibrary* functions = nullptr;
-    Share withCookieStore;
-    Share withoutCookies;
-};
-
-// Set up on the first request, not at start-up, and kept for the whole
-// process.
-Library& library() {
-    static Library* instance = [] {
-        auto* created = new Library;
-        created->functions = curlLibrary();
-        if (const CurlLibrary* curl = created->functions) {
-            setUpShare(*curl, created->withCookieStore, true);
-            setUpShare(*curl, created->withoutCookies, false);
-        }
-        return created;
-    }();
-    return *instance;
-}
-
 // Only called once transportAvailable() said yes.
-const CurlLibrary& libcurl() { return *library().functions; }
+const CurlLibrary& libcurl() { return *curlLibrary(); }
 
 using Clock = std::chrono::steady_clock;
 
@@ -231,38 +170,6 @@ void setLimits(CURL* curl, const TransportRequest& request, const TransferBounds
     setTimeLeft(curl, deadline);
 }
 
-struct StoreDeleter {
-    void operator()(X509_STORE* store) const { X509_STORE_free(store); }
-};
-
-// Returns the authorities peers are verified against: the system's, plus the
-// certificates of `extraCaFile` when one is named; null when that file cannot
-// be read. Each store is built once and kept for the process, because parsing
-// the system bundle costs more than the rest of a request.
-X509_STORE* authorities(const std::string& extraCaFile) {
-    static std::mutex mutex;
-    static std::map<std::string, std::unique_ptr<X509_STORE, StoreDeleter>> stores;
-    std::lock_guard lock(mutex);
-    auto found = stores.find(extraCaFile);
-    if (found != stores.end()) return found->second.get();
-    std::unique_ptr<X509_STORE, StoreDeleter> store(X509_STORE_new());
-    bool loaded =
-        store && X509_STORE_set_default_paths(store.get()) == 1 &&
-        (extraCaFile.empty() || X509_STORE_load_file(store.get(), extraCaFile.c_str()) == 1);
-    if (!loaded) store.reset();
-    if (store) X509_STORE_set_flags(store.get(), X509_V_FLAG_TRUSTED_FIRST);
-    return stores.emplace(extraCaFile, std::move(store)).first->second.get();
-}
-
-// Puts the kept authorities into the connection's TLS context; libcurl was
-// told to load none of its own.
-CURLcode useAuthorities(CURL*, void* sslContext, void* caFile) {
-    X509_STORE* store = authorities(static_cast<const char*>(caFile));
-    if (!store) return CURLE_SSL_CACERT_BADFILE;
-    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(sslContext), store);
-    return CURLE_OK;
-}
-
 void setPeers(CURL* curl, const TransportRequest& request) {
     std::string proxy = request.proxy.empty() ? std::string() : "http://" + request.proxy;
     libcurl().easySetopt(curl, CURLOPT_PROXY, proxy.c_str());
@@ -276,26 +183,7 @@ void setPeers(CURL* curl, const TransportRequest& request) {
         libcurl().easySetopt(curl, CURLOPT_PASSWORD, request.serverPassword.c_str());
         libcurl().easySetopt(curl, CURLOPT_HTTPAUTH, static_cast<long>(CURLAUTH_BASIC));
     }
-    // libcurl reuses a kept connection or TLS session only for the same CA
-    // file, so naming the extra file here keeps a peer checked against one
-    // set of authorities from serving a request that trusts another. The
-    // authorities themselves are put in place by useAuthorities.
-    libcurl().easySetopt(curl, CURLOPT_CAINFO,
-                         request.extraCaFile.empty() ? nullptr : request.extraCaFile.c_str());
-    libcurl().easySetopt(curl, CURLOPT_CAPATH, nullptr);
-    libcurl().easySetopt(curl, CURLOPT_SSL_CTX_FUNCTION, useAuthorities);
-    libcurl().easySetopt(curl, CURLOPT_SSL_CTX_DATA, request.extraCaFile.c_str());
-    libcurl().easySetopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    libcurl().easySetopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-}
-
-// Attaches the share whose cookie rule fits the request, and switches on
-// the handle's own cookie engine where cookies travel within the call.
-void setSharingAndCookies(CURL* curl, const TransportRequest& request) {
-    const bool store = request.cookies == CookieHandling::ProcessStore;
-    Share& share = store ? library().withCookieStore : library().withoutCookies;
-    if (share.handle) libcurl().easySetopt(curl, CURLOPT_SHARE, share.handle);
-    if (request.cookies != CookieHandling::None) libcurl().easySetopt(curl, CURLOPT_COOKIEFILE, "");
+    verifyPeersWithKeptAuthorities(libcurl(), curl, request.extraCaFile);
 }
 
 // Returns whether a header block is a redirect that libcurl goes on to
@@ -375,7 +263,7 @@ int abortWhenStopped(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 }  // namespace
 
-bool transportAvailable() { return library().functions != nullptr; }
+bool transportAvailable() { return curlLibrary() != nullptr; }
 
 namespace {
 
@@ -437,7 +325,7 @@ TransportResponse performTransfer(const TransportRequest& request, const Transfe
     setMethodAndBody(curl, request);
     setLimits(curl, request, bounds, deadline);
     setPeers(curl, request);
-    setSharingAndCookies(curl, request);
+    attachShare(libcurl(), curl, request.cookies);
 
     libcurl().easySetopt(curl, CURLOPT_XFERINFOFUNCTION, abortWhenStopped);
     libcurl().easySetopt(curl, CURLOPT_NOPROGRESS, 0L);
