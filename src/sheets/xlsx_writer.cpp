@@ -6,12 +6,12 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <utility>
+
+#include "files/staged_file.h"
 
 namespace fs = std::filesystem;
 
@@ -61,26 +61,6 @@ mode_t newFileMode() {
     return 0644;
 }
 
-// A descriptor closed when it goes.
-class Descriptor {
-  public:
-    explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
-    ~Descriptor() { close(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return descriptor_; }
-    bool valid() const { return descriptor_ >= 0; }
-    // Returns false when closing reported an error (a write that failed late).
-    bool close() {
-        const int descriptor = std::exchange(descriptor_, -1);
-        return descriptor < 0 || ::close(descriptor) == 0;
-    }
-
-  private:
-    int descriptor_;
-};
-
 // A folder of this process's alone in the system's temporary folder,
 // removed with everything in it when it goes. The library writes its
 // files here by name, where no one else can put a link for it to follow.
@@ -106,35 +86,6 @@ class PrivateFolder {
   private:
     std::string path_;
 };
-
-// Copies all of `source` to `target`; false when reading or writing failed.
-bool copyAll(int source, int target) {
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t got = ::read(source, buffer, sizeof buffer);
-        if (got == 0) return true;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put =
-                ::write(target, buffer + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) return false;
-            done += put;
-        }
-    }
-}
-
-// Flushes the entries of the folder that holds `path`, so a rename in it
-// survives a power loss.
-void flushFolderOf(const std::string& path) {
-    const fs::path parent = fs::path(path).parent_path();
-    const Descriptor folder(
-        ::open(parent.empty() ? "." : parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (folder.valid()) ::fsync(folder.get());
-}
 
 // Returns the empty text when the workbook is complete at `path`, else the
 // library's description of its error. The library's own scratch files go
@@ -217,9 +168,7 @@ std::string writeXlsx(const std::string& path, const XlsxTable& table) {
     struct stat target {};
     const mode_t mode =
         ::stat(path.c_str(), &target) == 0 ? (target.st_mode & 0777) : newFileMode();
-    bool complete = copyAll(source.get(), copy.get()) && ::fchmod(copy.get(), mode) == 0 &&
-                    ::fsync(copy.get()) == 0;
-    complete = copy.close() && complete;
+    const bool complete = writeStagedCopy(source.get(), copy, mode).has_value();
     if (!complete || std::rename(staged.c_str(), path.c_str()) != 0) {
         ::unlink(staged.c_str());
         return lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE);

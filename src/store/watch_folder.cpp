@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <optional>
 #include <system_error>
 #include <utility>
+
+#include "files/staged_file.h"
 
 namespace fs = std::filesystem;
 
@@ -18,27 +21,6 @@ constexpr char kListName[] = "follow.db";
 constexpr mode_t kPrivateFolder = 0700;
 constexpr mode_t kPrivateFile = 0600;
 constexpr int kStagedNameTries = 100;
-
-// A descriptor closed when it goes.
-class Descriptor {
-  public:
-    explicit Descriptor(int descriptor = -1) : descriptor_(descriptor) {}
-    ~Descriptor() { close(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    Descriptor(Descriptor&& other) noexcept : descriptor_(std::exchange(other.descriptor_, -1)) {}
-
-    int get() const { return descriptor_; }
-    bool valid() const { return descriptor_ >= 0; }
-    // Returns false when closing reported an error (a write that failed late).
-    bool close() {
-        const int descriptor = std::exchange(descriptor_, -1);
-        return descriptor < 0 || ::close(descriptor) == 0;
-    }
-
-  private:
-    int descriptor_;
-};
 
 bool isSystemCopy(const WatchFolderPlaces& places) {
     std::error_code error;
@@ -79,9 +61,7 @@ FolderRefusal refusalOf(const struct stat& status) {
 void makeFolder(const fs::path& folder) {
     std::error_code error;
     fs::create_directories(folder.parent_path(), error);
-    if (::mkdir(folder.c_str(), kPrivateFolder) != 0) return;
-    Descriptor parent(::open(folder.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (parent.valid()) ::fsync(parent.get());
+    if (::mkdir(folder.c_str(), kPrivateFolder) == 0) flushFolderOf(folder);
 }
 
 enum class ExistingList { Missing, Empty, Kept };
@@ -119,29 +99,6 @@ Descriptor createStaged(int folder, std::string& name) {
     return Descriptor();
 }
 
-// Copies all of `source` to `target`; false when reading or writing failed
-// or there was nothing to copy.
-bool copyAll(int source, int target) {
-    char buffer[1 << 16];
-    bool copied = false;
-    for (;;) {
-        const ssize_t got = ::read(source, buffer, sizeof buffer);
-        if (got == 0) return copied;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        for (ssize_t done = 0; done < got;) {
-            const ssize_t put =
-                ::write(target, buffer + done, static_cast<std::size_t>(got - done));
-            if (put < 0 && errno == EINTR) continue;
-            if (put <= 0) return false;
-            done += put;
-        }
-        copied = true;
-    }
-}
-
 // Copies the template under a name of its own, through the descriptor that
 // created it, and flushes it before it takes the list's name, so the list
 // is either absent or complete after a crash. A missing list is linked, so
@@ -155,9 +112,9 @@ void copyTemplate(int folder, const fs::path& templateFile) {
     std::string staged;
     Descriptor copy = createStaged(folder, staged);
     if (!copy.valid()) return;
-    bool complete = copyAll(source.get(), copy.get()) && ::fchmod(copy.get(), kPrivateFile) == 0 &&
-                    ::fsync(copy.get()) == 0;
-    complete = copy.close() && complete;
+    // An empty template is no list.
+    const std::optional<std::uintmax_t> copied = writeStagedCopy(source.get(), copy, kPrivateFile);
+    const bool complete = copied && *copied > 0;
     const bool placed =
         complete && (existing == ExistingList::Missing
                          ? ::linkat(folder, staged.c_str(), folder, kListName, 0) == 0

@@ -19,6 +19,7 @@ import sys
 # (and itself). Equal ranks are peers that never include each other.
 RANKS = {
     "text": 0,
+    "files": 0,
     "http": 1,
     "core": 2,
     "store": 3,

@@ -14,6 +14,8 @@ CASES = [
     ("app/main.cpp", "#include <QApplication>\n", None),
     ("http/a.cpp", '#include "core/b.h"\n', "http reaches up to core"),
     ("store/a.cpp", '#include "sheets/b.h"\n', "store reaches across to sheets"),
+    ("sheets/a.cpp", '#include "files/b.h"\n#include "text/c.h"\n', None),
+    ("files/a.cpp", '#include "text/b.h"\n', "files reaches across to text"),
     ("batch/a.cpp", '#include "ui/common/b.h"\n', "batch reaches up to ui/common"),
     ("ui/common/a.cpp", '#include "ui/desktop/b.h"\n', "ui/common reaches up to ui/desktop"),
     ("ui/lists/a.h", '#include "ui/batch/b.h"\n', "ui/lists reaches up to ui/batch"),
