@@ -25,12 +25,14 @@ TEST(ParcelInput, ANumberIsCleanedAsItsImportIs) {
     for (const auto& c : cases) {
         const QString given = QString::fromUtf8(c.given);
         EXPECT_EQ(cleanWaybill(given), QString::fromUtf8(c.cleaned)) << c.given;
-        // The import of the same line gives the same number.
-        const std::vector<std::string> imported = importTextRows(toGbk(given));
-        if (std::string(c.cleaned).find(' ') == std::string::npos)
+        // The import of the same line gives the same number (a line with
+        // blanks inside is notes to it, not one number).
+        if (std::string(c.cleaned).find(' ') == std::string::npos) {
+            const std::vector<std::string> imported = importTextRows(toGbk(given));
             EXPECT_EQ(imported.empty() ? QString() : fromGbk(imported.front()),
                       QString::fromUtf8(c.cleaned))
                 << c.given;
+        }
     }
 }
 
