@@ -7,14 +7,11 @@
 #include <QFile>
 #include <QScreen>
 
-#include <cstdlib>
-#include <filesystem>
 #include <thread>
 
 #include "app/command_line.h"
-#include "store/watch_folder.h"
-#include "text/gbk_codec.h"
-#include "tracking/watch_messages.h"
+#include "tracking/gbk_qstring.h"
+#include "tracking/watch_list_place.h"
 #include "ui/common/screen_fit.h"
 #include "ui/desktop/desktop_notifier.h"
 #include "ui/desktop/single_instance.h"
@@ -24,27 +21,16 @@
 #include "ui/widgets/message_box_presenter.h"
 #include "ui/widgets/timeline_list.h"
 
-namespace {
-
-std::string environmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-}  // namespace
-
 int main(int argc, char* argv[]) {
     if (const std::optional<int> exitCode = answerCommandLine(argc, argv)) return *exitCode;
     // The window's texts need the GBK tables; a second processor builds them
     // while Qt connects to the display.
-    std::jthread gbkTables(prepareGbkTables);
+    std::jthread gbkTables(prepareGbkConversions);
     QApplication app(argc, argv);
-    const WatchFolder watchFolder =
-        prepareWatchFolder({QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
-                            TRACKER_SYSTEM_PROGRAM_FOLDER, TRACKER_WATCH_TEMPLATE,
-                            environmentValue("XDG_DATA_HOME"), environmentValue("HOME")});
+    WatchListPlace watchList = locateWatchList(runningProgramPlaces(
+        QStringLiteral(TRACKER_SYSTEM_PROGRAM_FOLDER), QStringLiteral(TRACKER_WATCH_TEMPLATE)));
     // A second start with this follow.db shows the running window instead.
-    SingleInstance instance(QFile::decodeName(watchFolder.folder.c_str()));
+    SingleInstance instance(QFile::decodeName(watchList.folder.c_str()));
     if (!instance.claim()) return 0;
     prepareUserInterface();
 
@@ -59,8 +45,7 @@ int main(int argc, char* argv[]) {
     TrackingControllers controllers(state, store, {});
 
     MainWindowContext context;
-    context.runDirectory = watchFolder.folder.string();
-    context.folderRefusal = folderRefusalText(watchFolder);
+    context.watchList = std::move(watchList);
     context.presenter = &presenter;
     context.mainTimeline = &mainTimeline;
     context.detailTimeline = &detailTimeline;

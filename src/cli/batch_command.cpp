@@ -1,7 +1,5 @@
 #include "cli/batch_command.h"
 
-#include <unistd.h>
-
 #include <QCoreApplication>
 
 #include "cli/batch_output.h"
@@ -9,6 +7,7 @@
 #include "cli/run_progress.h"
 #include "cli/stop_signals.h"
 #include "tracking/import_messages.h"
+#include "tracking/parcel_state.h"
 
 namespace {
 
@@ -42,16 +41,11 @@ class DoneRows {
 
 }  // namespace
 
-ImportOutcome readFileOrStandardInput(const std::string& path, ImportProgress& progress) {
-    if (path == "-") return readImportStream(STDIN_FILENO, progress);
-    return readImportFile(path, progress);
-}
-
 int runBatchCommand(const Invocation& invocation, const CommandEnvironment& environment) {
     QueryState state;
     WatchStore store;
     TrackingOptions options = trackingOptions(environment);
-    options.readFile = readFileOrStandardInput;
+    options.readFile = readImportFileOrStandardInput;
     TrackingControllers controllers(state, store, options);
     BatchController& batch = controllers.batch;
     controllers.query.setChannel(invocation.channel);
@@ -81,8 +75,7 @@ int runBatchCommand(const Invocation& invocation, const CommandEnvironment& envi
     RunProgress progress(total, environment.progressShown);
     DoneRows done;
     QObject::connect(&batch, &BatchController::rowDone, [&](const RowReport& report) {
-        if (done.report(report))
-            progress.rowDone(classifyDeliveryState(report.record.latestStepText));
+        if (done.report(report)) progress.rowDone(deliveryStateOf(report.record));
     });
     if (environment.stopSignals)
         QObject::connect(environment.stopSignals, &StopSignals::stopAsked, &batch, [&] {

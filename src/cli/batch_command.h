@@ -2,7 +2,6 @@
 // row queried as its batch run queries it, and the list written out.
 #pragma once
 
-#include "batch/import_file.h"
 #include "cli/command_environment.h"
 #include "cli/invocation.h"
 
@@ -10,7 +9,3 @@
 // number or the output could not be written, 130 when stopped (the rows
 // done are written).
 int runBatchCommand(const Invocation& invocation, const CommandEnvironment& environment);
-
-// Reads one import of the command line: "-" is standard input, read by the
-// rules of a file with the import's stall limit; anything else a file.
-ImportOutcome readFileOrStandardInput(const std::string& path, ImportProgress& progress);

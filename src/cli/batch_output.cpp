@@ -1,14 +1,12 @@
 #include "cli/batch_output.h"
 
 #include <QAbstractItemModel>
-#include <QFile>
 #include <QSaveFile>
 #include <functional>
 #include <string_view>
 
 #include "cli/console.h"
 #include "cli/parcel_json.h"
-#include "sheets/xlsx_writer.h"
 #include "tracking/export_messages.h"
 #include "tracking/list_export.h"
 
@@ -20,9 +18,9 @@ bool putJsonLines(const QAbstractItemModel& list, const std::vector<BatchRow>& r
                   const PieceSink& put) {
     for (int r = 0; r < rows; ++r) {
         const auto at = static_cast<std::size_t>(r);
-        const QByteArray line = jsonLine(
-            batchRowJson(listRowCells(list, r),
-                         at < records.size() ? records[at].latestStepText : std::string()));
+        const QByteArray line =
+            jsonLine(batchRowJson(listRowCells(list, r),
+                                  deliveryStateOf(at < records.size() ? records[at] : BatchRow{})));
         if (!put({line.constData(), static_cast<std::size_t>(line.size())})) return false;
     }
     return true;
@@ -34,11 +32,11 @@ bool putText(const QAbstractItemModel& list, const std::vector<BatchRow>& record
                                             : putListCsv(list, rows, put);
 }
 
-QString writeTextFile(const QAbstractItemModel& list, const std::vector<BatchRow>& records,
-                      int rows, BatchFormat format, const QString& path) {
+QString writeJsonLinesFile(const QAbstractItemModel& list, const std::vector<BatchRow>& records,
+                           int rows, const QString& path) {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return writeFailedText(path, file.errorString());
-    const bool written = putText(list, records, rows, format, [&file](std::string_view piece) {
+    const bool written = putJsonLines(list, records, rows, [&file](std::string_view piece) {
         return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
                static_cast<qint64>(piece.size());
     });
@@ -50,14 +48,11 @@ QString writeTextFile(const QAbstractItemModel& list, const std::vector<BatchRow
 
 QString writeBatchOutput(const QAbstractItemModel& list, const std::vector<BatchRow>& records,
                          int rows, BatchFormat format, const QString& path) {
-    if (format == BatchFormat::Xlsx) {
-        XlsxTable table;
-        table.titles = listTitles(list);
-        table.rows = listRows(list, rows);
-        const std::string error = writeXlsx(QFile::encodeName(path).toStdString(), table);
-        return error.empty() ? QString() : writeFailedText(path, QString::fromStdString(error));
+    if (format == BatchFormat::Xlsx) return exportListFile(list, rows, ListFileFormat::Xlsx, path);
+    if (path.isEmpty()) {
+        if (putText(list, records, rows, format, printOutBytes) && flushOut()) return {};
+        return QStringLiteral("无法写入标准输出");
     }
-    if (!path.isEmpty()) return writeTextFile(list, records, rows, format, path);
-    if (putText(list, records, rows, format, printOutBytes) && flushOut()) return {};
-    return QStringLiteral("无法写入标准输出");
+    if (format == BatchFormat::Csv) return exportListFile(list, rows, ListFileFormat::Csv, path);
+    return writeJsonLinesFile(list, records, rows, path);
 }

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "cli/invocation.h"
-#include "core/query_records.h"
+#include "tracking/parcel_state.h"
 
 class QAbstractItemModel;
 

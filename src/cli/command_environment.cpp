@@ -10,6 +10,7 @@ TrackingOptions trackingOptions(const CommandEnvironment& environment) {
     options.rowPause = environment.rowPause;
     options.settingsFile = environment.settingsFile;
     options.timedPasses = false;
+    options.everyPassTells = true;
     return options;
 }
 

@@ -8,10 +8,8 @@
 #include <chrono>
 #include <functional>
 
-#include "batch/row_run.h"
-#include "core/service_hosts.h"
-#include "store/watch_folder.h"
 #include "tracking/tracking_controllers.h"
+#include "tracking/watch_list_place.h"
 
 class StopSignals;
 
@@ -20,8 +18,8 @@ struct CommandEnvironment {
     std::chrono::milliseconds rowPause = kRowPause;
     // The settings file (INI); empty for the user's settings, the window's.
     QString settingsFile;
-    // Where the window keeps follow.db (store/watch_folder.h).
-    WatchFolderPlaces watchPlaces;
+    // The program's places, whose follow.db is the window's.
+    ProgramPlaces programPlaces;
     // Standard error is a terminal: show the progress there.
     bool progressShown = false;
     // Null: nothing stops a command before its end.
@@ -32,7 +30,7 @@ struct CommandEnvironment {
 inline constexpr int kStoppedExit = 130;
 
 // Returns the controllers' options for a command: the window's, without
-// timed passes.
+// timed passes; every pass tells what it found.
 TrackingOptions trackingOptions(const CommandEnvironment& environment);
 
 // Returns whether a stop signal came.

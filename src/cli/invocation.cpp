@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "cli/help_texts.h"
+#include "tracking/parcel_input.h"
 
 namespace {
 
@@ -163,7 +164,7 @@ Invocation commandValues(Command command, const QCommandLineParser& parser,
     }
 
     if (wanted.least > 0) {
-        invocation.number = positional.first();
+        invocation.number = cleanWaybill(positional.first());
         if (invocation.number.isEmpty())
             return usageError(who, QStringLiteral("the waybill number is empty"));
     }

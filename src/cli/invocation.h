@@ -10,8 +10,6 @@
 #include <QString>
 #include <QStringList>
 
-#include "core/query_records.h"
-
 // The exit status of a usage error, as the shell's own tools give it.
 inline constexpr int kUsageExit = 2;
 
@@ -29,9 +27,9 @@ struct Invocation {
     Action action = Action::UsageError;
     QString text;
     Command command = Command::Query;
-    ChannelId channel = 1;
+    int channel = 1;  // 1 to 3, as SingleQueryController::setChannel takes it
     bool json = false;
-    QString number;      // query, watch add, remove, name
+    QString number;      // query, watch add, remove, name; cleaned as every number is
     QString name;        // watch add --name, watch name TEXT
     bool named = false;  // a name was given (an empty one removes it)
     QStringList files;   // batch; "-" is standard input

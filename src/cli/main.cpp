@@ -6,21 +6,10 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
-#include <QFile>
-#include <cstdlib>
 
 #include "cli/command_environment.h"
 #include "cli/run_command.h"
 #include "cli/stop_signals.h"
-
-namespace {
-
-std::string environmentValue(const char* name) {
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-}  // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
@@ -29,10 +18,8 @@ int main(int argc, char* argv[]) {
     CommandEnvironment environment;
     // Where the window of this user keeps follow.db: the rules of the window,
     // for the command that lies beside it.
-    environment.watchPlaces = {
-        QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
-        TRACKER_SYSTEM_PROGRAM_FOLDER, TRACKER_WATCH_TEMPLATE, environmentValue("XDG_DATA_HOME"),
-        environmentValue("HOME")};
+    environment.programPlaces = runningProgramPlaces(QStringLiteral(TRACKER_SYSTEM_PROGRAM_FOLDER),
+                                                     QStringLiteral(TRACKER_WATCH_TEMPLATE));
     environment.progressShown = ::isatty(STDERR_FILENO) == 1;
     environment.stopSignals = &stopSignals;
     return runInvocation(invocation, environment);

@@ -1,7 +1,6 @@
 #include "cli/watch_commands.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <optional>
@@ -14,49 +13,33 @@
 #include "tracking/gbk_qstring.h"
 #include "tracking/list_export.h"
 #include "tracking/parcel_notices.h"
+#include "tracking/parcel_state.h"
 #include "tracking/watch_messages.h"
 
 namespace {
 
 void tell(const UserMessage& message) { printError(fromGbk(message.text) + u'\n'); }
 
-// Returns the file --database names, without links where it exists (the
-// store opens no path that holds one).
-std::filesystem::path namedDatabase(const QString& name) {
-    const std::filesystem::path given = QFile::encodeName(name).toStdString();
-    std::error_code error;
-    std::filesystem::path resolved = std::filesystem::canonical(given, error);
-    return error ? given : resolved;
-}
-
 // Opens the list the command names, or the window's; false, with the
 // reason told, when it cannot be used at all. A list that can only be read
 // is told too, and its changes are refused as the window refuses them.
 bool openList(const Invocation& invocation, const CommandEnvironment& environment,
-              WatchStore& store) {
-    StoreOpening opening;
-    if (!invocation.database.isEmpty()) {
-        opening = store.openFile(namedDatabase(invocation.database));
-    } else {
-        const WatchFolder folder = prepareWatchFolder(environment.watchPlaces);
-        if (folder.refusal != FolderRefusal::None) {
-            printError(QString::fromStdString(folderRefusalText(folder)) + u'\n');
-            return false;
-        }
-        opening = store.open(folder.folder);
-    }
-    if (const std::optional<UserMessage> message = storeOpeningMessage(opening)) {
-        QString text = fromGbk(message->text);
-        if (opening.health == StoreHealth::Missing)
-            text += QStringLiteral("（") + fromGbk(opening.file) + QStringLiteral("）");
+              WatchController& watch) {
+    const WatchListOpening opening =
+        invocation.database.isEmpty() ? watch.openList(locateWatchList(environment.programPlaces))
+                                      : watch.openListFile(invocation.database);
+    if (opening.message) {
+        QString text = fromGbk(opening.message->text);
+        if (!opening.missingFile.isEmpty())
+            text += QStringLiteral("（") + opening.missingFile + QStringLiteral("）");
         printError(text + u'\n');
     }
-    return opening.health == StoreHealth::Usable || opening.health == StoreHealth::ReadOnly;
+    return opening.readable;
 }
 
 bool reloadList(WatchController& watch) {
-    if (const std::optional<std::string> failure = watch.reload()) {
-        tell(listUnreadMessage(*failure));
+    if (const std::optional<UserMessage> failure = watch.reload()) {
+        tell(*failure);
         return false;
     }
     return true;
@@ -83,8 +66,8 @@ int listCommand(const Invocation& invocation, WatchController& watch) {
 
 int addCommand(const Invocation& invocation, const CommandEnvironment& environment,
                TrackingControllers& controllers, WatchStore& store) {
-    if (const WriteFailure refusal = store.writeRefusal(); refusal.failed()) {
-        printError(fromGbk(writeFailureText(refusal)) + u'\n');
+    if (const std::string refusal = writeFailureText(store.writeRefusal()); !refusal.empty()) {
+        printError(fromGbk(refusal) + u'\n');
         return 1;
     }
     SingleQueryController& query = controllers.query;
@@ -107,8 +90,7 @@ int addCommand(const Invocation& invocation, const CommandEnvironment& environme
     if (added) printOut(fromGbk(added->text) + u'\n');
     if (!invocation.named) return 0;
     std::string reason;
-    const NameSaving saving =
-        controllers.watch.setName(toGbk(invocation.number), invocation.name, reason);
+    const NameSaving saving = controllers.watch.setName(invocation.number, invocation.name, reason);
     if (const std::optional<UserMessage> named = nameMessage(saving, reason)) {
         tell(*named);
         return 1;
@@ -116,13 +98,12 @@ int addCommand(const Invocation& invocation, const CommandEnvironment& environme
     return 0;
 }
 
-int removeCommand(const Invocation& invocation, WatchController& watch, WatchStore& store) {
-    const std::string waybill = toGbk(invocation.number);
-    if (!store.isWatched(waybill)) {
+int removeCommand(const Invocation& invocation, WatchController& watch) {
+    if (!watch.isWatched(invocation.number)) {
         tell(notWatchedMessage());
         return 1;
     }
-    const WatchChangeOutcome outcome = watch.unwatch(waybill);
+    const WatchChangeOutcome outcome = watch.unwatch(invocation.number);
     const std::optional<UserMessage> message = removeWatchMessage(outcome);
     if (outcome.kind != WatchChange::Done) {
         if (message) tell(*message);
@@ -132,14 +113,13 @@ int removeCommand(const Invocation& invocation, WatchController& watch, WatchSto
     return 0;
 }
 
-int nameCommand(const Invocation& invocation, WatchController& watch, WatchStore& store) {
-    const std::string waybill = toGbk(invocation.number);
-    if (!store.isWatched(waybill)) {
+int nameCommand(const Invocation& invocation, WatchController& watch) {
+    if (!watch.isWatched(invocation.number)) {
         tell(notWatchedMessage());
         return 1;
     }
     std::string reason;
-    const NameSaving saving = watch.setName(waybill, invocation.name, reason);
+    const NameSaving saving = watch.setName(invocation.number, invocation.name, reason);
     if (const std::optional<UserMessage> message = nameMessage(saving, reason)) {
         tell(*message);
         return 1;
@@ -147,15 +127,18 @@ int nameCommand(const Invocation& invocation, WatchController& watch, WatchStore
     return 0;
 }
 
-QString movedText(const std::vector<MovedParcel>& moved, bool json) {
+// A moved parcel with its latest step, one that needs attention with what
+// its notice says.
+QString toldText(const std::vector<ToldParcel>& told, bool json) {
     if (json) {
         QJsonArray parcels;
-        for (const MovedParcel& parcel : moved) parcels.append(movedParcelJson(parcel));
+        for (const ToldParcel& parcel : told) parcels.append(toldParcelJson(parcel));
         return QString::fromUtf8(QJsonDocument(parcels).toJson(QJsonDocument::Compact)) + u'\n';
     }
     QString text;
-    for (const MovedParcel& parcel : moved)
-        text += ParcelNotices::titleOf(parcel) + QStringLiteral("  ") + parcel.latestStep + u'\n';
+    for (const ToldParcel& parcel : told)
+        text += ParcelNotices::titleOf(parcel.parcel) + QStringLiteral("  ") +
+                (parcel.attention.isEmpty() ? parcel.parcel.latestStep : parcel.attention) + u'\n';
     return text;
 }
 
@@ -171,8 +154,7 @@ int passCommand(const Invocation& invocation, const CommandEnvironment& environm
     PassSummary summary;
     std::optional<UserMessage> unstored;
     QObject::connect(&watch, &WatchController::rowDone, [&](int, const RowReport& report) {
-        if (!stopping || report.ok)
-            progress.rowDone(classifyDeliveryState(report.record.latestStepText));
+        if (!stopping || report.ok) progress.rowDone(deliveryStateOf(report.record));
     });
     QObject::connect(&watch, &WatchController::passFinished,
                      [&summary](const PassSummary& finished) { summary = finished; });
@@ -188,7 +170,7 @@ int passCommand(const Invocation& invocation, const CommandEnvironment& environm
     watch.startPass();
     while (watch.passRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
-    const bool printed = printOut(movedText(summary.moved, invocation.json));
+    const bool printed = printOut(toldText(ParcelNotices::toldParcels(summary), invocation.json));
     printError(progress.finish(stopping) +
                QStringLiteral("；%1 件有新动态\n").arg(summary.moved.size()));
     if (unstored) tell(*unstored);
@@ -205,18 +187,18 @@ int runWatchCommand(const Invocation& invocation, const CommandEnvironment& envi
     const std::chrono::milliseconds wait = WatchStoreWaits{}.worker;
     WatchStore store(WatchStoreWaits{wait, wait});
     TrackingControllers controllers(state, store, trackingOptions(environment));
-    if (!openList(invocation, environment, store)) return 1;
+    if (!openList(invocation, environment, controllers.watch)) return 1;
     switch (invocation.command) {
         case Command::WatchList:
             return listCommand(invocation, controllers.watch);
         case Command::WatchAdd:
             return addCommand(invocation, environment, controllers, store);
         case Command::WatchRemove:
-            return removeCommand(invocation, controllers.watch, store);
+            return removeCommand(invocation, controllers.watch);
         case Command::WatchPass:
             return passCommand(invocation, environment, controllers);
         case Command::WatchName:
-            return nameCommand(invocation, controllers.watch, store);
+            return nameCommand(invocation, controllers.watch);
         case Command::Query:
         case Command::Batch:
             break;

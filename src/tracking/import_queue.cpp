@@ -1,5 +1,7 @@
 #include "tracking/import_queue.h"
 
+#include <unistd.h>
+
 #include <QFile>
 
 #include "batch/import_rules.h"
@@ -10,6 +12,11 @@ namespace {
 constexpr int kStallWatchPeriodMs = 500;
 
 }  // namespace
+
+ImportOutcome readImportFileOrStandardInput(const std::string& path, ImportProgress& progress) {
+    if (path == "-") return readImportStream(STDIN_FILENO, progress);
+    return readImportFile(path, progress);
+}
 
 // The reader holds its pending import, not only the queue: a read given up
 // on still has somewhere to write when it returns at last.

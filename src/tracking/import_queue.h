@@ -23,6 +23,10 @@
 #include "batch/import_file.h"
 #include "tracking/import_readers.h"
 
+// Reads the file `path` as a dropped file is read; "-" is standard input,
+// read by the rules of a file with the import's stall limit.
+ImportOutcome readImportFileOrStandardInput(const std::string& path, ImportProgress& progress);
+
 struct UnreadFile {
     QString path;  // empty for a text that gave no rows
     ImportFault fault = ImportFault::None;

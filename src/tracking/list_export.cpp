@@ -1,9 +1,13 @@
 #include "tracking/list_export.h"
 
 #include <QAbstractItemModel>
+#include <QFile>
+#include <QSaveFile>
 #include <algorithm>
 
 #include "sheets/csv_text.h"
+#include "sheets/xlsx_writer.h"
+#include "tracking/export_messages.h"
 
 namespace {
 
@@ -13,6 +17,25 @@ QString cellText(const QAbstractItemModel& rows, int row, int column) {
 
 int rowsTaken(const QAbstractItemModel& rows, int count) {
     return count < 0 ? rows.rowCount() : std::min(count, rows.rowCount());
+}
+
+QString writeCsvFile(const QAbstractItemModel& rows, int count, const QString& path) {
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return writeFailedText(path, file.errorString());
+    const bool written = putListCsv(rows, count, [&file](std::string_view piece) {
+        return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
+               static_cast<qint64>(piece.size());
+    });
+    if (!written || !file.commit()) return writeFailedText(path, file.errorString());
+    return {};
+}
+
+QString writeXlsxFile(const QAbstractItemModel& rows, int count, const QString& path) {
+    XlsxTable table;
+    table.titles = listTitles(rows);
+    table.rows = listRows(rows, count);
+    const std::string error = writeXlsx(QFile::encodeName(path).toStdString(), table);
+    return error.empty() ? QString() : writeFailedText(path, QString::fromStdString(error));
 }
 
 }  // namespace
@@ -72,4 +95,10 @@ std::string listCsvText(const QAbstractItemModel& rows) {
         return true;
     });
     return text;
+}
+
+QString exportListFile(const QAbstractItemModel& rows, int count, ListFileFormat format,
+                       const QString& path) {
+    return format == ListFileFormat::Xlsx ? writeXlsxFile(rows, count, path)
+                                          : writeCsvFile(rows, count, path);
 }

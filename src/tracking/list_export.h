@@ -1,7 +1,7 @@
 // A list's rows as they leave the program: the texts of a model's cells as
-// the list shows them, the table text that 复制全部 copies, and the CSV file
-// of 导出 CSV…; the window's list menu and the command line's batch output
-// both write through these.
+// the list shows them, the table text that 复制全部 copies, and the files
+// of 导出 CSV… and 导出 Excel…; the window's list menu and the command
+// line's batch output both write through these.
 #pragma once
 
 #include <QString>
@@ -34,3 +34,13 @@ bool putListCsv(const QAbstractItemModel& rows, int count,
                 const std::function<bool(std::string_view)>& put);
 // Returns the CSV file of every row, as putListCsv writes it.
 std::string listCsvText(const QAbstractItemModel& rows);
+
+enum class ListFileFormat { Csv, Xlsx };
+
+// Writes the first `count` rows (every row when negative) to the file
+// `path`: CSV as putListCsv gives it, or an .xlsx workbook of the column
+// titles and the rows, every cell text. The file is written under another
+// name beside it and takes its name once complete. Returns the empty text
+// when written, else what the user is told.
+QString exportListFile(const QAbstractItemModel& rows, int count, ListFileFormat format,
+                       const QString& path);

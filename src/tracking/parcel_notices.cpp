@@ -30,26 +30,30 @@ std::vector<ParcelNotice> ParcelNotices::noticesFor(const std::vector<MovedParce
     return limited(std::move(notices));
 }
 
-std::vector<ParcelNotice> ParcelNotices::passNotices(const PassSummary& summary) {
-    std::vector<ParcelNotice> notices;
-    const auto attentionOf = [&summary](const QString& waybill) -> const AttentionParcel* {
+std::vector<ToldParcel> ParcelNotices::toldParcels(const PassSummary& summary) {
+    std::vector<ToldParcel> told;
+    const auto attentionOf = [&summary](const QString& waybill) {
         for (const AttentionParcel& parcel : summary.attention)
-            if (parcel.parcel.waybill == waybill) return &parcel;
-        return nullptr;
+            if (parcel.parcel.waybill == waybill) return parcel.noticeText;
+        return QString();
     };
-    for (const MovedParcel& parcel : summary.moved) {
-        const AttentionParcel* attention = attentionOf(parcel.waybill);
-        notices.push_back({titleOf(parcel),
-                           attention ? attention->noticeText : movedText(parcel), parcel.waybill});
-    }
+    for (const MovedParcel& parcel : summary.moved)
+        told.push_back({parcel, attentionOf(parcel.waybill)});
     for (const AttentionParcel& parcel : summary.attention) {
         const bool moved = std::any_of(
             summary.moved.begin(), summary.moved.end(),
             [&parcel](const MovedParcel& m) { return m.waybill == parcel.parcel.waybill; });
-        if (!moved)
-            notices.push_back(
-                {titleOf(parcel.parcel), parcel.noticeText, parcel.parcel.waybill});
+        if (!moved) told.push_back({parcel.parcel, parcel.noticeText});
     }
+    return told;
+}
+
+std::vector<ParcelNotice> ParcelNotices::passNotices(const PassSummary& summary) {
+    std::vector<ParcelNotice> notices;
+    for (const ToldParcel& told : toldParcels(summary))
+        notices.push_back({titleOf(told.parcel),
+                           told.attention.isEmpty() ? movedText(told.parcel) : told.attention,
+                           told.parcel.waybill});
     return limited(std::move(notices));
 }
 
@@ -58,6 +62,16 @@ QString ParcelNotices::titleOf(const MovedParcel& parcel) {
                                              : parcel.company + QLatin1Char(' ') + parcel.waybill;
     if (!parcel.name.isEmpty()) title += QStringLiteral("（%1）").arg(parcel.name);
     return title;
+}
+
+void ParcelNotices::passEnded(const PassSummary& summary) {
+    if (!looking_) addUnseen(static_cast<int>(summary.moved.size()));
+    if (summary.tells) emit noticesDue(passNotices(summary));
+}
+
+void ParcelNotices::setLooking(bool looking) {
+    looking_ = looking;
+    if (looking) markSeen();
 }
 
 void ParcelNotices::addUnseen(int parcels) {

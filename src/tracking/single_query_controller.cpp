@@ -2,6 +2,7 @@
 
 #include "core/site_cookie.h"
 #include "tracking/gbk_qstring.h"
+#include "tracking/parcel_input.h"
 #include "tracking/thread_hand_off.h"
 
 SingleQueryController::SingleQueryController(QueryState& state, WatchStore& store,
@@ -33,34 +34,35 @@ void SingleQueryController::fetchStartPage() {
 
 SingleQueryController::Start SingleQueryController::run(const QString& typedNumber) {
     if (running_) return Start::Busy;
-    if (typedNumber.isEmpty()) return Start::NoNumber;
+    const QString number = cleanWaybill(typedNumber);
+    if (number.isEmpty()) return Start::NoNumber;
     running_ = true;
     emit started();
     auto outcome = std::make_shared<SingleQueryOutcome>();
     workers_.start(
-        [&state = state_, outcome, channel = state_.channel(), waybill = toGbk(typedNumber),
+        [&state = state_, outcome, channel = state_.channel(), waybill = toGbk(number),
          hosts = hosts_](std::stop_token) {
             *outcome = runQueryLocked(state, channel, waybill, hosts);
         },
-        [this, outcome, typedNumber] { finish(*outcome, typedNumber); });
+        [this, outcome, number] { finish(*outcome, number); });
     return Start::Started;
 }
 
-// The summary names the number as it was typed when the query started.
-void SingleQueryController::finish(const SingleQueryOutcome& outcome, const QString& typedNumber) {
+// The summary names the number as it was asked when the query started.
+void SingleQueryController::finish(const SingleQueryOutcome& outcome, const QString& number) {
     running_ = false;
-    lastNumber_ = typedNumber;
+    lastNumber_ = number;
     lastOutcome_ = outcome;
     if (outcome.status == 1) {
         historyText_ = outcome.historyText;
-        emit finished(outcome, typedNumber);
+        emit finished(outcome, number);
     } else {
         emit failed(outcome.message);
     }
 }
 
 void SingleQueryController::lookUpWatched(const QString& typedNumber) {
-    setWatched(store_.isWatched(toGbk(typedNumber)));
+    setWatched(store_.isWatched(toGbk(cleanWaybill(typedNumber))));
 }
 
 void SingleQueryController::setWatched(bool watched) {
@@ -69,7 +71,8 @@ void SingleQueryController::setWatched(bool watched) {
 }
 
 WatchToggle SingleQueryController::toggleWatch(const QString& typedNumber) {
-    if (typedNumber.isEmpty()) return {};
+    const QString number = cleanWaybill(typedNumber);
+    if (number.isEmpty()) return {};
     const bool adding = !watched_;
     WatchToggle toggle{adding ? WatchToggle::Action::Add : WatchToggle::Action::Remove, {}};
     // Nothing can change, so the watched value keeps describing the number.
@@ -77,7 +80,7 @@ WatchToggle SingleQueryController::toggleWatch(const QString& typedNumber) {
         toggle.change = {WatchChange::Refused, std::move(refusal)};
         return toggle;
     }
-    const std::string waybill = toGbk(typedNumber);
+    const std::string waybill = toGbk(number);
     setWatched(adding);
     toggle.change = adding ? store_.addWatch(lastOutcome_.result.companyName, waybill, historyText_)
                            : store_.removeWatch(waybill);

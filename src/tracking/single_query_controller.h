@@ -44,7 +44,8 @@ class SingleQueryController : public QObject {
 
     // From run() until its outcome reached this thread.
     bool running() const { return running_; }
-    // The number the last finished query asked about, as it was typed.
+    // The number the last finished query asked about, cleaned as every
+    // number that comes in is (tracking/parcel_input.h).
     const QString& lastNumber() const { return lastNumber_; }
     // The outcome of the last finished query, also a failed one.
     const SingleQueryOutcome& lastOutcome() const { return lastOutcome_; }
@@ -60,14 +61,15 @@ class SingleQueryController : public QObject {
     bool startPageFetched() const { return startPageFetched_; }
 
     enum class Start { Started, Busy, NoNumber };
-    // Queries `typedNumber` on the chosen channel.
+    // Queries `typedNumber`, cleaned, on the chosen channel; NoNumber when
+    // nothing is left of it.
     Start run(const QString& typedNumber);
 
     // Whether the number last looked up is on the watch list.
     bool watched() const { return watched_; }
-    // Looks `typedNumber` up on the watch list.
+    // Looks `typedNumber`, cleaned, up on the watch list.
     void lookUpWatched(const QString& typedNumber);
-    // Adds `typedNumber` to the watch list with the company and history the
+    // Adds `typedNumber`, cleaned, to the watch list with the company and history the
     // last query left, or removes it when it is watched. The watched value
     // switches whatever the statement's outcome; a store that cannot be
     // written refuses before anything switches.
@@ -77,14 +79,14 @@ class SingleQueryController : public QObject {
     void channelChanged(ChannelId channel);
     void startPageDone();
     void started();
-    // The query came back with steps.
-    void finished(const SingleQueryOutcome& outcome, const QString& typedNumber);
+    // The query of `number` came back with steps.
+    void finished(const SingleQueryOutcome& outcome, const QString& number);
     // The query came back without steps; `message` is the service's (GBK).
     void failed(const std::string& message);
     void watchedChanged(bool watched);
 
   private:
-    void finish(const SingleQueryOutcome& outcome, const QString& typedNumber);
+    void finish(const SingleQueryOutcome& outcome, const QString& number);
     void setWatched(bool watched);
 
     QueryState& state_;

@@ -7,11 +7,12 @@ TrackingControllers::TrackingControllers(QueryState& state, WatchStore& store,
                     options.settingsFile, options.clock}),
       watch(state, store,
             {options.hosts, options.rowPause, options.settingsFile, options.clock,
-             options.timedPasses}) {
+             options.timedPasses, options.everyPassTells}) {
     watch.setBatchRunGoing([this] { return batch.running(); });
     QObject::connect(&batch, &BatchController::runningChanged, &watch, [this](bool running) {
         if (!running) watch.batchRunEnded();
     });
     QObject::connect(&watch, &WatchController::stallDaysChanged, &batch,
                      &BatchController::setStallDays);
+    QObject::connect(&watch, &WatchController::passFinished, &notices, &ParcelNotices::passEnded);
 }

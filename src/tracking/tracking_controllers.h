@@ -21,6 +21,8 @@ struct TrackingOptions {
     std::function<QDateTime()> clock;
     // Whether 自动追踪 starts passes here (WatchOptions::timedPasses).
     bool timedPasses = true;
+    // Whether every pass tells what it found (WatchOptions::everyPassTells).
+    bool everyPassTells = false;
 };
 
 struct TrackingControllers {

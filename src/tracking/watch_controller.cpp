@@ -1,7 +1,10 @@
 #include "tracking/watch_controller.h"
 
+#include <QFile>
+
 #include "tracking/attention_text.h"
 #include "tracking/gbk_qstring.h"
+#include "tracking/parcel_input.h"
 #include "tracking/run_listener.h"
 #include "tracking/stoppable_run.h"
 #include "tracking/thread_hand_off.h"
@@ -62,6 +65,26 @@ StoreOpening WatchController::openStore(const std::filesystem::path& runDirector
     return opening;
 }
 
+WatchListOpening WatchController::openList(const WatchListPlace& place) {
+    if (place.refusal) return {false, place.refusal, {}};
+    return opened(openStore(place.folder));
+}
+
+WatchListOpening WatchController::openListFile(const QString& file) {
+    const std::filesystem::path given = QFile::encodeName(file).toStdString();
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::canonical(given, error);
+    const StoreOpening opening = store_.openFile(error ? given : resolved);
+    noticedSteps_ = store_.readNoticedSteps();
+    return opened(opening);
+}
+
+WatchListOpening WatchController::opened(const StoreOpening& opening) {
+    return {opening.health == StoreHealth::Usable || opening.health == StoreHealth::ReadOnly,
+            storeOpeningMessage(opening),
+            opening.health == StoreHealth::Missing ? fromGbk(opening.file) : QString()};
+}
+
 void WatchController::setFilter(ParcelFilter filter) {
     shown_.setFilter(filter);
     settings_.setListFilter(kListKey, static_cast<int>(filter));
@@ -81,10 +104,13 @@ void WatchController::judgeRows() {
     model_.setAttentionMoment({clock_.now(), stallThreshold(stallDays_)});
 }
 
-std::optional<std::string> WatchController::reload() {
+std::optional<UserMessage> WatchController::reload() {
     std::string failure;
     const std::optional<std::vector<StoredWatch>> parcels = store_.readWatchList(&failure);
-    if (!parcels) return failure;
+    if (!parcels) {
+        if (failure.empty()) return std::nullopt;
+        return listUnreadMessage(failure);
+    }
     model_.setRows(watchListRows(*parcels));
     refreshClock();
     return std::nullopt;
@@ -101,6 +127,7 @@ void WatchController::startPass(bool timed) {
     running_ = true;
     summary_ = PassSummary{};
     summary_.timed = timed;
+    summary_.tells = options_.everyPassTells || schedule_->notifies(timed);
     unstoredRows_ = 0;
     unstoredReasons_.clear();
     // The pass judges its parcels at its start.
@@ -148,7 +175,8 @@ void WatchController::showRow(const RowReport& report) {
         summary_.moved.push_back({fromGbk(moved.waybill), fromGbk(moved.company),
                                   QString::fromStdString(moved.name), fromGbk(moved.latestStep)});
     }
-    if (report.ok && !report.storeFailure.failed() && row >= 0) noticeAttention(row);
+    if (summary_.tells && report.ok && !report.storeFailure.failed() && row >= 0)
+        noticeAttention(row);
     emit panesChanged(report.panes);
     emit rowDone(row, report);
 }
@@ -186,18 +214,21 @@ void WatchController::finishPass(const StatusPaneValues& panes) {
     emit historiesUnstored(rows, std::exchange(unstoredReasons_, {}));
 }
 
-WatchChangeOutcome WatchController::unwatch(const std::string& waybill) {
-    return store_.removeWatch(waybill);
+bool WatchController::isWatched(const QString& waybill) { return store_.isWatched(toGbk(waybill)); }
+
+WatchChangeOutcome WatchController::unwatch(const QString& waybill) {
+    return store_.removeWatch(toGbk(waybill));
 }
 
-NameSaving WatchController::setName(const std::string& waybill, const QString& name,
+NameSaving WatchController::setName(const QString& waybill, const QString& name,
                                     std::string& reason) {
     WriteFailure failure;
-    const NameSaving saving = store_.setParcelName(waybill, name.toStdString(), failure);
+    const NameSaving saving =
+        store_.setParcelName(toGbk(waybill), parcelName(name).toStdString(), failure);
     reason = writeFailureText(failure);
     return saving;
 }
 
-std::string WatchController::storedHistory(const std::string& waybill) {
-    return store_.readStoredHistory(waybill);
+std::string WatchController::storedHistory(const QString& waybill) {
+    return store_.readStoredHistory(toGbk(waybill));
 }

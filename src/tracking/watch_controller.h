@@ -30,6 +30,8 @@
 #include "tracking/parcel_filter.h"
 #include "tracking/pass_schedule.h"
 #include "tracking/watch_list_model.h"
+#include "tracking/watch_list_place.h"
+#include "tracking/watch_messages.h"
 #include "tracking/worker_host.h"
 
 class ThreadHandOff;
@@ -44,6 +46,9 @@ struct WatchOptions {
     // 自动追踪 starts passes here when they fall due; the command line,
     // which runs the passes it is asked for only, turns it off.
     bool timedPasses = true;
+    // Every pass tells what it found (the command line prints it); else a
+    // manual pass tells only when 变化时通知 asks.
+    bool everyPassTells = false;
 };
 
 // A parcel whose latest step a pass changed and stored. Texts as the list
@@ -61,9 +66,21 @@ struct AttentionParcel {
 // What a pass did, when it is over (stopped or not).
 struct PassSummary {
     bool timed = false;
+    // The pass tells of its parcels (decided at its start); a pass that
+    // does not keeps no parcel as told, so a later one tells it.
+    bool tells = false;
     std::vector<MovedParcel> moved;
     // Told once per step a parcel stands at: not again until it moved.
+    // Only a pass that tells finds any.
     std::vector<AttentionParcel> attention;
+};
+
+// What opening follow.db came to.
+struct WatchListOpening {
+    bool readable = false;  // the list can be read, perhaps not changed
+    // What the user is told; nothing when the list is fit for everything.
+    std::optional<UserMessage> message;
+    QString missingFile;  // the file looked for, when there is none
 };
 
 class WatchController : public QObject {
@@ -90,10 +107,17 @@ class WatchController : public QObject {
 
     // Opens follow.db in `runDirectory`; says what it is fit for.
     StoreOpening openStore(const std::filesystem::path& runDirectory);
+    // Opens the follow.db of `place`, or nothing when the place was
+    // refused; says what the user is told of it.
+    WatchListOpening openList(const WatchListPlace& place);
+    // Opens the file `file` as follow.db, named without links where it
+    // exists (the store opens no path that holds one).
+    WatchListOpening openListFile(const QString& file);
     // Reads the list anew. A read that fails leaves the list as it was (a
-    // short list would pass for the whole one) and returns the reason;
-    // empty when nothing need be said.
-    std::optional<std::string> reload();
+    // short list would pass for the whole one) and returns what the user is
+    // told. A list found unusable when opened was told of then and reads
+    // as empty: nothing more is said.
+    std::optional<UserMessage> reload();
 
     // From startPass() until that pass's end reached this thread.
     bool passRunning() const { return running_; }
@@ -110,12 +134,17 @@ class WatchController : public QObject {
     // A batch run ended: a timed pass that fell due may start now.
     void batchRunEnded();
 
-    // Removes `waybill` (GBK) from follow.db; reload() shows it.
-    WatchChangeOutcome unwatch(const std::string& waybill);
-    // Names the parcel `waybill` (GBK) in follow.db; reload() shows it.
-    NameSaving setName(const std::string& waybill, const QString& name, std::string& reason);
-    // Returns the stored history of `waybill` (GBK); empty when none.
-    std::string storedHistory(const std::string& waybill);
+    // Numbers here are as the list holds them (a typed one cleaned first,
+    // tracking/parcel_input.h), so that any stored number can be reached.
+    // Returns whether `waybill` is on the list in follow.db.
+    bool isWatched(const QString& waybill);
+    // Removes `waybill` from follow.db; reload() shows it.
+    WatchChangeOutcome unwatch(const QString& waybill);
+    // Names the parcel `waybill` in follow.db by the name rule
+    // (tracking/parcel_input.h); reload() shows it.
+    NameSaving setName(const QString& waybill, const QString& name, std::string& reason);
+    // Returns the stored history of `waybill`; empty when none.
+    std::string storedHistory(const QString& waybill);
 
   signals:
     void passRunningChanged(bool running);
@@ -131,6 +160,7 @@ class WatchController : public QObject {
 
   private:
     void showRow(const RowReport& report);
+    WatchListOpening opened(const StoreOpening& opening);
     void noticeAttention(int row);
     void finishPass(const StatusPaneValues& panes);
     void judgeRows();

@@ -303,7 +303,20 @@ def watch_from_the_command_line(run):
     before = time.time()
     status, printed, told = command.run("watch", "pass")
     check_equal(status, 0, f"exit status of watch pass ({told!r})")
-    check_equal(printed, f"{COMPANY} {first}  {latest_step(SIGNED)}\n", "what watch pass printed")
+    # The first moved; the second stands still for weeks and is told of as
+    # needing attention, once: the pass keeps it as told.
+    moved, stalled = (printed.splitlines() + ["", ""])[:2]
+    check_equal(moved, f"{COMPANY} {first}  {latest_step(SIGNED)}", "what watch pass printed")
+    stalled_head = f"{COMPANY} {second}（妈妈的药）  "
+    stalled_tail = f" 天没有新进展：{latest_step(OUT_FOR_DELIVERY)}"
+    check(
+        printed.count("\n") == 2
+        and stalled.startswith(stalled_head)
+        and stalled.endswith(stalled_tail)
+        and stalled[len(stalled_head) : -len(stalled_tail)].isdigit(),
+        f"the stalled parcel told by watch pass {printed!r}",
+    )
+    check_equal(command.run("watch", "pass")[1], "", "what a second watch pass printed")
     check(told.startswith("完成 2/2 行") and told.endswith("1 件有新动态\n"), f"pass summary {told!r}")
     with open(os.path.join(config, "Morvane", "morvane-tracker.conf"), encoding="utf-8") as f:
         settings = f.read()

@@ -145,6 +145,27 @@ TEST_F(AttentionNoticeTest, AForeignNoticesTableIsLeftAlone) {
     EXPECT_TRUE(store.readNoticedSteps().empty());
 }
 
+// A pass that tells nothing (a manual one without 变化时通知) keeps
+// nothing as told, so the next pass that tells says it.
+TEST_F(AttentionNoticeTest, APassThatDoesNotTellKeepsNothingAsTold) {
+    controllers->watch.schedule().setNotifiesManualPasses(false);
+    const PassSummary quiet = runPass();
+    EXPECT_FALSE(quiet.tells);
+    EXPECT_EQ(quiet.moved.size(), 3u);
+    EXPECT_TRUE(told(quiet).isEmpty());
+    EXPECT_TRUE(query(file(), "select exp from 提醒").empty());
+
+    WatchController& watch = controllers->watch;
+    QSignalSpy finished(&watch, &WatchController::passFinished);
+    watch.startPass(true);
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    const auto timed = finished.first().at(0).value<PassSummary>();
+    EXPECT_TRUE(timed.tells);
+    EXPECT_EQ(told(timed).size(), 2);
+    EXPECT_EQ(query(file(), "select exp from 提醒 order by exp"),
+              (std::vector<std::string>{"W1", "W2"}));
+}
+
 // 停滞提醒 关闭: a parcel standing still is told of no more, a problem is.
 TEST_F(AttentionNoticeTest, WithTheReminderOffOnlyProblemsAreTold) {
     controllers->watch.setStallDays(0);

@@ -60,4 +60,48 @@ TEST(ParcelNotices, UnseenParcelsAreCountedInTheTrayTipUntilSeen) {
     EXPECT_EQ(changed.count(), 3);
 }
 
+// The notices of a pass go out only when the pass tells; what moved while
+// nobody looked is counted either way, and a look sees it all.
+TEST(ParcelNotices, APassThatTellsSendsItsNoticesAndUnseenPartsAreCounted) {
+    ParcelNotices notices;
+    QSignalSpy due(&notices, &ParcelNotices::noticesDue);
+    PassSummary summary;
+    summary.moved = {parcel("A1"), parcel("B2")};
+    summary.attention = {{parcel("C3", "中通", "", "派送不成功"), QStringLiteral("派送不成功")}};
+
+    notices.passEnded(summary);
+    EXPECT_EQ(due.count(), 0);
+    EXPECT_EQ(notices.unseen(), 2);
+
+    summary.tells = true;
+    notices.setLooking(true);
+    EXPECT_EQ(notices.unseen(), 0);
+    notices.passEnded(summary);
+    EXPECT_EQ(notices.unseen(), 0);
+    ASSERT_EQ(due.count(), 1);
+    const auto sent = due.first().at(0).value<std::vector<ParcelNotice>>();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[2].waybill, QStringLiteral("C3"));
+    EXPECT_EQ(sent[2].text, QStringLiteral("派送不成功"));
+
+    notices.setLooking(false);
+    notices.passEnded(summary);
+    EXPECT_EQ(notices.unseen(), 2);
+}
+
+// Every parcel a pass tells of, however many: the notices' limit is the
+// desktop's, not the pass's.
+TEST(ParcelNotices, TheToldParcelsAreEveryParcelOnceWithoutTheLimit) {
+    PassSummary summary;
+    for (const char* number : {"M1", "M2", "M3", "M4"}) summary.moved.push_back(parcel(number));
+    summary.attention = {{parcel("M2"), QStringLiteral("3 天没有新进展：派件中")},
+                         {parcel("S5"), QStringLiteral("派送不成功")}};
+    const std::vector<ToldParcel> told = ParcelNotices::toldParcels(summary);
+    QStringList seen;
+    for (const ToldParcel& parcel : told) seen << parcel.parcel.waybill + u'=' + parcel.attention;
+    EXPECT_EQ(seen,
+              (QStringList{"M1=", "M2=3 天没有新进展：派件中", "M3=", "M4=", "S5=派送不成功"}));
+    EXPECT_EQ(ParcelNotices::passNotices(summary).size(), 4u);
+}
+
 }  // namespace

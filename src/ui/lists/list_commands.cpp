@@ -4,20 +4,17 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QMenu>
 #include <QMimeData>
-#include <QSaveFile>
 #include <QShortcut>
 #include <QStringList>
 #include <vector>
 
 #include "core/message_presenter.h"
 #include "sheets/html_table.h"
-#include "sheets/xlsx_writer.h"
-#include "tracking/export_messages.h"
 #include "tracking/gbk_qstring.h"
+#include "tracking/list_export.h"
 
 namespace {
 
@@ -50,35 +47,14 @@ QString savePath(QAbstractItemView* list, const QString& title, const QString& f
     return dialog.selectedFiles().first();
 }
 
-void showWriteError(MessagePresenter& presenter, const QString& path, const QString& title,
-                    const QString& reason) {
-    presenter.showMessage(toGbk(writeFailedText(path, reason)), toGbk(title), MessageIcon::Error);
-}
-
-void exportXlsx(QAbstractItemView* list, MessagePresenter& presenter) {
-    const QString title = QStringLiteral("导出 Excel");
-    const QString path =
-        savePath(list, title, QStringLiteral("Excel (*.xlsx)"), QStringLiteral("xlsx"));
+// Writes the list to a file chosen in a save dialog, as `format` asks.
+void exportList(QAbstractItemView* list, MessagePresenter& presenter, const QString& title,
+                const QString& filter, const QString& suffix, ListFileFormat format) {
+    const QString path = savePath(list, title, filter, suffix);
     if (path.isEmpty()) return;
-    XlsxTable table;
-    table.titles = listTitles(*list->model());
-    table.rows = listRows(*list->model());
-    const std::string error = writeXlsx(QFile::encodeName(path).toStdString(), table);
-    if (!error.empty()) showWriteError(presenter, path, title, QString::fromStdString(error));
-}
-
-void exportCsv(QAbstractItemView* list, MessagePresenter& presenter) {
-    const QString title = QStringLiteral("导出 CSV");
-    const QString path =
-        savePath(list, title, QStringLiteral("CSV (*.csv)"), QStringLiteral("csv"));
-    if (path.isEmpty()) return;
-    const std::string text = listCsvText(*list->model());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(text.data(), static_cast<qint64>(text.size())) !=
-            static_cast<qint64>(text.size()) ||
-        !file.commit())
-        showWriteError(presenter, path, title, {});
+    if (const QString failure = exportListFile(*list->model(), -1, format, path);
+        !failure.isEmpty())
+        presenter.showMessage(toGbk(failure), toGbk(title), MessageIcon::Error);
 }
 
 void showMenu(QAbstractItemView* list, int numberColumn, MessagePresenter& presenter,
@@ -93,9 +69,14 @@ void showMenu(QAbstractItemView* list, int numberColumn, MessagePresenter& prese
         copyToClipboard(listTableText(*list->model()), listRows(*list->model()));
     });
     copyAll->setEnabled(list->model()->rowCount() > 0);
-    menu.addAction(QStringLiteral("导出 CSV…"), [list, &presenter] { exportCsv(list, presenter); });
-    menu.addAction(QStringLiteral("导出 Excel…"),
-                   [list, &presenter] { exportXlsx(list, presenter); });
+    menu.addAction(QStringLiteral("导出 CSV…"), [list, &presenter] {
+        exportList(list, presenter, QStringLiteral("导出 CSV"), QStringLiteral("CSV (*.csv)"),
+                   QStringLiteral("csv"), ListFileFormat::Csv);
+    });
+    menu.addAction(QStringLiteral("导出 Excel…"), [list, &presenter] {
+        exportList(list, presenter, QStringLiteral("导出 Excel"), QStringLiteral("Excel (*.xlsx)"),
+                   QStringLiteral("xlsx"), ListFileFormat::Xlsx);
+    });
     if (hooks.statistics) {
         QAction* statistics = menu.addAction(QStringLiteral("统计…"), hooks.statistics);
         statistics->setEnabled(list->model()->rowCount() > 0);

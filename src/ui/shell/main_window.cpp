@@ -105,7 +105,12 @@ void MainWindow::connectControllers() {
     connect(watchPage_, &WatchPage::detailAsked, this, &MainWindow::openDetailWindow);
     connect(batchPage_, &BatchPage::statisticsAsked, this, &MainWindow::openStatistics);
     connect(watchPage_, &WatchPage::statisticsAsked, this, &MainWindow::openStatistics);
-    connect(&watch, &WatchController::passFinished, this, &MainWindow::tellOfPass);
+    if (context_.notifier)
+        connect(&controllers_.notices, &ParcelNotices::noticesDue, this,
+                [notifier = context_.notifier](const std::vector<ParcelNotice>& notices) {
+                    for (const ParcelNotice& notice : notices)
+                        notifier->notify(notice.title, notice.text, notice.waybill);
+                });
     connect(&watch.schedule(), &PassSchedule::changed, this, &MainWindow::showWatchingState);
     connect(&controllers_.notices, &ParcelNotices::unseenChanged, this,
             &MainWindow::showWatchingState);
@@ -123,11 +128,9 @@ void MainWindow::startUp() {
     setFixedSize(kWidth, kHeight);
     statusBar_->move(0, kHeight - statusBar_->height());
     QTimer::singleShot(kFirstFrameAtLatest, this, &MainWindow::startAfterFirstFrame);
-    const std::optional<UserMessage> opened =
-        context_.folderRefusal.empty()
-            ? storeOpeningMessage(controllers_.watch.openStore(context_.runDirectory))
-            : folderRefusalMessage(context_.folderRefusal);
-    if (opened) context_.presenter->showMessage(opened->text, opened->title, opened->icon);
+    if (const std::optional<UserMessage> opened =
+            controllers_.watch.openList(context_.watchList).message)
+        context_.presenter->showMessage(opened->text, opened->title, opened->icon);
     watchPage_->reload();
     showWatchingState();
 }
@@ -205,13 +208,6 @@ void MainWindow::showTrayIcon() {
 
 // Parcels that moved while the window was not looked at are counted in the
 // tray's tooltip until it is.
-void MainWindow::tellOfPass(const PassSummary& summary) {
-    if (!isActiveWindow()) controllers_.notices.addUnseen(static_cast<int>(summary.moved.size()));
-    if (context_.notifier && controllers_.watch.schedule().notifies(summary.timed))
-        for (const ParcelNotice& notice : ParcelNotices::passNotices(summary))
-            context_.notifier->notify(notice.title, notice.text, notice.waybill);
-}
-
 void MainWindow::showWatchingState() {
     if (tray_)
         tray_->setToolTip(
@@ -220,6 +216,6 @@ void MainWindow::showWatchingState() {
 
 void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        controllers_.notices.markSeen();
+    if (event->type() == QEvent::ActivationChange)
+        controllers_.notices.setLooking(isActiveWindow());
 }

@@ -51,7 +51,6 @@ class MainWindow : public QWidget {
     void startUp();
     void startAfterFirstFrame();
     void showTrayIcon();
-    void tellOfPass(const PassSummary& summary);
     void showWatchingState();
 
     TrackingControllers& controllers_;

@@ -2,19 +2,17 @@
 // where follow.db lives and the display objects made before the window.
 #pragma once
 
-#include <string>
-
 #include "core/message_presenter.h"
+#include "tracking/watch_list_place.h"
 
 class ParcelNotifier;
 class TimelineList;
 class WindowShadow;
 
 struct MainWindowContext {
-    std::string runDirectory;  // whose follow.db is opened (native bytes), not GBK
-    // UTF-8; why no folder may hold follow.db, when none may (runDirectory
-    // is then empty and nothing is opened).
-    std::string folderRefusal;
+    // Where follow.db lives, or why no folder may hold it (nothing is then
+    // opened).
+    WatchListPlace watchList;
     MessagePresenter* presenter = nullptr;
     TimelineList* mainTimeline = nullptr;
     TimelineList* detailTimeline = nullptr;

@@ -21,8 +21,6 @@
 
 namespace {
 
-constexpr int kLongestName = 30;
-
 void present(MessagePresenter& presenter, const UserMessage& message) {
     presenter.showMessage(message.text, message.title, message.icon);
 }
@@ -68,7 +66,7 @@ WatchPage::WatchPage(WatchController& watch, MessagePresenter& presenter, QWidge
              // Read from the stored steps, as the row's 取件信息 was.
              addPickupCopies(menu, row < 0 ? PickupInfo{}
                                            : readHistoryPickupInfo(watch_.storedHistory(
-                                                 watch_.model().rowAt(row).waybill)));
+                                                 fromGbk(watch_.model().rowAt(row).waybill))));
              menu.addAction(QStringLiteral("备注…"), [this] { nameSelected(); });
              addAutoTrackingItems(menu, watch_.schedule());
              addStallReminderItems(menu, watch_);
@@ -85,8 +83,7 @@ WatchPage::WatchPage(WatchController& watch, MessagePresenter& presenter, QWidge
 }
 
 void WatchPage::reload() {
-    if (const std::optional<std::string> failure = watch_.reload(); failure && !failure->empty())
-        present(presenter_, listUnreadMessage(*failure));
+    if (const std::optional<UserMessage> failure = watch_.reload()) present(presenter_, *failure);
 }
 
 int WatchPage::selectedRow() const {
@@ -103,7 +100,7 @@ void WatchPage::unwatchSelected() {
         return;
     }
     if (const std::optional<UserMessage> message =
-            removeWatchMessage(watch_.unwatch(watch_.model().rowAt(row).waybill)))
+            removeWatchMessage(watch_.unwatch(fromGbk(watch_.model().rowAt(row).waybill))))
         present(presenter_, *message);
     reload();
 }
@@ -115,15 +112,12 @@ void WatchPage::nameSelected() {
         return;
     }
     const WatchListRow& parcel = watch_.model().rowAt(row);
-    const std::string waybill = parcel.waybill;
+    const QString waybill = fromGbk(parcel.waybill);
     bool ok = false;
     const QString name =
-        QInputDialog::getText(
-            window(), QStringLiteral("备注"),
-            QStringLiteral("给 %1 起个名字（留空则删除备注）：").arg(fromGbk(waybill)),
-            QLineEdit::Normal, QString::fromStdString(parcel.name), &ok)
-            .trimmed()
-            .left(kLongestName);
+        QInputDialog::getText(window(), QStringLiteral("备注"),
+                              QStringLiteral("给 %1 起个名字（留空则删除备注）：").arg(waybill),
+                              QLineEdit::Normal, QString::fromStdString(parcel.name), &ok);
     if (!ok) return;
     std::string reason;
     if (const std::optional<UserMessage> message =
@@ -146,7 +140,7 @@ void WatchPage::showSelectedDetail() {
 
 void WatchPage::showDetailOf(int row) {
     const WatchListRow& parcel = watch_.model().rowAt(row);
-    const std::string history = watch_.storedHistory(parcel.waybill);
+    const std::string history = watch_.storedHistory(fromGbk(parcel.waybill));
     if (history.empty()) return;
     const TrackResult steps = readHistorySteps(history);
     emit detailAsked(steps, detailSummary(steps, fromGbk(parcel.waybill), fromGbk(parcel.company),

@@ -44,7 +44,7 @@ class AttentionFilterTest : public ::testing::Test {
         options.clock = [] { return QDateTime(QDate(2024, 3, 10), QTime(12, 0)); };
         controllers = std::make_unique<TrackingControllers>(state, store, options);
         MainWindowContext context;
-        context.runDirectory = runDir.path().toStdString();
+        context.watchList.folder = runDir.path().toStdString();
         context.presenter = &presenter;
         context.mainTimeline = &mainTimeline;
         context.detailTimeline = &detailTimeline;

@@ -464,17 +464,18 @@ TEST_F(MainWindowFixture, ServiceTextsArePaintedAsWritten) {
     }
 }
 
+// Blanks alone are no number: cleaned as the import cleans a line, nothing
+// is left of them.
 TEST_F(MainWindowFixture, EmptyNumberAsksForOneAndQueriesNothing) {
     services.clearRequests();
-    query(QString());
-    EXPECT_EQ(presenter.takeAll(),
-              (std::vector<ShownMessage>{{QStringLiteral("请输入运单号后，再进行查询！"),
-                                          QStringLiteral("查快递"), MessageIcon::Information}}));
+    for (const QString& typed : {QString(), QStringLiteral("   "), QStringLiteral("\t\u3000")}) {
+        query(typed);
+        EXPECT_EQ(
+            presenter.takeAll(),
+            (std::vector<ShownMessage>{{QStringLiteral("请输入运单号后，再进行查询！"),
+                                        QStringLiteral("查快递"), MessageIcon::Information}}));
+    }
     EXPECT_TRUE(services.allRequests().empty());
-
-    query(QStringLiteral("   "));  // blanks are a number
-    EXPECT_TRUE(presenter.takeAll().empty());
-    EXPECT_FALSE(services.requests(FakeRoute::TrackingQuery).empty());
 }
 
 TEST_F(MainWindowFixture, WatchToggleAddsThenRemovesTheNumber) {
@@ -512,8 +513,8 @@ TEST_F(MainWindowFixture, LostFocusShowsWhetherTheNumberIsWatched) {
         QColor colour;
         const char* caption;
     } cases[] = {{"ZT7009", kFollowed, "已关注"},
-                 {" ZT7009", kNotFollowed, "特别关注"},
-                 {"ZT7009", kFollowed, "已关注"},
+                 {"ZT7008", kNotFollowed, "特别关注"},
+                 {" ＺＴ7009\t", kFollowed, "已关注"},  // the number its import would give
                  {"", kNotFollowed, "特别关注"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.typed);

@@ -38,7 +38,7 @@ inline TrackingOptions startOptions(const FakeTrackingServices& services,
 inline MainWindowContext startContext(const QTemporaryDir& runDir, MessagePresenter& presenter,
                                       TimelineList& timeline) {
     MainWindowContext context;
-    context.runDirectory = QFile::encodeName(runDir.path()).toStdString();
+    context.watchList.folder = QFile::encodeName(runDir.path()).toStdString();
     context.presenter = &presenter;
     context.mainTimeline = &timeline;
     return context;
