@@ -112,7 +112,7 @@ void readChannel3(std::string_view body, const std::string& waybill) {
                                   "appid", "com", "nu", "vcode", "token", "qid", "_"},
                                  "nu", waybill);
     TrackResult result = kEarlierResult;
-    if (readChannel3Answer(body, result) == 0) {
+    if (readChannel3Answer(body, result, true) == 0) {
         require(result.times.empty() && result.companyName == kEarlierResult.companyName,
                 "a failed channel-3 read empties the steps and keeps the company");
     }

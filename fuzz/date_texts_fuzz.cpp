@@ -76,7 +76,7 @@ void readDateText(std::string_view text) {
 }
 
 void readEpochText(std::string_view text) {
-    const std::string rendered = epochToDateTimeText(text);
+    const std::string rendered = epochToDateTimeText(text, true);
     if (rendered.empty()) return;
     const std::string collapsed = gbkReplaceAll(rendered, "  ", " ");
     if (text.size() == 10) {
@@ -139,12 +139,12 @@ void formatTime(std::string_view bytes) {
     if (!t) return;
     for (int style : {0, 1, 2, 3, 7}) {
         for (int parts : {0, 1, 2, 3, 4, 5, 9}) {
-            const std::string text = formatDateTime(t, style, parts);
+            const std::string text = formatDateTime(*t, style, parts, true);
             require(text.empty() != isCalendarTime(*t), "only calendar times are written");
         }
     }
     if (isCalendarTime(*t) && t->year >= 100) {
-        const std::string text = gbkReplaceAll(formatDateTime(t, 1, 0), "  ", " ");
+        const std::string text = gbkReplaceAll(formatDateTime(*t, 1, 0, true), "  ", " ");
         require(dateTextToSeconds(text) == secondsOf(*t), "a written time reads back");
     }
 }
@@ -152,12 +152,6 @@ void formatTime(std::string_view bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const bool fixedClock = [] {
-        setDateTimeSources({{}, [] { return true; }});
-        return true;
-    }();
-    (void)fixedClock;
-
     const std::string_view text = fuzzText(data, size);
     const auto [newest, oldest] = splitAtNul(text);
     readDateText(newest);

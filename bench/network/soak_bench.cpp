@@ -148,6 +148,10 @@ struct Batch {
     static BatchOptions options() {
         BatchOptions options;
         options.hosts = servicesProcess->hosts;
+        // A silent service costs the soak little time.
+        for (ServiceEndpoint* endpoint : {&options.hosts.trackingSite, &options.hosts.trackingApi,
+                                          &options.hosts.searchSite, &options.hosts.expressApi})
+            endpoint->bounds.deadlineWithoutTimeout = kShortDeadline;
         options.rowPause = 0ms;
         return options;
     }
@@ -171,9 +175,6 @@ void importRows(Batch& bench) {
 }
 
 void BM_SoakWithFailures(benchmark::State& state) {
-    TransferBounds bounds;
-    bounds.deadlineWithoutTimeout = kShortDeadline;
-    setProcessTransferBounds(bounds);
     Batch bench;
     bench.state.setChannel(3);
     importRows(bench);

@@ -44,6 +44,7 @@ int queryChannel1(QueryState& state, const std::string& waybill, const ServiceHo
     detection.url =
         site.origin() + "/autonumber/autoComNum?resultv2=1&text=" + encodeUrlComponent(waybill);
     detection.extraCaFile = site.caFile;
+    detection.bounds = site.bounds;
     const std::string code = channel1CompanyCode(httpRequestBytes(detection));
 
     HttpRequestOptions query;
@@ -51,5 +52,6 @@ int queryChannel1(QueryState& state, const std::string& waybill, const ServiceHo
     query.method = kHttpGet;
     query.headers = channel1QueryHeaders(site, state.csrfToken);
     query.extraCaFile = site.caFile;
+    query.bounds = site.bounds;
     return readChannel1Answer(httpRequestWithStatus(query), code, state.currentResult);
 }

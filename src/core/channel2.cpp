@@ -67,5 +67,6 @@ int queryChannel2(QueryState& state, const std::string& waybill, std::string& me
     HttpRequestOptions request;
     request.url = api.origin() + "/API/kd.php?Express=" + encodeUrlComponent(waybill);
     request.extraCaFile = api.caFile;
+    request.bounds = api.bounds;
     return readChannel2Answer(httpRequestText(request), message, state.currentResult);
 }

@@ -9,6 +9,7 @@
 #include "http/request_bytes.h"
 #include "http/text_cut.h"
 #include "http/unescape_unicode.h"
+#include "text/date_time_format.h"
 #include "text/gbk_text.h"
 #include "text/regex_matcher.h"
 
@@ -25,12 +26,13 @@ std::string fetchWithChannel3Headers(const std::string& url, const ServiceEndpoi
     request.cookies = std::string(kChannel3Cookie);
     request.headers = fields.headerBlock();
     request.extraCaFile = endpoint.caFile;
+    request.bounds = endpoint.bounds;
     return httpRequestBytes(request);
 }
 
 }  // namespace
 
-int readChannel3Answer(std::string_view body, TrackResult& result) {
+int readChannel3Answer(std::string_view body, TrackResult& result, bool hour24) {
     const std::string answer = unescapeUnicode(body);
     RegexMatcher company;
     company.execute("\",\"fullname\":\"(.*?)\",\"", answer);
@@ -44,7 +46,7 @@ int readChannel3Answer(std::string_view body, TrackResult& result) {
     StepFilter filter(result);
     for (int i = 1; i <= steps.matchCount(); ++i) {
         const std::string time =
-            gbkReplaceAll(epochToDateTimeText(steps.submatchText(i, 1)), "  ", " ");
+            gbkReplaceAll(epochToDateTimeText(steps.submatchText(i, 1), hour24), "  ", " ");
         filter.offer(time, steps.submatchText(i, 2));
     }
     return 1;
@@ -79,6 +81,7 @@ int queryChannel3(QueryState& state, const std::string& waybill, const ServiceHo
         "&rqlang=cn&rsv_btype=t&rsv_dl=tb";
     const std::string page = fetchWithChannel3Headers(searchUrl, hosts.searchSite);
     const std::string apiUrl = channel3ApiUrl(hosts.expressApi, page, waybill);
+    // The times show on the clock of the user's locale, as the window's own.
     return readChannel3Answer(fetchWithChannel3Headers(apiUrl, hosts.expressApi),
-                              state.currentResult);
+                              state.currentResult, systemUses24HourClock());
 }

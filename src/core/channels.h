@@ -58,5 +58,6 @@ std::string channel3ApiUrl(const ServiceEndpoint& api, std::string_view searchPa
 
 // Returns 1 when the express API's answer (body bytes) names a company,
 // after taking it and the steps; without one the steps become empty and the
-// company name stays.
-int readChannel3Answer(std::string_view body, TrackResult& result);
+// company name stays. Step times given in seconds are written on the 24-hour
+// clock with `hour24`, else on the 12-hour one.
+int readChannel3Answer(std::string_view body, TrackResult& result, bool hour24);

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "http/transport.h"
+
 struct ServiceEndpoint {
     std::string scheme;  // "https" or "http"
     std::string host;
@@ -11,6 +13,8 @@ struct ServiceEndpoint {
     // PEM file of a CA trusted for this service in addition to the system
     // bundle; empty: the system bundle only.
     std::string caFile;
+    // The limits of every request to this service.
+    TransferBounds bounds{};
 
     // Returns "host", or "host:port" when the port is not the scheme's default.
     std::string authority() const;

@@ -17,6 +17,7 @@ void fetchCsrfToken(QueryState& state, const ServiceHosts& hosts) {
     options.url = hosts.trackingSite.origin() + "/";
     options.method = kHttpGet;
     options.extraCaFile = hosts.trackingSite.caFile;
+    options.bounds = hosts.trackingSite.bounds;
     httpRequestBytes(options);
     state.csrfToken = csrfTokenFromCookies(options.returnedCookies);
 }

@@ -89,10 +89,10 @@ std::string twoDigits(int value) {
            static_cast<char>('0' + value % 10);
 }
 
-std::string secondsText(std::string_view text) {
+std::string secondsText(std::string_view text, bool hour24) {
     std::optional<DateTime> when = utcDateTimeOf(textToInt(text) + kUtcPlus8Seconds);
     if (!when) return {};
-    return formatDateTime(when, kDateStyleDashes, kPartsDateAndTime);
+    return formatDateTime(*when, kDateStyleDashes, kPartsDateAndTime, hour24);
 }
 
 // Renders what a script date set to `text` milliseconds shows in the local
@@ -112,6 +112,6 @@ std::string millisecondsText(std::string_view text) {
 
 }  // namespace
 
-std::string epochToDateTimeText(std::string_view text) {
-    return text.size() == kSecondsTextLength ? secondsText(text) : millisecondsText(text);
+std::string epochToDateTimeText(std::string_view text, bool hour24) {
+    return text.size() == kSecondsTextLength ? secondsText(text, hour24) : millisecondsText(text);
 }

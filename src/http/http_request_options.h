@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "http/transport.h"
+
 // Request verbs by code; any other code means GET.
 enum HttpMethod : int {
     kHttpGet = 0,
@@ -47,4 +49,7 @@ struct HttpRequestOptions {
     // in: PEM file of a certificate authority trusted in addition to the
     // system bundle; empty = the system bundle only.
     std::string extraCaFile;
+    // in: the limits of the whole request; the program runs under the
+    // defaults, a soak benchmark shortens the deadline.
+    TransferBounds bounds;
 };

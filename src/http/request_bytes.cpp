@@ -66,7 +66,7 @@ std::string httpRequestBytes(HttpRequestOptions& options) {
     request.proxyForPlainHttpOnly = true;
     request.extraCaFile = options.extraCaFile;
 
-    TransportResponse response = performTransfer(request);
+    TransportResponse response = performTransfer(request, options.bounds);
     options.responseHeaders = response.rawHeaders;
     options.returnedCookies = collectSetCookies(options.responseHeaders);
     if (options.mergeReturnedCookies && options.cookies) {

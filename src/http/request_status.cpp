@@ -78,7 +78,7 @@ std::string httpRequestWithStatus(HttpRequestOptions& options) {
     request.cookies = CookieHandling::WithinCall;
     request.extraCaFile = options.extraCaFile;
 
-    TransportResponse response = performTransfer(request);
+    TransportResponse response = performTransfer(request, options.bounds);
     bool received = response.failure == TransferFailure::None;
     options.statusCode = received ? response.statusCode : 0;
     options.responseHeaders.clear();

@@ -129,7 +129,7 @@ std::string httpRequestText(HttpRequestOptions& options) {
     if (!body.empty() || request.verb == "POST") request.body = body;
     request.extraCaFile = options.extraCaFile;
 
-    TransportResponse response = performTransfer(request);
+    TransportResponse response = performTransfer(request, options.bounds);
     if (response.failure != TransferFailure::None)
         options.statusText = failureText(response.failure);
     if (!response.answered) return {};

@@ -3,7 +3,6 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
-#include <mutex>
 
 #include "http/curl_library.h"
 #include "http/curl_shares.h"
@@ -264,29 +263,6 @@ int abortWhenStopped(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 }  // namespace
 
 bool transportAvailable() { return curlLibrary() != nullptr; }
-
-namespace {
-
-// The bounds every transfer of the process keeps to; the defaults, made
-// narrower only by a soak benchmark that needs its deadlines short.
-std::mutex processBoundsMutex;
-TransferBounds processBounds;
-
-}  // namespace
-
-void setProcessTransferBounds(const TransferBounds& bounds) {
-    std::lock_guard lock(processBoundsMutex);
-    processBounds = bounds;
-}
-
-TransportResponse performTransfer(const TransportRequest& request) {
-    TransferBounds bounds;
-    {
-        std::lock_guard lock(processBoundsMutex);
-        bounds = processBounds;
-    }
-    return performTransfer(request, bounds);
-}
 
 TransportResponse performTransfer(const TransportRequest& request, const TransferBounds& bounds) {
     const Clock::time_point deadline = Clock::now() + requestDeadline(request, bounds);

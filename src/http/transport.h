@@ -74,14 +74,8 @@ struct TransferBounds {
 
 // Returns what came back; never throws, shows or logs anything. A request
 // stopped by `bounds` comes back unanswered, without headers or body.
-TransportResponse performTransfer(const TransportRequest& request, const TransferBounds& bounds);
-// The same under the process's bounds (see setProcessTransferBounds).
-TransportResponse performTransfer(const TransportRequest& request);
-
-// Sets the bounds of every later request made without bounds of its own.
-// The program never calls it and runs under the defaults; a soak benchmark
-// shortens the deadline so that a silent server costs it little time.
-void setProcessTransferBounds(const TransferBounds& bounds);
+TransportResponse performTransfer(const TransportRequest& request,
+                                  const TransferBounds& bounds = {});
 
 // Returns whether the HTTP client library could be initialised.
 bool transportAvailable();

@@ -121,14 +121,15 @@ std::optional<std::vector<StoredWatch>> WatchStore::readWatchList(std::string* f
 }
 
 WatchChangeOutcome WatchStore::addWatch(const std::string& company, const std::string& waybill,
-                                        const std::string& history) {
+                                        const std::string& history, std::optional<DateTime> added) {
     if (WriteFailure refusal = writeRefusal(); refusal.failed())
         return {WatchChange::Refused, std::move(refusal)};
     bool ok = false;
     SqliteStatement statement = database_.prepare(
         gbk("insert into 关注 (time,home,exp,msg) values (@time,@home,@exp,@msg)"), ok);
     if (!ok) return {WatchChange::NotRun, {}};
-    statement.bindText("@time", formatDateTime(std::nullopt, kStoredTimeStyle, kStoredTimeParts));
+    statement.bindText("@time", formatDateTime(added.value_or(systemLocalNow()), kStoredTimeStyle,
+                                               kStoredTimeParts, hour24_));
     statement.bindText("@home", company);
     statement.bindText("@exp", waybill);
     statement.bindText("@msg", history);

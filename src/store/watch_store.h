@@ -26,6 +26,7 @@
 #include "store/pass_lock.h"
 #include "store/sqlite_database.h"
 #include "store/watch_file_check.h"
+#include "text/date_time_format.h"
 
 // One parcel of the watch list as follow.db keeps it.
 struct StoredWatch {
@@ -98,7 +99,10 @@ enum class NameSaving { Saved, Failed, ForeignTable };
 
 class WatchStore {
   public:
-    explicit WatchStore(WatchStoreWaits waits = {}) : waits_(waits) {}
+    // Times are stored on the 24-hour clock with `hour24`, else on the
+    // 12-hour one, as the user's locale writes them.
+    explicit WatchStore(WatchStoreWaits waits = {}, bool hour24 = systemUses24HourClock())
+        : waits_(waits), hour24_(hour24) {}
 
     // Opens follow.db in `runDirectory` read-write, never creating it, and
     // checks what it is fit for. A file that opens but is no usable watch
@@ -121,9 +125,11 @@ class WatchStore {
     // fault None when the store can be written or is not open at all.
     WriteFailure writeRefusal() const;
 
-    // Stores the waybill with the time of now.
+    // Stores the waybill with the time it was added (the machine's local
+    // time now when not given).
     WatchChangeOutcome addWatch(const std::string& company, const std::string& waybill,
-                                const std::string& history);
+                                const std::string& history,
+                                std::optional<DateTime> added = std::nullopt);
 
     // Deletes the waybill's row and its name in one transaction, so a name
     // never outlives its parcel.
@@ -196,6 +202,7 @@ class WatchStore {
     bool ownTableFits(const char* table, const char* valueColumn);
 
     WatchStoreWaits waits_;
+    bool hour24_;
     SqliteDatabase database_;
     // What open found; read by the threads that make writers.
     mutable std::mutex openedMutex_;

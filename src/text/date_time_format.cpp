@@ -6,7 +6,6 @@
 #include <array>
 #include <cstdio>
 #include <ctime>
-#include <mutex>
 #include <string_view>
 
 #include "text/charset.h"
@@ -76,12 +75,13 @@ std::string applyPicture(std::string_view picture, const DateTime& t, bool hour2
     return utf8ToGbk(out);
 }
 
+}  // namespace
+
 DateTime systemLocalNow() {
     return localDateTimeOf(static_cast<std::int64_t>(std::time(nullptr))).value_or(DateTime{});
 }
 
 bool systemUses24HourClock() {
-    // The user's locale does not change while the program runs.
     static const bool uses24Hour = [] {
         locale_t locale = newlocale(LC_TIME_MASK, "", static_cast<locale_t>(0));
         if (locale == static_cast<locale_t>(0)) return true;
@@ -91,18 +91,6 @@ bool systemUses24HourClock() {
     }();
     return uses24Hour;
 }
-
-// The clock and the 24-hour choice the formatters read: the system's, put
-// aside only by the tests of times and stored rows.
-std::mutex sourcesMutex;
-DateTimeSources currentSources = systemDateTimeSources();
-
-DateTimeSources activeSources() {
-    std::lock_guard lock(sourcesMutex);
-    return currentSources;
-}
-
-}  // namespace
 
 bool timeFormatIs24Hour(const char* timeFormat) {
     for (std::string_view format = timeFormat ? timeFormat : ""; !format.empty();) {
@@ -120,19 +108,7 @@ bool timeFormatIs24Hour(const char* timeFormat) {
     return true;
 }
 
-DateTimeSources systemDateTimeSources() { return {systemLocalNow, systemUses24HourClock}; }
-
-void setDateTimeSources(DateTimeSources sources) {
-    DateTimeSources system = systemDateTimeSources();
-    if (!sources.localNow) sources.localNow = system.localNow;
-    if (!sources.uses24HourClock) sources.uses24HourClock = system.uses24HourClock;
-    std::lock_guard lock(sourcesMutex);
-    currentSources = std::move(sources);
-}
-
-std::string formatDateTime(std::optional<DateTime> when, int style, int parts) {
-    DateTimeSources sources = activeSources();
-    DateTime t = when ? *when : sources.localNow();
+std::string formatDateTime(const DateTime& t, int style, int parts, bool hour24) {
     if (!isCalendarDateTime(t)) return {};
     const StylePictures& pictures =
         kStyles[static_cast<std::size_t>(style >= 0 && style < 4 ? style : 0)];
@@ -161,7 +137,6 @@ std::string formatDateTime(std::optional<DateTime> when, int style, int parts) {
             timePicture = pictures.minuteSecond;
             break;
     }
-    bool hour24 = sources.uses24HourClock();
     std::string dateText = applyPicture(datePicture, t, hour24);
     if (parts == 1) dateText = gbkTrim(dateText);
     return dateText + " " + applyPicture(timePicture, t, hour24);

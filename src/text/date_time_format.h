@@ -9,34 +9,26 @@
 // hour, or a locale that cannot be loaded, counts as 24-hour.
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
 
 #include "text/date_time.h"
 
-// Returns the GBK text of `when` (the current local time when not given):
-// the date picture's text, one blank, the time picture's text. `style` 0 to 3
-// picks 年月日, "-", "/" or no separators (others act as 0); `parts` 0 to 5
-// picks full date and time, date only (trimmed), month-day, time only,
-// hour-minute or minute-second (others act as 0); a left-out picture gives
-// the empty text, the blank between them stays. Empty when `when` is not a
-// real calendar date and time (years 1 to 9999).
-std::string formatDateTime(std::optional<DateTime> when = std::nullopt, int style = 0,
-                           int parts = 0);
+// Returns the GBK text of `when`: the date picture's text, one blank, the
+// time picture's text. `style` 0 to 3 picks 年月日, "-", "/" or no
+// separators (others act as 0); `parts` 0 to 5 picks full date and time,
+// date only (trimmed), month-day, time only, hour-minute or minute-second
+// (others act as 0); a left-out picture gives the empty text, the blank
+// between them stays. The hour is on the 24-hour clock with `hour24`, else
+// on the 12-hour one. Empty when `when` is not a real calendar date and
+// time (years 1 to 9999).
+std::string formatDateTime(const DateTime& when, int style, int parts, bool hour24);
 
-// Where formatDateTime gets the current local time and the 24-hour setting.
-struct DateTimeSources {
-    std::function<DateTime()> localNow;
-    std::function<bool()> uses24HourClock;
-};
+// Returns whether the user's locale uses the 24-hour clock, read on the
+// first call; the locale does not change while the program runs.
+bool systemUses24HourClock();
 
-// Returns the machine's clock and the user's locale setting.
-DateTimeSources systemDateTimeSources();
-
-// Replaces the sources for every later call, on every thread; tests use it to
-// fix the clock and the locale. An empty member falls back to the system's.
-void setDateTimeSources(DateTimeSources sources);
+// Returns the machine's local time now.
+DateTime systemLocalNow();
 
 // Returns whether the time format `timeFormat` (strftime conversions, as
 // nl_langinfo T_FMT gives it) uses the 24-hour clock.

@@ -5,12 +5,24 @@
 #include "tracking/parcel_input.h"
 #include "tracking/thread_hand_off.h"
 
+namespace {
+
+DateTime calendarTime(const QDateTime& at) {
+    const QDate date = at.date();
+    const QTime time = at.time();
+    return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
+}
+
+}  // namespace
+
 SingleQueryController::SingleQueryController(QueryState& state, WatchStore& store,
-                                             ServiceHosts hosts, QObject* parent)
+                                             ServiceHosts hosts, std::function<QDateTime()> clock,
+                                             QObject* parent)
     : QObject(parent),
       state_(state),
       store_(store),
       hosts_(std::move(hosts)),
+      clock_(std::move(clock)),
       handOff_(std::make_shared<ThreadHandOff>(this)) {}
 
 SingleQueryController::~SingleQueryController() {
@@ -82,7 +94,9 @@ WatchToggle SingleQueryController::toggleWatch(const QString& typedNumber) {
     }
     const std::string waybill = toGbk(number);
     setWatched(adding);
-    toggle.change = adding ? store_.addWatch(lastOutcome_.result.companyName, waybill, historyText_)
-                           : store_.removeWatch(waybill);
+    toggle.change =
+        adding ? store_.addWatch(lastOutcome_.result.companyName, waybill, historyText_,
+                                 calendarTime(clock_ ? clock_() : QDateTime::currentDateTime()))
+               : store_.removeWatch(waybill);
     return toggle;
 }

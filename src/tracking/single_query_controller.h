@@ -7,8 +7,10 @@
 // outcome comes back here.
 #pragma once
 
+#include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -33,8 +35,10 @@ struct WatchToggle {
 class SingleQueryController : public QObject {
     Q_OBJECT
   public:
+    // `clock` gives the time a watched number is added at; empty: the
+    // system's.
     SingleQueryController(QueryState& state, WatchStore& store, ServiceHosts hosts,
-                          QObject* parent = nullptr);
+                          std::function<QDateTime()> clock = {}, QObject* parent = nullptr);
     ~SingleQueryController() override;
 
     // The one choice of channel, kept in the query state, which batch rows
@@ -92,6 +96,7 @@ class SingleQueryController : public QObject {
     QueryState& state_;
     WatchStore& store_;
     ServiceHosts hosts_;
+    std::function<QDateTime()> clock_;
     bool running_ = false;
     bool startPageFetched_ = false;
     bool watched_ = false;

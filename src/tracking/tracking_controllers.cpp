@@ -2,7 +2,7 @@
 
 TrackingControllers::TrackingControllers(QueryState& state, WatchStore& store,
                                          const TrackingOptions& options)
-    : query(state, store, options.hosts),
+    : query(state, store, options.hosts, options.clock),
       batch(state, {options.hosts, options.rowPause, options.readFile, options.importStall,
                     options.settingsFile, options.clock}),
       watch(state, store,

@@ -17,7 +17,8 @@ struct TrackingOptions {
     std::chrono::milliseconds importStall{10000};
     // The settings file (INI); empty for the user's own settings.
     QString settingsFile;
-    // The wall clock 自动追踪 and 停滞 read; empty: the system's.
+    // The wall clock 自动追踪, 停滞 and the time a number is watched from
+    // read; empty: the system's.
     std::function<QDateTime()> clock;
     // Whether 自动追踪 starts passes here (WatchOptions::timedPasses).
     bool timedPasses = true;

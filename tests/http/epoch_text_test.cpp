@@ -7,7 +7,6 @@
 
 #include "comma_decimal_locale.h"
 #include "http/epoch_text.h"
-#include "text/date_time_format.h"
 
 namespace {
 
@@ -17,28 +16,23 @@ class EpochText : public ::testing::Test {
         setenv("TZ", zone, 1);
         tzset();
     }
-    void useClock(bool twentyFourHour) {
-        setDateTimeSources({nullptr, [twentyFourHour] { return twentyFourHour; }});
-    }
     void TearDown() override {
-        setDateTimeSources({});
         unsetenv("TZ");
         tzset();
     }
 };
 
 TEST_F(EpochText, SecondsAreShownAtUtcPlus8InAnyZone) {
-    useClock(true);
     for (const char* zone : {"UTC0", "EST5", "UTC-8"}) {
         useZone(zone);
-        EXPECT_EQ(epochToDateTimeText("1608865287"), "2020-12-25  11:01:27") << zone;
-        EXPECT_EQ(epochToDateTimeText("0000000000"), "1970-01-01  08:00:00") << zone;
+        EXPECT_EQ(epochToDateTimeText("1608865287", true), "2020-12-25  11:01:27") << zone;
+        EXPECT_EQ(epochToDateTimeText("0000000000", true), "1970-01-01  08:00:00") << zone;
     }
 }
 
 TEST_F(EpochText, SecondsFollowTheTwelveHourClock) {
-    useClock(false);
-    EXPECT_EQ(epochToDateTimeText("1608899400"), "2020-12-25  08:30:00");  // 20:30 at UTC+8
+    EXPECT_EQ(epochToDateTimeText("1608899400", false), "2020-12-25  08:30:00");  // 20:30 at UTC+8
+    EXPECT_EQ(epochToDateTimeText("1608899400", true), "2020-12-25  20:30:00");
 }
 
 struct MillisecondCase {
@@ -64,7 +58,9 @@ TEST_F(EpochText, MillisecondsAreShownInTheLocalZone) {
     };
     for (const MillisecondCase& c : cases) {
         useZone(c.zone);
-        EXPECT_EQ(epochToDateTimeText(c.text), c.expected) << c.zone << " " << c.text;
+        // Script dates keep their 24-hour form on either clock.
+        for (const bool hour24 : {true, false})
+            EXPECT_EQ(epochToDateTimeText(c.text, hour24), c.expected) << c.zone << " " << c.text;
     }
 }
 
@@ -72,7 +68,7 @@ TEST_F(EpochText, MillisecondsReadTheSameUnderACommaDecimalLocale) {
     useZone("UTC-8");
     CommaDecimalLocale comma;
     if (!comma.active()) GTEST_SKIP() << "no de_DE locale source (package locales)";
-    EXPECT_EQ(epochToDateTimeText("1.608865287e12"), "2020-12-25 11:01:27");
+    EXPECT_EQ(epochToDateTimeText("1.608865287e12", true), "2020-12-25 11:01:27");
 }
 
 }  // namespace

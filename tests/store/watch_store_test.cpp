@@ -26,22 +26,16 @@ std::string oneStepHistory(std::string_view time, std::string_view context) {
 
 }  // namespace
 
-// The clock reads 2024-01-05 13:45:10; the stored time has two blanks between
-// date and time, and the hour follows the locale's clock.
-class WatchStoreClockTest : public WatchStoreTest, public ::testing::WithParamInterface<bool> {
-  protected:
-    void SetUp() override {
-        WatchStoreTest::SetUp();
-        bool uses24Hour = GetParam();
-        setDateTimeSources(
-            {[] { return DateTime{2024, 1, 5, 13, 45, 10}; }, [uses24Hour] { return uses24Hour; }});
-    }
-    void TearDown() override { setDateTimeSources({}); }
-};
+// Added at 2024-01-05 13:45:10; the stored time has two blanks between date
+// and time, and the hour follows the clock the store was given.
+class WatchStoreClockTest : public WatchStoreTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(WatchStoreClockTest, AddStoresTimeCompanyNumberAndHistory) {
+    WatchStore clocked({}, GetParam());
+    ASSERT_EQ(clocked.open(runDirectory.path()).health, StoreHealth::Usable);
     std::string history = oneStepHistory("2024-01-05 13:45:10", "已签收");
-    const WatchChangeOutcome outcome = store.addWatch(gbk("中通"), "YT1001", history);
+    const WatchChangeOutcome outcome =
+        clocked.addWatch(gbk("中通"), "YT1001", history, DateTime{2024, 1, 5, 13, 45, 10});
 
     EXPECT_EQ(outcome.kind, WatchChange::Done);
     EXPECT_FALSE(outcome.failure.failed());

@@ -11,14 +11,6 @@ namespace {
 
 const DateTime kAfternoon{2020, 11, 5, 13, 4, 5};
 
-class FormatDateTime : public testing::Test {
-  protected:
-    void useClock(bool hour24, DateTime now = kAfternoon) {
-        setDateTimeSources({[now] { return now; }, [hour24] { return hour24; }});
-    }
-    void TearDown() override { setDateTimeSources(systemDateTimeSources()); }
-};
-
 struct FormatCase {
     int style;
     int parts;
@@ -26,7 +18,7 @@ struct FormatCase {
     const char* expectedUtf8;
 };
 
-TEST_F(FormatDateTime, PicksPicturesByStyleAndParts) {
+TEST(FormatDateTime, PicksPicturesByStyleAndParts) {
     const FormatCase cases[] = {
         {1, 0, true, "2020-11-05  13:04:05"},
         {1, 0, false, "2020-11-05  01:04:05"},
@@ -50,37 +42,27 @@ TEST_F(FormatDateTime, PicksPicturesByStyleAndParts) {
         {1, -2, true, "2020-11-05  13:04:05"},
     };
     for (const FormatCase& c : cases) {
-        useClock(c.hour24);
-        EXPECT_EQ(formatDateTime(kAfternoon, c.style, c.parts), gbk(c.expectedUtf8))
+        EXPECT_EQ(formatDateTime(kAfternoon, c.style, c.parts, c.hour24), gbk(c.expectedUtf8))
             << "style " << c.style << " parts " << c.parts << " hour24 " << c.hour24;
     }
 }
 
-TEST_F(FormatDateTime, TwelveHourClockRunsFromOneToTwelve) {
-    useClock(false);
-    EXPECT_EQ(formatDateTime(DateTime{2024, 1, 5, 0, 0, 1}, 1, 3), " 12:00:01");
-    EXPECT_EQ(formatDateTime(DateTime{2024, 1, 5, 12, 30, 0}, 1, 3), " 12:30:00");
-    EXPECT_EQ(formatDateTime(DateTime{2024, 1, 5, 23, 59, 59}, 1, 3), " 11:59:59");
-    useClock(true);
-    EXPECT_EQ(formatDateTime(DateTime{2024, 1, 5, 0, 0, 1}, 1, 3), " 00:00:01");
+TEST(FormatDateTime, TwelveHourClockRunsFromOneToTwelve) {
+    EXPECT_EQ(formatDateTime(DateTime{2024, 1, 5, 0, 0, 1}, 1, 3, false), " 12:00:01");
+    EXPECT_EQ(formatDateTime(DateTime{2024, 1, 5, 12, 30, 0}, 1, 3, false), " 12:30:00");
+    EXPECT_EQ(formatDateTime(DateTime{2024, 1, 5, 23, 59, 59}, 1, 3, false), " 11:59:59");
+    EXPECT_EQ(formatDateTime(DateTime{2024, 1, 5, 0, 0, 1}, 1, 3, true), " 00:00:01");
 }
 
-TEST_F(FormatDateTime, WithoutADateTimeUsesTheClock) {
-    useClock(true, DateTime{2024, 1, 5, 13, 45, 10});
-    EXPECT_EQ(formatDateTime(std::nullopt, 1, 0), "2024-01-05  13:45:10");
-    EXPECT_EQ(formatDateTime(), gbk("2024年01月05日  13时45分10秒"));
-}
-
-TEST_F(FormatDateTime, ImpossibleDatesGiveTheEmptyText) {
-    useClock(true);
+TEST(FormatDateTime, ImpossibleDatesGiveTheEmptyText) {
     const DateTime impossible[] = {
         {2021, 2, 29, 0, 0, 0}, {2020, 13, 1, 0, 0, 0}, {2020, 0, 1, 0, 0, 0},
         {2020, 4, 31, 0, 0, 0}, {2020, 1, 1, 24, 0, 0}, {2020, 1, 1, 0, 60, 0},
         {2020, 1, 1, 0, 0, -1}, {0, 1, 1, 0, 0, 0},     {10000, 1, 1, 0, 0, 0},
     };
-    for (const DateTime& t : impossible) EXPECT_EQ(formatDateTime(t, 1, 0), "") << t.year;
-    EXPECT_EQ(formatDateTime(DateTime{2020, 2, 29, 0, 0, 0}, 3, 1), "20200229 ");
-    EXPECT_EQ(formatDateTime(DateTime{1, 1, 1, 0, 0, 0}, 1, 1), "0001-01-01 ");
+    for (const DateTime& t : impossible) EXPECT_EQ(formatDateTime(t, 1, 0, true), "") << t.year;
+    EXPECT_EQ(formatDateTime(DateTime{2020, 2, 29, 0, 0, 0}, 3, 1, true), "20200229 ");
+    EXPECT_EQ(formatDateTime(DateTime{1, 1, 1, 0, 0, 0}, 1, 1, true), "0001-01-01 ");
 }
 
 TEST(TimeFormatIs24Hour, ReadsTheFirstHourConversion) {
@@ -106,7 +88,7 @@ TEST(TimeFormatIs24Hour, ReadsTheFirstHourConversion) {
 TEST(DateTimeOf, BreaksDownEpochSeconds) {
     std::optional<DateTime> t = utcDateTimeOf(1608865287 + 8 * 3600);
     ASSERT_TRUE(t);
-    EXPECT_EQ(formatDateTime(t, 1, 1), "2020-12-25 ");
+    EXPECT_EQ(formatDateTime(*t, 1, 1, true), "2020-12-25 ");
     EXPECT_EQ(t->hour, 11);
     EXPECT_EQ(t->minute, 1);
     EXPECT_EQ(t->second, 27);

@@ -96,6 +96,28 @@ TEST_F(SingleQueryTest, TheStartPageFetchSetsTheTokenOnce) {
     EXPECT_EQ(state.csrfToken, services.csrfToken());
 }
 
+// A number is watched from the time of the controllers' one clock.
+class SingleQueryAtAFixedTime : public SingleQueryTest {
+  protected:
+    SingleQueryAtAFixedTime() {
+        clock = [] { return QDateTime(QDate(2024, 1, 5), QTime(9, 45, 10)); };
+    }
+};
+
+TEST_F(SingleQueryAtAFixedTime, AWatchedNumberIsStoredWithTheClocksTime) {
+    openStore();
+    services.setSteps(stepsNaming("ZT7", "派件中"));
+    QSignalSpy finished(&query(), &SingleQueryController::finished);
+    query().run(QStringLiteral("ZT7"));
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+
+    ASSERT_EQ(query().toggleWatch(QStringLiteral("ZT7")).change.kind, WatchChange::Done);
+
+    const std::optional<std::vector<StoredWatch>> rows = store.readWatchList();
+    ASSERT_TRUE(rows && rows->size() == 1);
+    EXPECT_EQ(rows->front().time, "2024-01-05  09:45:10");
+}
+
 // The toggle stores what the last query left, and the watched value
 // switches whatever the statement came to, as the indicator always did.
 TEST_F(SingleQueryTest, TheWatchToggleAddsAndRemovesWhatTheLastQueryLeft) {
