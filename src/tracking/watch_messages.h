@@ -8,14 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "core/message_presenter.h"
 #include "store/watch_store.h"
-
-struct UserMessage {
-    std::string text;
-    std::string title;
-    MessageIcon icon = MessageIcon::Information;
-};
+#include "tracking/message_presenter.h"
 
 // What the user is told once follow.db was opened; nothing when usable.
 std::optional<UserMessage> storeOpeningMessage(const StoreOpening& opening);

@@ -13,11 +13,11 @@
 #include <QStringList>
 #include <vector>
 
-#include "core/message_presenter.h"
 #include "sheets/html_table.h"
 #include "sheets/xlsx_writer.h"
 #include "tracking/export_messages.h"
 #include "tracking/gbk_qstring.h"
+#include "tracking/message_presenter.h"
 
 namespace {
 

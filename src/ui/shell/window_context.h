@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "core/message_presenter.h"
+#include "tracking/message_presenter.h"
 
 class ParcelNotifier;
 class TimelineList;
