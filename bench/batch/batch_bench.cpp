@@ -255,7 +255,7 @@ class CountingListener : public RowRunListener {
   public:
     void rowStarted(std::size_t) override {}
     void rowDone(RowReport report) override { failed += report.ok ? 0 : 1; }
-    void runDone(StatusPaneValues) override {}
+    void runDone(RunEnd) override {}
     int failed = 0;
 };
 

@@ -22,7 +22,7 @@
 #include <string>
 #include <vector>
 
-#include "batch/status_values.h"
+#include "batch/state_counters.h"
 #include "core/delivery_state.h"
 
 // One row of a list, as the figures read it.

@@ -3,7 +3,6 @@
 #include "batch/batch_records.h"
 #include "core/delivery_state.h"
 #include "core/query_runs.h"
-#include "text/charset.h"
 
 namespace {
 
@@ -15,12 +14,6 @@ struct RunRules {
 
 constexpr RunRules kBatchRunRules{true, true};
 constexpr RunRules kTrackingPassRules{false, false};
-
-StatusPaneValues stoppedPanes() {
-    StatusPaneValues panes;
-    panes[0] = gbk("已停止");
-    return panes;
-}
 
 // `history` stores each new history of a tracking pass; null for a batch
 // run.
@@ -40,7 +33,7 @@ void runRows(const RunRules& rules, QueryState& state, WatchStore::HistoryWriter
     StateCounters counters;
     for (std::size_t i = 1; i <= rows.size(); ++i) {
         if (settings.stopRequest && settings.stopRequest->load()) {
-            listener.runDone(stoppedPanes());
+            listener.runDone({true, rows.size()});
             return;
         }
         const BatchRunRow& row = rows[i - 1];
@@ -55,7 +48,7 @@ void runRows(const RunRules& rules, QueryState& state, WatchStore::HistoryWriter
         report.record = std::move(copies.record);
         report.result = std::move(copies.result);
         counters.add(classifyDeliveryState(report.record.latestStepText));
-        report.panes = counterPanes(i, counters);
+        report.counts = counters;
         if (report.ok && history) {
             const HistoryWrite write =
                 history->updateStoredHistory(row.waybill, report.record.historyText);
@@ -64,7 +57,7 @@ void runRows(const RunRules& rules, QueryState& state, WatchStore::HistoryWriter
         listener.rowDone(std::move(report));
         settings.sleep(settings.pause);
     }
-    listener.runDone(finishedPanes(rows.size()));
+    listener.runDone({false, rows.size()});
 }
 
 }  // namespace

@@ -26,7 +26,7 @@
 #include <thread>
 #include <vector>
 
-#include "batch/status_values.h"
+#include "batch/state_counters.h"
 #include "core/query_records.h"
 #include "core/query_state.h"
 #include "core/service_hosts.h"
@@ -45,12 +45,21 @@ struct RowReport {
     std::size_t row = 0;  // from 1, in the run's own numbering
     std::string waybill;
     bool ok = false;
-    BatchRow record;         // the row's record; blank when the query failed
-    TrackResult result;      // currentResult as the query left it, also on failure
-    StatusPaneValues panes;  // the position and the counters after this row
+    BatchRow record;       // the row's record; blank when the query failed
+    TrackResult result;    // currentResult as the query left it, also on failure
+    StateCounters counts;  // the run's rows counted after this one
     // Why a tracking pass could not store the row's new history (the list
     // then keeps what is stored); fault None otherwise.
     WriteFailure storeFailure;
+};
+
+// How a run ended: stopped before its last row, or through; `rows` is how
+// many it was given.
+struct RunEnd {
+    bool stopped = false;
+    std::size_t rows = 0;
+
+    bool operator==(const RunEnd&) const = default;
 };
 
 // Called on the worker, in this order per run:
@@ -61,10 +70,7 @@ class RowRunListener {
     // The query of row `row` (from 1) is about to start.
     virtual void rowStarted(std::size_t row) = 0;
     virtual void rowDone(RowReport report) = 0;
-    // The run is over: pane 1 = 工作完成 and, unless the run had no rows,
-    // pane 5 = its last row (rows passed over at the end show no position of
-    // their own, since they take no time).
-    virtual void runDone(StatusPaneValues panes) = 0;
+    virtual void runDone(RunEnd end) = 0;
 };
 
 struct RowRunSettings {
@@ -72,7 +78,7 @@ struct RowRunSettings {
     std::chrono::milliseconds pause = kRowPause;
     // Set to true from any thread to end the run before its next row: the
     // row being queried is finished and reported, the rows after it are not
-    // touched, and runDone gets pane 1 = 已停止 with nothing else.
+    // touched, and runDone says it stopped.
     std::shared_ptr<std::atomic<bool>> stopRequest;
     // Spends the pause after a queried row; tests pass one that records.
     std::function<void(std::chrono::milliseconds)> sleep = [](std::chrono::milliseconds length) {

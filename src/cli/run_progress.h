@@ -10,7 +10,7 @@
 #include <QString>
 #include <QTimer>
 
-#include "batch/status_values.h"
+#include "tracking/work_status.h"
 
 class RunProgress : public QObject {
     Q_OBJECT

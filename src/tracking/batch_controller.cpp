@@ -1,6 +1,7 @@
 #include "tracking/batch_controller.h"
 
 #include "batch/batch_records.h"
+#include "tracking/gbk_qstring.h"
 #include "tracking/run_listener.h"
 #include "tracking/stoppable_run.h"
 #include "tracking/thread_hand_off.h"
@@ -11,9 +12,11 @@ const QString kListKey = QStringLiteral("batch");
 
 }  // namespace
 
-BatchController::BatchController(QueryState& state, BatchOptions options, QObject* parent)
+BatchController::BatchController(QueryState& state, WorkStatusBoard& status, BatchOptions options,
+                                 QObject* parent)
     : QObject(parent),
       state_(state),
+      status_(status),
       options_(std::move(options)),
       settings_(options_.settingsFile),
       clock_(options_.clock),
@@ -57,7 +60,7 @@ void BatchController::importPastedText(const QString& pasted) { imports_.importP
 
 void BatchController::importFiles(const QStringList& paths) { imports_.importFiles(paths); }
 
-void BatchController::awaitImport() { emit panesChanged(workPanes(WorkState::AwaitingImport)); }
+void BatchController::awaitImport() { status_.setWork(WorkState::AwaitingImport); }
 
 // The rows are appended at once; no rows change nothing at all.
 void BatchController::appendRows(std::vector<std::string> rows) {
@@ -65,18 +68,18 @@ void BatchController::appendRows(std::vector<std::string> rows) {
     model_.appendRows(std::move(rows));
     const int total = model_.rowCount();
     emit rowsAppended(total - 1);
-    emit panesChanged(importedPanes(static_cast<std::size_t>(total)));
+    status_.imported(static_cast<std::size_t>(total));
 }
 
 // The state's records and currentResult's steps are emptied on a worker
 // that waits for the query lock; the copies here at once.
 bool BatchController::clear() {
-    if (running_) return false;
+    if (!clearable()) return false;
     workers_.start([&state = state_, runsSeen = state_.batchRunStarts.load()](std::stop_token) {
         releaseBatchRecords(state, runsSeen);
     });
     records_.clear();
-    emit panesChanged(clearedPanes());
+    status_.cleared();
     imports_.clear();
     model_.clearRows();
     return true;
@@ -86,7 +89,8 @@ void BatchController::start() {
     if (running_) return;
     running_ = true;
     emit runningChanged(true);
-    emit panesChanged(workPanes(WorkState::Started));
+    emit clearableChanged(false);
+    status_.setWork(WorkState::Started);
     // The run's rows are judged at its start.
     clock_.refresh();
     std::vector<BatchRunRow> rows = model_.runRows();
@@ -96,10 +100,10 @@ void BatchController::start() {
         if (rows[i].company.empty()) records_[i] = BatchRow{};
     stop_ = std::make_shared<std::atomic<bool>>(false);
     auto listener = std::make_shared<HandedOffRunListener>(
-        handOff_, HandedOffRunListener::Handlers{
-                      [this](std::size_t row) { emit panesChanged(positionPanes(row)); },
-                      [this](const RowReport& report) { showRow(report); },
-                      [this](const StatusPaneValues& panes) { finishRun(panes); }});
+        handOff_,
+        HandedOffRunListener::Handlers{[this](std::size_t row) { status_.reached(row); },
+                                       [this](const RowReport& report) { showRow(report); },
+                                       [this](const RunEnd& end) { finishRun(end); }});
     runWorker_ =
         workers_.start([&state = state_, rows = std::move(rows),
                         settings = RowRunSettings{options_.hosts, options_.rowPause, stop_},
@@ -122,12 +126,29 @@ void BatchController::stopNow() {
 void BatchController::showRow(const RowReport& report) {
     model_.showReport(report);
     if (report.ok && report.row <= records_.size()) records_[report.row - 1] = report.record;
-    emit panesChanged(report.panes);
+    status_.counted(report.row, report.counts);
     emit rowDone(report);
 }
 
-void BatchController::finishRun(const StatusPaneValues& panes) {
-    emit panesChanged(panes);
+void BatchController::finishRun(const RunEnd& end) {
+    status_.ended(end);
     running_ = false;
     emit runningChanged(false);
+    if (clearable()) emit clearableChanged(true);
+}
+
+void BatchController::setPassGoing(bool going) {
+    const bool before = clearable();
+    passGoing_ = going;
+    if (clearable() != before) emit clearableChanged(clearable());
+}
+
+// A row without a record shows nothing rather than another parcel's steps.
+std::optional<ParcelDetail> BatchController::detail(int row) const {
+    if (!model_.index(row, 0).data(static_cast<int>(ListRole::HasRecord)).toBool() ||
+        row >= static_cast<int>(records_.size()))
+        return std::nullopt;
+    const BatchRow& record = records_[static_cast<std::size_t>(row)];
+    return parcelDetail(record.historyText, fromGbk(record.waybillNumber),
+                        fromGbk(record.companyName));
 }

@@ -5,7 +5,8 @@
 // Threads: every method and signal is on the thread that made it (the
 // window thread). The imports and the run go to workers of its own; their
 // reports come back through a hand-off, so the model is only ever written
-// here. A run works on the rows the list held when it started.
+// here. A run works on the rows the list held when it started. Its imports,
+// its run and 清 空 write the work status board it is given.
 #pragma once
 
 #include <QObject>
@@ -15,13 +16,14 @@
 #include <vector>
 
 #include "batch/row_run.h"
-#include "batch/status_values.h"
 #include "core/query_state.h"
 #include "tracking/batch_list_model.h"
 #include "tracking/import_queue.h"
 #include "tracking/list_clock.h"
+#include "tracking/parcel_detail.h"
 #include "tracking/parcel_filter.h"
 #include "tracking/tracking_settings.h"
+#include "tracking/work_status.h"
 #include "tracking/worker_host.h"
 
 class ThreadHandOff;
@@ -45,7 +47,8 @@ struct BatchOptions {
 class BatchController : public QObject {
     Q_OBJECT
   public:
-    BatchController(QueryState& state, BatchOptions options, QObject* parent = nullptr);
+    BatchController(QueryState& state, WorkStatusBoard& status, BatchOptions options,
+                    QObject* parent = nullptr);
     // Workers still going are asked to stop (their transfers aborted) and
     // joined; nothing they report arrives any more.
     ~BatchController() override;
@@ -75,9 +78,17 @@ class BatchController : public QObject {
     void importFiles(const QStringList& paths);
     // The import window opened: the list waits for its numbers.
     void awaitImport();
+    // 清 空 can be asked: no run goes here and no tracking pass on the watch
+    // list, whose rows' records it would pull from under them.
+    bool clearable() const { return !running_ && !passGoing_; }
+    // Tells whether a tracking pass goes.
+    void setPassGoing(bool going);
     // Empties the list, its records and the imports not in yet; refused
-    // (false) while a run goes.
+    // (false) unless clearable().
     bool clear();
+    // Returns what the detail window shows of the list's row `row` (from 0):
+    // the steps its record holds; nothing for a row without one.
+    std::optional<ParcelDetail> detail(int row) const;
     // Runs every row without a company, one query at a time.
     void start();
     // Ends the run after the row it is working on.
@@ -89,8 +100,7 @@ class BatchController : public QObject {
 
   signals:
     void runningChanged(bool running);
-    // What the status bar's value panes show now.
-    void panesChanged(const StatusPaneValues& panes);
+    void clearableChanged(bool clearable);
     // Rows appended at the end of the list, the last one being `lastRow`.
     void rowsAppended(int lastRow);
     // A run reported row `report.row` (from 1); its cells are in the model.
@@ -104,9 +114,10 @@ class BatchController : public QObject {
     void judgeRows();
     void appendRows(std::vector<std::string> rows);
     void showRow(const RowReport& report);
-    void finishRun(const StatusPaneValues& panes);
+    void finishRun(const RunEnd& end);
 
     QueryState& state_;
+    WorkStatusBoard& status_;
     BatchOptions options_;
     BatchListModel model_;
     ParcelListProxy shown_;
@@ -115,6 +126,7 @@ class BatchController : public QObject {
     int stallDays_;
     std::vector<BatchRow> records_;
     bool running_ = false;
+    bool passGoing_ = false;
     std::shared_ptr<std::atomic<bool>> stop_;
     std::uint64_t runWorker_ = 0;
     std::shared_ptr<ThreadHandOff> handOff_;

@@ -16,7 +16,7 @@ class HandedOffRunListener : public RowRunListener {
     struct Handlers {
         std::function<void(std::size_t row)> rowStarted;
         std::function<void(const RowReport& report)> rowDone;
-        std::function<void(const StatusPaneValues& panes)> runDone;
+        std::function<void(const RunEnd& end)> runDone;
     };
 
     HandedOffRunListener(std::shared_ptr<ThreadHandOff> handOff, Handlers handlers)
@@ -29,8 +29,8 @@ class HandedOffRunListener : public RowRunListener {
         handOff_->post(
             [handler = handlers_.rowDone, report = std::move(report)] { handler(report); });
     }
-    void runDone(StatusPaneValues panes) override {
-        handOff_->post([handler = handlers_.runDone, panes = std::move(panes)] { handler(panes); });
+    void runDone(RunEnd end) override {
+        handOff_->post([handler = handlers_.runDone, end] { handler(end); });
     }
 
   private:

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "batch/status_values.h"
+#include "batch/state_counters.h"
 #include "tracking/statistics_text.h"
 
 namespace {

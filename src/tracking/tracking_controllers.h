@@ -8,6 +8,7 @@
 #include "tracking/parcel_notices.h"
 #include "tracking/single_query_controller.h"
 #include "tracking/watch_controller.h"
+#include "tracking/work_status.h"
 
 struct TrackingOptions {
     ServiceHosts hosts;
@@ -29,6 +30,9 @@ struct TrackingOptions {
 struct TrackingControllers {
     TrackingControllers(QueryState& state, WatchStore& store, const TrackingOptions& options);
 
+    // What the batch list's and the watch list's work came to; made first,
+    // as both write it.
+    WorkStatusBoard status;
     SingleQueryController query;
     BatchController batch;
     WatchController watch;

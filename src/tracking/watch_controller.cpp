@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "core/pickup_info.h"
 #include "tracking/attention_text.h"
 #include "tracking/gbk_qstring.h"
 #include "tracking/parcel_input.h"
@@ -30,11 +31,12 @@ PassLock awaitPassLock(const WatchStore& store, const RowRunSettings& settings) 
 
 }  // namespace
 
-WatchController::WatchController(QueryState& state, WatchStore& store, WatchOptions options,
-                                 QObject* parent)
+WatchController::WatchController(QueryState& state, WatchStore& store, WorkStatusBoard& status,
+                                 WatchOptions options, QObject* parent)
     : QObject(parent),
       state_(state),
       store_(store),
+      status_(status),
       options_(std::move(options)),
       settings_(options_.settingsFile),
       clock_(options_.clock),
@@ -133,13 +135,13 @@ void WatchController::startPass(bool timed) {
     // The pass judges its parcels at its start.
     refreshClock();
     emit passRunningChanged(true);
-    emit panesChanged(workPanes(WorkState::Started));
+    status_.setWork(WorkState::Started);
     stop_ = std::make_shared<std::atomic<bool>>(false);
     auto listener = std::make_shared<HandedOffRunListener>(
-        handOff_, HandedOffRunListener::Handlers{
-                      [this](std::size_t row) { emit panesChanged(positionPanes(row)); },
-                      [this](const RowReport& report) { showRow(report); },
-                      [this](const StatusPaneValues& panes) { finishPass(panes); }});
+        handOff_,
+        HandedOffRunListener::Handlers{[this](std::size_t row) { status_.reached(row); },
+                                       [this](const RowReport& report) { showRow(report); },
+                                       [this](const RunEnd& end) { finishPass(end); }});
     passWorker_ =
         workers_.start([&state = state_, &store = store_, waybills = model_.waybills(),
                         settings = RowRunSettings{options_.hosts, options_.rowPause, stop_},
@@ -177,7 +179,7 @@ void WatchController::showRow(const RowReport& report) {
     }
     if (summary_.tells && report.ok && !report.storeFailure.failed() && row >= 0)
         noticeAttention(row);
-    emit panesChanged(report.panes);
+    status_.counted(report.row, report.counts);
     emit rowDone(row, report);
 }
 
@@ -201,8 +203,8 @@ void WatchController::noticeAttention(int row) {
                                   attentionNoticeText(attention, step)});
 }
 
-void WatchController::finishPass(const StatusPaneValues& panes) {
-    emit panesChanged(panes);
+void WatchController::finishPass(const RunEnd& end) {
+    status_.ended(end);
     running_ = false;
     const PassSummary summary = std::move(summary_);
     summary_ = PassSummary{};
@@ -231,4 +233,14 @@ NameSaving WatchController::setName(const QString& waybill, const QString& name,
 
 std::string WatchController::storedHistory(const QString& waybill) {
     return store_.readStoredHistory(toGbk(waybill));
+}
+
+std::optional<ParcelDetail> WatchController::detail(int row) {
+    const WatchListRow& parcel = model_.rowAt(row);
+    return parcelDetail(store_.readStoredHistory(parcel.waybill), fromGbk(parcel.waybill),
+                        fromGbk(parcel.company), QString::fromStdString(parcel.name));
+}
+
+PickupInfo WatchController::pickupOf(int row) {
+    return readHistoryPickupInfo(store_.readStoredHistory(model_.rowAt(row).waybill));
 }

@@ -23,15 +23,16 @@
 #include <vector>
 
 #include "batch/row_run.h"
-#include "batch/status_values.h"
 #include "core/query_state.h"
 #include "store/watch_store.h"
 #include "tracking/list_clock.h"
+#include "tracking/parcel_detail.h"
 #include "tracking/parcel_filter.h"
 #include "tracking/pass_schedule.h"
 #include "tracking/watch_list_model.h"
 #include "tracking/watch_list_place.h"
 #include "tracking/watch_messages.h"
+#include "tracking/work_status.h"
 #include "tracking/worker_host.h"
 
 class ThreadHandOff;
@@ -86,8 +87,9 @@ struct WatchListOpening {
 class WatchController : public QObject {
     Q_OBJECT
   public:
-    WatchController(QueryState& state, WatchStore& store, WatchOptions options,
-                    QObject* parent = nullptr);
+    // A pass writes `status`.
+    WatchController(QueryState& state, WatchStore& store, WorkStatusBoard& status,
+                    WatchOptions options, QObject* parent = nullptr);
     ~WatchController() override;
 
     WatchListModel& model() { return model_; }
@@ -145,10 +147,16 @@ class WatchController : public QObject {
     NameSaving setName(const QString& waybill, const QString& name, std::string& reason);
     // Returns the stored history of `waybill`; empty when none.
     std::string storedHistory(const QString& waybill);
+    // Returns what the detail window shows of the list's row `row` (from 0,
+    // inside the list): its stored steps and its name; nothing when no
+    // steps are stored.
+    std::optional<ParcelDetail> detail(int row);
+    // Returns what the stored steps of row `row` (inside the list) say of
+    // its pickup.
+    PickupInfo pickupOf(int row);
 
   signals:
     void passRunningChanged(bool running);
-    void panesChanged(const StatusPaneValues& panes);
     // A pass reported the row holding its number (from 0) and placed it.
     void rowDone(int row, const RowReport& report);
     // The pass is over; the schedule learns of it right after.
@@ -162,11 +170,12 @@ class WatchController : public QObject {
     void showRow(const RowReport& report);
     WatchListOpening opened(const StoreOpening& opening);
     void noticeAttention(int row);
-    void finishPass(const StatusPaneValues& panes);
+    void finishPass(const RunEnd& end);
     void judgeRows();
 
     QueryState& state_;
     WatchStore& store_;
+    WorkStatusBoard& status_;
     WatchOptions options_;
     WatchListModel model_;
     ParcelListProxy shown_;

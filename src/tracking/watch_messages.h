@@ -8,15 +8,9 @@
 #include <optional>
 #include <string>
 
-#include "core/message_presenter.h"
 #include "store/watch_folder.h"
 #include "store/watch_store.h"
-
-struct UserMessage {
-    std::string text;
-    std::string title;
-    MessageIcon icon = MessageIcon::Information;
-};
+#include "tracking/message_presenter.h"
 
 // What is wrong with follow.db, as it stands inside the boxes' sentences.
 std::string watchFileProblemText(const WatchFileProblem& problem);

@@ -22,8 +22,15 @@ namespace {
 struct Heard {
     std::vector<std::size_t> started;
     std::vector<RowReport> done;
-    std::vector<StatusPaneValues> finished;
+    std::vector<RunEnd> finished;
 };
+
+// Returns the counts in the lists' order: 已签收, 派送中, 运输中, 异常件, 待揽收.
+std::vector<std::size_t> countsOf(const StateCounters& counts) {
+    std::vector<std::size_t> shown;
+    for (DeliveryState state : kCountedStates) shown.push_back(counts.count(state));
+    return shown;
+}
 
 class RecordingListener : public RowRunListener {
   public:
@@ -32,7 +39,7 @@ class RecordingListener : public RowRunListener {
         heard.done.push_back(report);
         if (afterRow) afterRow(report.row);
     }
-    void runDone(StatusPaneValues panes) override { heard.finished.push_back(std::move(panes)); }
+    void runDone(RunEnd end) override { heard.finished.push_back(end); }
 
     Heard heard;
     std::function<void(std::size_t)> afterRow;
@@ -96,22 +103,17 @@ TEST_F(RowRunTest, BatchRunQueriesRowsWithoutCompanyAndReportsEach) {
         std::size_t row;
         bool ok;
         std::string company, latestStep, duration;  // of the report's record
-        const char* counters[6];                    // panes 5, 7, 9, 11, 13, 15
+        std::vector<std::size_t> counts;            // after the row, in the lists' order
     } expected[] = {
         {1,
          true,
          gbk("中通"),
          latestOf("A1", "派件员已取件，快件已签收"),
          gbk("2天2时"),
-         {"1", "1", "0", "0", "0", "0"}},
-        {3, false, "", "", "", {"3", "1", "0", "0", "0", "1"}},
-        {4, true, gbk("中通"), " ", "", {"4", "1", "0", "1", "0", "1"}},
-        {5,
-         true,
-         gbk("中通"),
-         latestOf("F6", "拒收"),
-         gbk("2天2时"),
-         {"5", "1", "0", "1", "1", "1"}},
+         {1, 0, 0, 0, 0}},
+        {3, false, "", "", "", {1, 0, 0, 0, 1}},
+        {4, true, gbk("中通"), " ", "", {1, 0, 1, 0, 1}},
+        {5, true, gbk("中通"), latestOf("F6", "拒收"), gbk("2天2时"), {1, 0, 1, 1, 1}},
     };
     for (std::size_t k = 0; k < heard.done.size(); ++k) {
         const RowReport& report = heard.done[k];
@@ -124,13 +126,10 @@ TEST_F(RowRunTest, BatchRunQueriesRowsWithoutCompanyAndReportsEach) {
         EXPECT_EQ(report.record.latestStepText, expected[k].latestStep);
         EXPECT_EQ(report.record.durationText, expected[k].duration);
         EXPECT_FALSE(report.storeFailure.failed());
-        EXPECT_FALSE(report.panes[0].has_value());
-        EXPECT_FALSE(report.panes[1].has_value());
-        for (std::size_t p = 0; p < 6; ++p) EXPECT_EQ(report.panes[p + 2], expected[k].counters[p]);
+        EXPECT_EQ(countsOf(report.counts), expected[k].counts);
     }
     ASSERT_EQ(heard.finished.size(), 1u);
-    EXPECT_EQ(heard.finished[0][0], gbk("工作完成 "));
-    EXPECT_EQ(heard.finished[0][2], "6");
+    EXPECT_EQ(heard.finished[0], (RunEnd{false, 6}));
 
     // Records: one per row at the start, filled for the rows that succeeded.
     const std::vector<BatchRow> records = batchRowsNow();
@@ -168,10 +167,7 @@ TEST_F(RowRunTest, EmptyListOnlyFinishes) {
     EXPECT_TRUE(listener.heard.started.empty());
     EXPECT_TRUE(listener.heard.done.empty());
     ASSERT_EQ(listener.heard.finished.size(), 2u);
-    for (const StatusPaneValues& panes : listener.heard.finished) {
-        EXPECT_EQ(panes[0], gbk("工作完成 "));
-        for (std::size_t k = 1; k < panes.size(); ++k) EXPECT_FALSE(panes[k].has_value()) << k;
-    }
+    for (const RunEnd& end : listener.heard.finished) EXPECT_EQ(end, (RunEnd{false, 0}));
     EXPECT_TRUE(services.allRequests().empty());
 }
 
@@ -199,10 +195,8 @@ TEST_F(RowRunTest, TrackingPassStoresNewHistoriesUnderTheirNumbers) {
     EXPECT_EQ(heard.done[2].record.latestStepText, latestOf("W3", "派件中"));
     for (const RowReport& report : heard.done)
         EXPECT_FALSE(report.storeFailure.failed()) << report.row;
-    EXPECT_EQ(heard.done[2].panes[2], "3");
-    EXPECT_EQ(heard.done[2].panes[3], "1");  // signed
-    EXPECT_EQ(heard.done[2].panes[4], "1");  // out for delivery
-    EXPECT_EQ(heard.done[2].panes[7], "1");  // the failed row
+    // Signed, out for delivery and the failed row.
+    EXPECT_EQ(countsOf(heard.done[2].counts), (std::vector<std::size_t>{1, 1, 0, 0, 1}));
     EXPECT_EQ(store.readStoredHistory("W1"), heard.done[0].record.historyText);
     EXPECT_NE(store.readStoredHistory("W1").find(gbk("It's \\\\ 'quoted'")), std::string::npos);
     EXPECT_EQ(store.readStoredHistory("W2"), "old history of W2");
@@ -234,10 +228,10 @@ TEST_F(RowRunTest, AFailingRowNeverStopsARun) {
             ASSERT_EQ(heard.heard.done.size(), numbers.size());
             for (std::size_t i = 0; i < numbers.size(); ++i)
                 EXPECT_EQ(heard.heard.done[i].ok, i != k) << i << (pass ? " pass" : " batch");
-            const StatusPaneValues& last = heard.heard.done.back().panes;
+            const StateCounters& last = heard.heard.done.back().counts;
             const std::size_t failed = k < numbers.size() ? 1 : 0;
-            EXPECT_EQ(last[5], std::to_string(numbers.size() - failed));  // other steps
-            EXPECT_EQ(last[7], std::to_string(failed));
+            EXPECT_EQ(last.count(DeliveryState::OtherStep), numbers.size() - failed);
+            EXPECT_EQ(last.count(DeliveryState::NoInformation), failed);
         }
     }
 }
@@ -317,7 +311,8 @@ TEST_F(RowRunTest, APassWaitsForAWriteLockAndReportsWhatItCouldNotStore) {
         EXPECT_EQ(report.record.latestStepText, latestOf(report.waybill, "运输中"));
         EXPECT_EQ(store.readStoredHistory(report.waybill), "{}");
     }
-    EXPECT_EQ(listener.heard.done[1].panes[5], "2");  // still counted by its new step
+    // Still counted by its new step.
+    EXPECT_EQ(listener.heard.done[1].counts.count(DeliveryState::OtherStep), 2u);
 
     WatchStore longWait({std::chrono::milliseconds(100), std::chrono::seconds(20)});
     ASSERT_EQ(longWait.open(runDirectory).health, StoreHealth::Usable);
@@ -341,8 +336,8 @@ TEST_F(RowRunTest, APassWaitsForAWriteLockAndReportsWhatItCouldNotStore) {
 }  // namespace
 
 // A stop asked for while a row is queried ends either run after that row:
-// no row after it is queried, stored or given a record, and pane 1 alone
-// says 已停止.
+// no row after it is queried, stored or given a record, and its end says
+// it stopped.
 TEST_F(RowRunTest, AStopEndsTheRunAfterTheRowBeingQueried) {
     for (const char* number : {"S1", "S2", "S3", "S4"}) {
         services.setStepsForNumber(number, stepsNaming(number, "派件中"));
@@ -363,9 +358,7 @@ TEST_F(RowRunTest, AStopEndsTheRunAfterTheRowBeingQueried) {
             runBatch(state, rows, settings, heardHere);
         EXPECT_EQ(heardHere.heard.started, (std::vector<std::size_t>{1, 2}));
         ASSERT_EQ(heardHere.heard.finished.size(), 1u);
-        StatusPaneValues stopped;
-        stopped[0] = gbk("已停止");
-        EXPECT_EQ(heardHere.heard.finished.front(), stopped);
+        EXPECT_EQ(heardHere.heard.finished.front(), (RunEnd{true, 4}));
         for (const RecordedRequest& request : services.allRequests())
             for (const char* untouched : {"S3", "S4"})
                 EXPECT_EQ(request.target.find(untouched), std::string::npos) << request.target;

@@ -5,7 +5,9 @@ The libraries under src/ are stacked: a file may include its own folder and
 the folders below it, never one above it or beside it. Inside src/ui the
 feature folders (batch, watch, query, stats) sit side by side and only the
 shell joins them. The two programs, app (the window) and cli (the command
-line), are included by no other folder. Only tracking, cli, ui and app may
+line), are included by no other folder. The front ends (ui, cli, app)
+include tracking and their own folders only, nothing below tracking, so
+every rule is decided once beneath them. Only tracking, cli, ui and app may
 include Qt, and tracking and cli only Qt Core: a header that the Qt Core
 folders given do not hold is refused there.
 
@@ -41,6 +43,9 @@ RANKS = {
 QT_CORE_FOLDERS = {"tracking", "cli"}
 PROGRAM_FOLDERS = {"app", "cli"}
 QT_FOLDERS = {name for name in RANKS if name.startswith("ui/")} | {"app"} | QT_CORE_FOLDERS
+FRONT_ENDS = {name for name in RANKS if name.startswith("ui/")} | PROGRAM_FOLDERS
+# What a front end may not include: every folder below tracking.
+BELOW_TRACKING = {name for name, rank in RANKS.items() if rank < RANKS["tracking"]}
 
 PROJECT_INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 SYSTEM_INCLUDE = re.compile(r"^\s*#\s*include\s*<((Q[A-Za-z]*)(?:/[^>]*)?)>")
@@ -90,6 +95,8 @@ def faults(src: pathlib.Path, core_folders: list[pathlib.Path] | None = None) ->
                 found.append(f"{where}: includes \"{match.group(1)}\", outside every layer")
             elif target != own and target in PROGRAM_FOLDERS:
                 found.append(f"{where}: {own} reaches into the program {target} (\"{match.group(1)}\")")
+            elif own in FRONT_ENDS and target in BELOW_TRACKING:
+                found.append(f"{where}: the front end {own} reaches past tracking to {target} (\"{match.group(1)}\")")
             elif target != own and RANKS[target] >= RANKS[own]:
                 kind = "across to" if RANKS[target] == RANKS[own] else "up to"
                 found.append(f"{where}: {own} reaches {kind} {target} (\"{match.group(1)}\")")

@@ -9,7 +9,7 @@ from check_layers import faults
 # (file, its text, the fault expected or None for an allowed include)
 CASES = [
     ("core/a.cpp", '#include "http/b.h"\n', None),
-    ("ui/shell/a.cpp", '#include "ui/batch/b.h"\n#include "store/c.h"\n', None),
+    ("ui/shell/a.cpp", '#include "ui/batch/b.h"\n#include "tracking/c.h"\n', None),
     ("ui/batch/a.cpp", '#include "ui/batch/b.h"\n#include "ui/lists/c.h"\n', None),
     ("app/main.cpp", "#include <QApplication>\n", None),
     ("http/a.cpp", '#include "core/b.h"\n', "http reaches up to core"),
@@ -31,7 +31,16 @@ CASES = [
     ("tracking/a.cpp", "#include <QColor>\n", "<QColor>, which is not Qt Core"),
     ("tracking/a.cpp", "#include <QtGui/QColor>\n", "<QtGui/QColor>, which is not Qt Core"),
     ("batch/a.cpp", '#include "tracking/b.h"\n', "batch reaches up to tracking"),
-    ("cli/a.cpp", '#include "tracking/b.h"\n#include "store/c.h"\n#include <QString>\n', None),
+    ("cli/a.cpp", '#include "tracking/b.h"\n#include "cli/c.h"\n#include <QString>\n', None),
+    ("app/a.cpp", '#include "ui/shell/b.h"\n#include "tracking/c.h"\n', None),
+    # The front ends stop at tracking: one case for each of them.
+    ("ui/shell/a.cpp", '#include "store/c.h"\n', "the front end ui/shell reaches past tracking to store"),
+    ("ui/widgets/a.h", '#include "batch/c.h"\n', "the front end ui/widgets reaches past tracking to batch"),
+    ("ui/common/a.cpp", '#include "text/c.h"\n', "the front end ui/common reaches past tracking to text"),
+    ("ui/lists/a.cpp", '#include "sheets/c.h"\n', "the front end ui/lists reaches past tracking to sheets"),
+    ("ui/query/a.h", '#include "core/c.h"\n', "the front end ui/query reaches past tracking to core"),
+    ("cli/a.cpp", '#include "http/c.h"\n', "the front end cli reaches past tracking to http"),
+    ("app/main.cpp", '#include "store/c.h"\n', "the front end app reaches past tracking to store"),
     ("cli/a.cpp", '#include "ui/common/b.h"\n', "cli reaches across to ui/common"),
     ("cli/a.cpp", "#include <QGuiApplication>\n", "<QGuiApplication>, which is not Qt Core"),
     ("ui/shell/a.cpp", '#include "cli/b.h"\n', "ui/shell reaches into the program cli"),

@@ -23,9 +23,9 @@ class BatchControllerTest : public TrackingTest {
     std::string cell(int row, BatchColumn column) { return batch().model().cellText(row, column); }
 };
 
-TEST_F(BatchControllerTest, ImportedNumbersBecomeRowsAndThePanesSayHowMany) {
+TEST_F(BatchControllerTest, ImportedNumbersBecomeRowsAndTheStatusSaysHowMany) {
     QSignalSpy appended(&batch(), &BatchController::rowsAppended);
-    QSignalSpy panes(&batch(), &BatchController::panesChanged);
+    QSignalSpy told(&controllers->status, &WorkStatusBoard::changed);
     QSignalSpy settled(&batch(), &BatchController::importsSettled);
     import(QStringLiteral("A1\n\n  B2  \nＣ３\n"));
 
@@ -37,10 +37,10 @@ TEST_F(BatchControllerTest, ImportedNumbersBecomeRowsAndThePanesSayHowMany) {
     ASSERT_EQ(appended.count(), 1);
     EXPECT_EQ(appended.first().at(0).toInt(), 2);
     EXPECT_EQ(settled.count(), 1);
-    ASSERT_EQ(panes.count(), 1);
-    const auto values = panes.first().at(0).value<StatusPaneValues>();
-    EXPECT_EQ(values[0], gbk("导入成功"));
-    EXPECT_EQ(values[1], "3");
+    ASSERT_EQ(told.count(), 1);
+    const auto status = told.first().at(0).value<WorkStatus>();
+    EXPECT_EQ(status.work, WorkState::Imported);
+    EXPECT_EQ(status.imported, 3u);
 }
 
 TEST_F(BatchControllerTest, ARunFillsEachRowAndReportsItInOrder) {
@@ -104,7 +104,7 @@ TEST_F(BatchControllerTest, AStopEndsTheRunAfterTheRowInFlight) {
     import(QStringLiteral("S1\nS2\nS3\nS4"));
     services.setAnswerDelay(100ms);
     QSignalSpy done(&batch(), &BatchController::rowDone);
-    QSignalSpy panes(&batch(), &BatchController::panesChanged);
+    QSignalSpy told(&controllers->status, &WorkStatusBoard::changed);
     batch().start();
     EXPECT_TRUE(batch().stoppable());
     ASSERT_TRUE(waitUntil([&] { return done.count() == 1; }));
@@ -112,7 +112,7 @@ TEST_F(BatchControllerTest, AStopEndsTheRunAfterTheRowInFlight) {
     EXPECT_FALSE(batch().stoppable());
     ASSERT_TRUE(waitUntil([this] { return !batch().running(); }));
     EXPECT_LE(done.count(), 2);
-    EXPECT_EQ(panes.last().at(0).value<StatusPaneValues>()[0], gbk("已停止"));
+    EXPECT_EQ(told.last().at(0).value<WorkStatus>().work, WorkState::Stopped);
     EXPECT_TRUE(cell(3, BatchColumn::Company).empty());
 }
 
@@ -122,7 +122,7 @@ TEST_F(BatchControllerTest, StoppingAtOnceAbortsTheRowInFlight) {
     import(QStringLiteral("F1\nF2\nF3"));
     services.holdAnswers(true);
     QSignalSpy done(&batch(), &BatchController::rowDone);
-    QSignalSpy panes(&batch(), &BatchController::panesChanged);
+    QSignalSpy told(&controllers->status, &WorkStatusBoard::changed);
     batch().start();
     ASSERT_TRUE(waitUntil([this] { return !services.allRequests().empty(); }));
     QElapsedTimer stopping;
@@ -134,7 +134,7 @@ TEST_F(BatchControllerTest, StoppingAtOnceAbortsTheRowInFlight) {
     EXPECT_FALSE(done.first().at(0).value<RowReport>().ok);
     EXPECT_EQ(cell(0, BatchColumn::LatestStep), gbk("无物流信息"));
     EXPECT_TRUE(cell(1, BatchColumn::LatestStep).empty());
-    EXPECT_EQ(panes.last().at(0).value<StatusPaneValues>()[0], gbk("已停止"));
+    EXPECT_EQ(told.last().at(0).value<WorkStatus>().work, WorkState::Stopped);
     services.holdAnswers(false);
 }
 
@@ -148,12 +148,12 @@ TEST_F(BatchControllerTest, ClearIsRefusedWhileARunGoesAndEmptiesEverythingAfter
     services.holdAnswers(false);
     ASSERT_TRUE(waitUntil([this] { return !batch().running(); }));
 
-    QSignalSpy panes(&batch(), &BatchController::panesChanged);
+    QSignalSpy told(&controllers->status, &WorkStatusBoard::changed);
     EXPECT_TRUE(batch().clear());
     EXPECT_EQ(batch().model().rowCount(), 0);
     EXPECT_TRUE(batch().records().empty());
-    ASSERT_EQ(panes.count(), 1);
-    EXPECT_EQ(panes.first().at(0).value<StatusPaneValues>()[0], gbk("待工作"));
+    ASSERT_EQ(told.count(), 1);
+    EXPECT_EQ(told.first().at(0).value<WorkStatus>(), WorkStatus{});
     // The state's records go on a worker that waits for the query lock.
     EXPECT_TRUE(waitUntil([this] {
         const std::lock_guard<std::mutex> lock(state.lock);
@@ -279,6 +279,51 @@ TEST_F(ReaderThreadsTest, ClosingLeavesAHeldReadBehind) {
     controllers.reset();
     EXPECT_LT(closing.elapsed(), 10000);
     EXPECT_EQ(log->running.load(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// 清 空 waits for a pass on the watch list too, whose rows' records it
+// would pull from under it; it is told when it may be asked again.
+TEST_F(BatchControllerTest, ClearWaitsForAPassOnTheWatchList) {
+    openStore();
+    ASSERT_EQ(store.addWatch(gbk("圆通"), "P1", "{}").kind, WatchChange::Done);
+    ASSERT_FALSE(controllers->watch.reload());
+    import(QStringLiteral("C1\nC2"));
+    QSignalSpy clearable(&batch(), &BatchController::clearableChanged);
+    services.holdAnswers(true);
+    controllers->watch.startPass();
+    EXPECT_FALSE(batch().clearable());
+    EXPECT_FALSE(batch().clear());
+    EXPECT_EQ(batch().model().rowCount(), 2);
+    services.holdAnswers(false);
+    ASSERT_TRUE(waitUntil([this] { return !controllers->watch.passRunning(); }));
+    EXPECT_TRUE(batch().clearable());
+    ASSERT_EQ(clearable.count(), 2);
+    EXPECT_FALSE(clearable.at(0).at(0).toBool());
+    EXPECT_TRUE(clearable.at(1).at(0).toBool());
+    EXPECT_TRUE(batch().clear());
+    EXPECT_EQ(batch().model().rowCount(), 0);
+}
+
+// What the detail window shows of a row is built here from the record the
+// run left: a failed row, or one outside the list, shows nothing.
+TEST_F(BatchControllerTest, ARowsDetailIsTheStepsItsRecordHolds) {
+    services.setStepsForNumber("OK1", stepsNaming("OK1", "已签收"));
+    services.setFaultForNumber("BAD2", FakeFault::HttpError);
+    import(QStringLiteral("OK1\nBAD2"));
+    EXPECT_FALSE(batch().detail(0));
+    runToEnd();
+    const std::optional<ParcelDetail> detail = batch().detail(0);
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->steps.contexts,
+              (std::vector<std::string>{gbk("已签收 OK1"), gbk("快件已揽收 OK1")}));
+    EXPECT_EQ(detail->summary, QStringLiteral("运单号：OK1 / 快递公司：中通"));
+    EXPECT_EQ(detail->pickup, PickupInfo{});
+    EXPECT_FALSE(batch().detail(1));
+    EXPECT_FALSE(batch().detail(2));
 }
 
 }  // namespace

@@ -190,12 +190,12 @@ TEST_F(WatchControllerTest, AStopWhileWaitingForTheListEndsThePassUnasked) {
     watchNumbers({"W1"});
     const PassLock other = PassLock::tryTake(runDirectory() / "follow.db");
     QSignalSpy finished(&watch(), &WatchController::passFinished);
-    QSignalSpy panes(&watch(), &WatchController::panesChanged);
+    QSignalSpy told(&controllers->status, &WorkStatusBoard::changed);
     watch().startPass();
     watch().stopPass();
     ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
     EXPECT_TRUE(services.allRequests().empty());
-    EXPECT_EQ(panes.last().at(0).value<StatusPaneValues>()[0], gbk("已停止"));
+    EXPECT_EQ(told.last().at(0).value<WorkStatus>().work, WorkState::Stopped);
 }
 
 // As closing the window does: the answer that never comes is not waited for.
@@ -254,6 +254,36 @@ TEST_F(WatchControllerTest, UnwatchingRemovesTheRowAndItsNameTogether) {
     EXPECT_EQ(watch().model().rowCount(), 0);
     ASSERT_EQ(store.addWatch("", "U1", "{}").kind, WatchChange::Done);
     EXPECT_TRUE(store.readParcelNames().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// What the detail window shows of a watched parcel is built here: its
+// stored steps, the summary with its name and pickup code, and the pickup
+// its menu copies; a parcel without stored steps shows nothing.
+TEST_F(WatchControllerTest, ARowsDetailIsItsStoredStepsWithItsNameAndPickup) {
+    const std::string history =
+        buildHistoryText({{},
+                          {"2024-03-04 18:20:00", "2024-03-02 16:03:09"},
+                          {gbk("快件已到菜鸟驿站，取件码 8-2-3015，请凭码领取"), gbk("已揽收")}});
+    ASSERT_EQ(store.addWatch(gbk("中通"), "D1", history).kind, WatchChange::Done);
+    ASSERT_EQ(store.addWatch(gbk("中通"), "D2", "").kind, WatchChange::Done);
+    std::string reason;
+    ASSERT_EQ(watch().setName("D1", QStringLiteral("书"), reason), NameSaving::Saved);
+    ASSERT_FALSE(watch().reload());
+
+    const std::optional<ParcelDetail> detail = watch().detail(watch().model().rowOf("D1"));
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->steps.times.size(), 2u);
+    EXPECT_EQ(detail->steps.contexts.back(), gbk("已揽收"));
+    EXPECT_EQ(detail->summary,
+              QStringLiteral("运单号：D1 / 快递公司：中通 / 备注：书 / 取件码：8-2-3015"));
+    EXPECT_EQ(detail->pickup.code, "8-2-3015");
+    EXPECT_EQ(watch().pickupOf(watch().model().rowOf("D1")), detail->pickup);
+    EXPECT_FALSE(watch().detail(watch().model().rowOf("D2")));
+    EXPECT_EQ(watch().pickupOf(watch().model().rowOf("D2")), PickupInfo{});
 }
 
 }  // namespace

@@ -3,11 +3,7 @@
 #include <QApplication>
 #include <QClipboard>
 
-#include "core/history_text.h"
-#include "text/charset.h"
-#include "tracking/detail_summary.h"
-#include "tracking/gbk_qstring.h"
-#include "tracking/import_messages.h"
+#include "tracking/page_messages.h"
 #include "ui/batch/batch_list_view.h"
 #include "ui/batch/import_window.h"
 #include "ui/desktop/file_drop_target.h"
@@ -42,18 +38,18 @@ BatchPage::BatchPage(BatchController& batch, MessagePresenter& presenter, Window
 
     connect(importButton_, &QPushButton::clicked, this, &BatchPage::openImportWindow);
     connect(runButton_, &QPushButton::clicked, &batch_, &BatchController::start);
-    connect(clearButton_, &QPushButton::clicked, this, &BatchPage::clearAsked);
+    connect(clearButton_, &QPushButton::clicked, &batch_, &BatchController::clear);
     connect(&batch_, &BatchController::runningChanged, this,
             [this](bool running) { runButton_->setEnabled(!running); });
+    connect(&batch_, &BatchController::clearableChanged, clearButton_, &QWidget::setEnabled);
     // The list scrolls once to the last new row, and to each row a run
     // reports.
     connect(&batch_, &BatchController::rowsAppended, this,
             [this](int lastRow) { scrollToRow(lastRow); });
     connect(&batch_, &BatchController::rowDone, this,
             [this](const RowReport& report) { scrollToRow(static_cast<int>(report.row) - 1); });
-    connect(&batch_, &BatchController::filesUnread, this, [this](const QList<UnreadFile>& files) {
-        presenter_.showMessage(toGbk(unreadFilesText(files)), gbk("导入运单"), MessageIcon::Error);
-    });
+    connect(&batch_, &BatchController::filesUnread, this,
+            [this](const QList<UnreadFile>& files) { presenter_.show(unreadFilesMessage(files)); });
 
     auto* drops = new FileDropTarget(this);
     drops->registerOn(list_->viewport());
@@ -86,22 +82,14 @@ void BatchPage::openImportWindow() {
 }
 
 // The records are the ones the run handed over, so this never waits for a
-// query; a row without a record shows nothing rather than another parcel's
-// steps.
+// query.
 void BatchPage::showSelectedDetail() {
     const QModelIndexList selected = list_->selectionModel()->selectedRows();
     if (selected.isEmpty()) return;
-    const QModelIndex shown = selected.first();
-    if (!shown.data(static_cast<int>(ListRole::HasRecord)).toBool()) return;
     // The row shown may stand anywhere in the list's own order.
-    const int row = batch_.shownRows().sourceRow(shown.row());
-    const std::vector<BatchRow>& records = batch_.records();
-    if (row < 0 || row >= static_cast<int>(records.size())) return;
-    const BatchRow& record = records[static_cast<std::size_t>(row)];
-    if (record.historyText.empty()) return;
-    const TrackResult steps = readHistorySteps(record.historyText);
-    emit detailAsked(
-        steps, detailSummary(steps, fromGbk(record.waybillNumber), fromGbk(record.companyName)));
+    const int row = batch_.shownRows().sourceRow(selected.first().row());
+    if (row < 0) return;
+    if (std::optional<ParcelDetail> detail = batch_.detail(row)) emit detailAsked(*detail);
 }
 
 // A row the 筛选 hides is not scrolled to.
@@ -109,8 +97,6 @@ void BatchPage::scrollToRow(int row) {
     const int shown = batch_.shownRows().shownRow(row);
     if (shown >= 0) list_->scrollTo(batch_.shownRows().index(shown, 0));
 }
-
-void BatchPage::setClearEnabled(bool enabled) { clearButton_->setEnabled(enabled); }
 
 QList<QWidget*> BatchPage::tabOrder() const {
     return {importButton_, runButton_, clearButton_, list_, filterBox_};

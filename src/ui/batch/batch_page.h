@@ -10,10 +10,9 @@
 #include <QTreeView>
 #include <QWidget>
 
-#include "core/message_presenter.h"
-#include "core/query_records.h"
 #include "tracking/batch_controller.h"
 #include "tracking/list_statistics.h"
+#include "tracking/message_presenter.h"
 
 class WindowShadow;
 
@@ -28,15 +27,12 @@ class BatchPage : public QWidget {
     void openImportWindow();
     // Shows the selected row's steps; a row without a record shows nothing.
     void showSelectedDetail();
-    // 清 空 can be pressed (no run goes, here or on the watch list).
-    void setClearEnabled(bool enabled);
 
     // The page's controls in Tab order.
     QList<QWidget*> tabOrder() const;
 
   signals:
-    void detailAsked(const TrackResult& steps, const QString& summary);
-    void clearAsked();
+    void detailAsked(const ParcelDetail& detail);
     // 统计… in the list's menu: the figures of the rows shown.
     // 统计…: the figures of the rows the list shows.
     void statisticsAsked(const QString& list, const ParcelStatistics& figures);

@@ -3,7 +3,7 @@
 #include <QFrame>
 #include <QLabel>
 
-#include "text/charset.h"
+#include "tracking/page_messages.h"
 #include "ui/common/fonts.h"
 #include "ui/widgets/text_fit.h"
 
@@ -78,8 +78,7 @@ ImportWindow::ImportWindow(QWidget* parent, MessagePresenter& presenter)
 void ImportWindow::confirmImport() {
     QString typed = numbersEdit->toPlainText();
     if (typed.isEmpty()) {
-        presenter_.showMessage(gbk("您还未输入运单号，请输入后，再进行导入！"), gbk("导入运单"),
-                               MessageIcon::Error);
+        presenter_.show(emptyImportMessage());
         return;
     }
     handedBack_ = std::move(typed);

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QString>
 
-#include "core/message_presenter.h"
+#include "tracking/message_presenter.h"
 
 class ImportWindow : public QDialog {
     Q_OBJECT

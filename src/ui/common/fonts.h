@@ -13,9 +13,10 @@ inline constexpr char16_t kUiFontFamily[] = u"微软雅黑";
 // WenQuanYi Micro Hei, Noto Sans CJK SC, Droid Sans Fallback.
 QStringList uiFontStandIns();
 
+// Maps 微软雅黑 ("Microsoft YaHei") to the first installed of `standIns`,
+// in place of the mapping before; the program passes uiFontStandIns(), a
+// test one family at a time.
+void mapUiFont(const QStringList& standIns);
+
 // Returns the window font at a character height in pixels.
 QFont uiFont(int pixelHeight, bool bold = false);
-
-// Makes uiFont use `family` instead of 微软雅黑 (empty: 微软雅黑 again);
-// for trying the forms with each CJK font.
-void setUiFontFamily(const QString& family);

@@ -1,8 +1,6 @@
 #include "ui/desktop/user_interface.h"
 
 #include <QCoreApplication>
-#include <QFont>
-#include <QString>
 
 #include "ui/common/fonts.h"
 #include "ui/desktop/accessibility.h"
@@ -12,8 +10,7 @@ static void initPictures() { Q_INIT_RESOURCE(pictures); }
 
 void prepareUserInterface() {
     initPictures();
-    QFont::insertSubstitutions(QString::fromUtf16(kUiFontFamily), uiFontStandIns());
-    QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei"), uiFontStandIns());
+    mapUiFont(uiFontStandIns());
     installAccessibleRoles();
     static bool keyboard = false;
     if (!keyboard) {

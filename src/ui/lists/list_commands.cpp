@@ -11,10 +11,10 @@
 #include <QStringList>
 #include <vector>
 
-#include "core/message_presenter.h"
 #include "sheets/html_table.h"
 #include "tracking/gbk_qstring.h"
 #include "tracking/list_export.h"
+#include "tracking/message_presenter.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // the watch list's menu and the detail window's.
 #pragma once
 
-#include "core/pickup_info.h"
+#include "tracking/parcel_detail.h"
 
 class QMenu;
 

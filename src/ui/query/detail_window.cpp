@@ -149,14 +149,14 @@ void DetailWindow::setUpTimeline() {
     timeline_->attachScrollBar(scrollBar_, 0);
 }
 
-void DetailWindow::setDetail(TrackResult steps, QString summary) {
-    steps_ = std::move(steps);
-    pickup_ = readParcelPickupInfo(steps_);
-    summary_ = std::move(summary);
+void DetailWindow::setDetail(ParcelDetail detail) {
+    steps_ = std::move(detail.steps);
+    pickup_ = std::move(detail.pickup);
+    summary_ = std::move(detail.summary);
 }
 
-void DetailWindow::showDetail(TrackResult steps, QString summary) {
-    setDetail(std::move(steps), std::move(summary));
+void DetailWindow::showDetail(ParcelDetail detail) {
+    setDetail(std::move(detail));
     if (isVisible()) return refreshDetail();
     show();
     activateWindow();

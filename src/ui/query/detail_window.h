@@ -19,8 +19,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "core/pickup_info.h"
-#include "core/query_records.h"
+#include "tracking/parcel_detail.h"
 
 class TimelineList;
 class WindowShadow;
@@ -34,12 +33,12 @@ class DetailWindow : public QWidget {
     // `timeline` and `shadow` may be null.
     DetailWindow(TimelineList* timeline, WindowShadow* shadow, QWidget* owner);
 
-    // Takes the steps and the summary line of a request; shown from the
-    // next refresh on.
-    void setDetail(TrackResult steps, QString summary);
+    // Takes the steps, the summary line and the pickup of a request; shown
+    // from the next refresh on.
+    void setDetail(ParcelDetail detail);
     // Takes a request and shows it: a window on screen is refreshed, a
     // hidden (or new) one shown and activated.
-    void showDetail(TrackResult steps, QString summary);
+    void showDetail(ParcelDetail detail);
 
     // Fills the list from the steps, scrolled to the top; the summary line is
     // written only for a history of at least two steps.

@@ -4,9 +4,9 @@
 #include <QEvent>
 #include <QFrame>
 
-#include "text/charset.h"
 #include "tracking/detail_summary.h"
 #include "tracking/gbk_qstring.h"
+#include "tracking/page_messages.h"
 #include "tracking/watch_messages.h"
 #include "ui/common/fonts.h"
 #include "ui/common/pictures.h"
@@ -20,7 +20,7 @@ const QColor kWatchedColour(255, 80, 128);
 const QColor kNotWatchedColour(192, 192, 192);
 
 void present(MessagePresenter& presenter, const std::optional<UserMessage>& message) {
-    if (message) presenter.showMessage(message->text, message->title, message->icon);
+    if (message) presenter.show(*message);
 }
 
 }  // namespace
@@ -119,8 +119,7 @@ void QueryPage::runQuery() {
             queryButton_->setEnabled(false);
             break;
         case SingleQueryController::Start::NoNumber:
-            presenter_.showMessage(gbk("请输入运单号后，再进行查询！"), gbk("查快递"),
-                                   MessageIcon::Information);
+            presenter_.show(noNumberMessage());
             break;
         case SingleQueryController::Start::Busy:
             break;
@@ -140,7 +139,7 @@ void QueryPage::showOutcome(const SingleQueryOutcome& outcome, const QString& ty
 void QueryPage::showFailure(const std::string& message) {
     queryButton_->setEnabled(true);
     lookUpWatched();
-    presenter_.showMessage(message, gbk("查询失败"), MessageIcon::Error);
+    presenter_.show(queryFailedMessage(message));
 }
 
 void QueryPage::lookUpWatched() { query_.lookUpWatched(waybillEdit_->text()); }
@@ -148,11 +147,9 @@ void QueryPage::lookUpWatched() { query_.lookUpWatched(waybillEdit_->text()); }
 void QueryPage::toggleWatch() {
     const WatchToggle toggle = query_.toggleWatch(waybillEdit_->text());
     switch (toggle.action) {
-        case WatchToggle::Action::NoNumber: {
-            const UserMessage message = nothingQueriedMessage();
-            presenter_.showMessage(message.text, message.title, message.icon);
+        case WatchToggle::Action::NoNumber:
+            presenter_.show(nothingQueriedMessage());
             break;
-        }
         case WatchToggle::Action::Add:
             present(presenter_, addWatchMessage(toggle.change));
             break;

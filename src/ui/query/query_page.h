@@ -9,7 +9,7 @@
 #include <QPushButton>
 #include <QWidget>
 
-#include "core/message_presenter.h"
+#include "tracking/message_presenter.h"
 #include "tracking/single_query_controller.h"
 #include "ui/widgets/picture_box.h"
 

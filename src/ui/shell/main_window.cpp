@@ -78,28 +78,15 @@ void MainWindow::buildForm() {
 void MainWindow::connectControllers() {
     connect(titleArea_->closeButton, &QAbstractButton::clicked, this, &MainWindow::endProgram);
     connect(titleArea_->minimiseButton, &QAbstractButton::clicked, this, &QWidget::showMinimized);
-    const auto showPanes = [this](const StatusPaneValues& panes) {
-        setStatusPanes(statusBar_, panes);
-    };
-    BatchController& batch = controllers_.batch;
+    connect(&controllers_.status, &WorkStatusBoard::changed, this,
+            [this](const WorkStatus& status) { showWorkStatus(statusBar_, status); });
     WatchController& watch = controllers_.watch;
-    connect(&batch, &BatchController::panesChanged, this, showPanes);
-    connect(&watch, &WatchController::panesChanged, this, showPanes);
     // A click on a state's count shows that state's rows of the list shown.
     onPaneClicked(statusBar_, {6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, [this](int pane) {
         const std::optional<DeliveryState> state = countedStateOfPane(pane);
         QWidget* shown = pages_->currentWidget();
         if (state && shown == batchPage_) controllers_.batch.setFilter(filterOfState(*state));
         if (state && shown == watchPage_) controllers_.watch.setFilter(filterOfState(*state));
-    });
-    // 清 空 never pulls rows or records from under a run of either list.
-    const auto enableClear = [this, &batch, &watch] {
-        batchPage_->setClearEnabled(!batch.running() && !watch.passRunning());
-    };
-    connect(&batch, &BatchController::runningChanged, this, enableClear);
-    connect(&watch, &WatchController::passRunningChanged, this, enableClear);
-    connect(batchPage_, &BatchPage::clearAsked, this, [&batch, &watch] {
-        if (!watch.passRunning()) batch.clear();
     });
     connect(batchPage_, &BatchPage::detailAsked, this, &MainWindow::openDetailWindow);
     connect(watchPage_, &WatchPage::detailAsked, this, &MainWindow::openDetailWindow);
@@ -170,10 +157,10 @@ void MainWindow::showWatchedParcel(const QString& waybill) {
     watchPage_->showParcel(waybill);
 }
 
-void MainWindow::openDetailWindow(TrackResult steps, const QString& summary) {
+void MainWindow::openDetailWindow(const ParcelDetail& detail) {
     if (!detailWindow_)
         detailWindow_ = new DetailWindow(context_.detailTimeline, context_.shadow, this);
-    detailWindow_->showDetail(std::move(steps), summary);
+    detailWindow_->showDetail(detail);
 }
 
 // Made on the first request; each request shows its list's figures.

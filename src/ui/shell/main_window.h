@@ -8,8 +8,8 @@
 #include <QStackedWidget>
 #include <QWidget>
 
-#include "batch/parcel_statistics.h"
-#include "core/query_records.h"
+#include "tracking/list_statistics.h"
+#include "tracking/parcel_detail.h"
 #include "tracking/tracking_controllers.h"
 #include "ui/shell/window_context.h"
 
@@ -35,8 +35,8 @@ class MainWindow : public QWidget {
     // Brings the window forward on the watch page with one parcel's detail
     // (what activating its notice does); an empty number shows the list.
     void showWatchedParcel(const QString& waybill);
-    // Shows a history in the detail window, which keeps it from now on.
-    void openDetailWindow(TrackResult steps, const QString& summary);
+    // Shows a parcel in the detail window, which keeps it from now on.
+    void openDetailWindow(const ParcelDetail& detail);
     // Shows the figures of the rows `list` (批量查询, 特别关注) shows in 统计.
     void openStatistics(const QString& list, const ParcelStatistics& figures);
     void endProgram();

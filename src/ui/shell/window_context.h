@@ -2,7 +2,7 @@
 // where follow.db lives and the display objects made before the window.
 #pragma once
 
-#include "core/message_presenter.h"
+#include "tracking/message_presenter.h"
 #include "tracking/watch_list_place.h"
 
 class ParcelNotifier;

@@ -9,7 +9,7 @@
 #include <QChart>
 #include <QColor>
 
-#include "batch/parcel_statistics.h"
+#include "tracking/list_statistics.h"
 
 // Returns the colour a state is drawn in, the same in every chart.
 QColor stateColour(DeliveryState state);

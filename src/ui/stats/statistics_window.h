@@ -17,8 +17,8 @@
 #include <QTreeView>
 #include <QWidget>
 
-#include "batch/parcel_statistics.h"
-#include "core/message_presenter.h"
+#include "tracking/list_statistics.h"
+#include "tracking/message_presenter.h"
 #include "tracking/statistics_tables.h"
 
 class WindowShadow;

@@ -3,11 +3,8 @@
 #include <QInputDialog>
 #include <QMenu>
 
-#include "core/history_text.h"
-#include "core/pickup_info.h"
-#include "text/charset.h"
-#include "tracking/detail_summary.h"
 #include "tracking/gbk_qstring.h"
+#include "tracking/page_messages.h"
 #include "tracking/watch_messages.h"
 #include "ui/desktop/keyboard_navigation.h"
 #include "ui/lists/double_click.h"
@@ -21,9 +18,6 @@
 
 namespace {
 
-void present(MessagePresenter& presenter, const UserMessage& message) {
-    presenter.showMessage(message.text, message.title, message.icon);
-}
 
 }  // namespace
 
@@ -50,7 +44,7 @@ WatchPage::WatchPage(WatchController& watch, MessagePresenter& presenter, QWidge
     });
     connect(&watch_, &WatchController::historiesUnstored, this,
             [this](int rows, const QStringList& reasons) {
-                present(presenter_, unstoredMessage(rows, reasons));
+                presenter_.show(unstoredMessage(rows, reasons));
             });
     const auto showLastPass = [this] {
         trackingButton_->setToolTip(watch_.schedule().lastPassText());
@@ -64,9 +58,7 @@ WatchPage::WatchPage(WatchController& watch, MessagePresenter& presenter, QWidge
          [this](QMenu& menu) {
              const int row = selectedRow();
              // Read from the stored steps, as the row's 取件信息 was.
-             addPickupCopies(menu, row < 0 ? PickupInfo{}
-                                           : readHistoryPickupInfo(watch_.storedHistory(
-                                                 fromGbk(watch_.model().rowAt(row).waybill))));
+             addPickupCopies(menu, row < 0 ? PickupInfo{} : watch_.pickupOf(row));
              menu.addAction(QStringLiteral("备注…"), [this] { nameSelected(); });
              addAutoTrackingItems(menu, watch_.schedule());
              addStallReminderItems(menu, watch_);
@@ -83,7 +75,7 @@ WatchPage::WatchPage(WatchController& watch, MessagePresenter& presenter, QWidge
 }
 
 void WatchPage::reload() {
-    if (const std::optional<UserMessage> failure = watch_.reload()) present(presenter_, *failure);
+    if (const std::optional<UserMessage> failure = watch_.reload()) presenter_.show(*failure);
 }
 
 int WatchPage::selectedRow() const {
@@ -95,20 +87,19 @@ int WatchPage::selectedRow() const {
 void WatchPage::unwatchSelected() {
     const int row = selectedRow();
     if (row < 0) {
-        presenter_.showMessage(gbk("请选中需要取消关注的运单号！"), gbk("不再关注"),
-                               MessageIcon::Warning);
+        presenter_.show(unwatchUnselectedMessage());
         return;
     }
     if (const std::optional<UserMessage> message =
             removeWatchMessage(watch_.unwatch(fromGbk(watch_.model().rowAt(row).waybill))))
-        present(presenter_, *message);
+        presenter_.show(*message);
     reload();
 }
 
 void WatchPage::nameSelected() {
     const int row = selectedRow();
     if (row < 0) {
-        presenter_.showMessage(gbk("请选中需要备注的运单号！"), gbk("备注"), MessageIcon::Warning);
+        presenter_.show(nameUnselectedMessage());
         return;
     }
     const WatchListRow& parcel = watch_.model().rowAt(row);
@@ -122,7 +113,7 @@ void WatchPage::nameSelected() {
     std::string reason;
     if (const std::optional<UserMessage> message =
             nameMessage(watch_.setName(waybill, name, reason), reason)) {
-        present(presenter_, *message);
+        presenter_.show(*message);
         return;
     }
     reload();
@@ -131,20 +122,14 @@ void WatchPage::nameSelected() {
 void WatchPage::showSelectedDetail() {
     const int row = selectedRow();
     if (row < 0) {
-        presenter_.showMessage(gbk("请双击需要查看的单号！"), gbk("获取关注信息"),
-                               MessageIcon::Question);
+        presenter_.show(detailUnselectedMessage());
         return;
     }
     showDetailOf(row);
 }
 
 void WatchPage::showDetailOf(int row) {
-    const WatchListRow& parcel = watch_.model().rowAt(row);
-    const std::string history = watch_.storedHistory(fromGbk(parcel.waybill));
-    if (history.empty()) return;
-    const TrackResult steps = readHistorySteps(history);
-    emit detailAsked(steps, detailSummary(steps, fromGbk(parcel.waybill), fromGbk(parcel.company),
-                                          QString::fromStdString(parcel.name)));
+    if (std::optional<ParcelDetail> detail = watch_.detail(row)) emit detailAsked(*detail);
 }
 
 void WatchPage::showParcel(const QString& waybill) {

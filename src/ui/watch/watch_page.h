@@ -9,9 +9,8 @@
 #include <QTreeView>
 #include <QWidget>
 
-#include "core/message_presenter.h"
-#include "core/query_records.h"
 #include "tracking/list_statistics.h"
+#include "tracking/message_presenter.h"
 #include "tracking/watch_controller.h"
 
 class WatchPage : public QWidget {
@@ -32,7 +31,7 @@ class WatchPage : public QWidget {
     QList<QWidget*> tabOrder() const;
 
   signals:
-    void detailAsked(const TrackResult& steps, const QString& summary);
+    void detailAsked(const ParcelDetail& detail);
     // 统计… in the list's menu: the figures of the rows shown.
     // 统计…: the figures of the rows the list shows.
     void statisticsAsked(const QString& list, const ParcelStatistics& figures);

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "core/message_presenter.h"
+#include "tracking/message_presenter.h"
 
 class QMessageBox;
 

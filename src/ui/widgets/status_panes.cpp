@@ -3,7 +3,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 
-#include "tracking/gbk_qstring.h"
+#include "tracking/status_messages.h"
 #include "ui/common/fonts.h"
 
 namespace {
@@ -20,6 +20,15 @@ constexpr PaneLook kPanes[kStatusPaneCount] = {
 };
 
 constexpr int kStatusBarHeight = 20;
+
+constexpr int kWorkPane = 1;
+constexpr int kImportedPane = 3;
+constexpr int kReachedPane = 5;
+constexpr int kFirstCountPane = 7;
+
+QString countText(std::optional<std::size_t> count) {
+    return count ? QString::number(*count) : QString();
+}
 
 QString paneName(int pane) { return QStringLiteral("状态条1_%1").arg(pane); }
 
@@ -76,9 +85,24 @@ void setStatusPaneText(QWidget* bar, int index, const QString& text) {
     if (QLabel* label = pane(bar, index)) label->setText(text);
 }
 
-void setStatusPanes(QWidget* bar, const StatusPaneValues& values) {
-    for (std::size_t k = 0; k < values.size(); ++k)
-        if (values[k]) setStatusPaneText(bar, static_cast<int>(2 * k + 1), fromGbk(*values[k]));
+void showWorkStatus(QWidget* bar, const WorkStatus& status) {
+    setStatusPaneText(bar, kWorkPane, workStateText(status.work));
+    setStatusPaneText(bar, kImportedPane, countText(status.imported));
+    setStatusPaneText(bar, kReachedPane, countText(status.reached));
+    int pane = kFirstCountPane;
+    for (const DeliveryState state : kCountedStates) {
+        setStatusPaneText(
+            bar, pane,
+            countText(status.counts ? std::optional(status.counts->count(state)) : std::nullopt));
+        pane += 2;
+    }
+}
+
+std::optional<DeliveryState> countedStateOfPane(int pane) {
+    const int counted = (pane - (kFirstCountPane - 1)) / 2;
+    if (pane < kFirstCountPane - 1 || counted >= static_cast<int>(std::size(kCountedStates)))
+        return std::nullopt;
+    return kCountedStates[static_cast<std::size_t>(counted)];
 }
 
 void onPaneClicked(QWidget* bar, std::initializer_list<int> panes,

@@ -110,7 +110,6 @@ TEST_F(BatchRunTest, SecondRunQueriesOnlyRowsWithoutCompany) {
     services.setFaultForNumber("T4", FakeFault::None);
     runBatchToEnd();
     services.clearRequests();
-    setStatusPaneText(window->findChild<QWidget*>(QStringLiteral("状态条1")), 5, QString());
     runBatchToEnd();
     EXPECT_TRUE(services.allRequests().empty());
     EXPECT_EQ(counterPanes(), (QStringList{"4", "0", "1", "0", "0", "0"}));
@@ -132,14 +131,13 @@ TEST_F(BatchRunTest, AChannelChosenDuringTheRunAppliesFromTheNextRow) {
     EXPECT_EQ(batchColumn(BatchColumn::Company), (QStringList{"中通", "中通快递", "中通快递"}));
 }
 
+// (That the run leaves the row reached as it was is the work status's.)
 TEST_F(BatchRunTest, AnEmptyListStartsAndFinishesAtOnce) {
-    setStatusPaneText(window->findChild<QWidget*>(QStringLiteral("状态条1")), 5,
-                      QStringLiteral("kept"));
     click("超级按钮_批量查询");
     EXPECT_EQ(pane(1), QStringLiteral("开始工作"));
     ASSERT_TRUE(waitUntil([this] { return !controllers->batch.running(); }));
     EXPECT_EQ(pane(1), QStringLiteral("工作完成 "));
-    EXPECT_EQ(pane(5), QStringLiteral("kept"));
+    EXPECT_EQ(pane(5), QString());
     EXPECT_TRUE(services.allRequests().empty());
 }
 

@@ -65,7 +65,7 @@ TEST(ScreenFit, DetailWindowOnASmallScreenIsShorterAndItsListScrolls) {
         steps.times.push_back("2024-03-04 18:20:00");
         steps.contexts.push_back("step");
     }
-    window.setDetail(steps, QStringLiteral("运单号：1"));
+    window.setDetail({steps, QStringLiteral("运单号：1"), {}});
     window.show();
     window.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));

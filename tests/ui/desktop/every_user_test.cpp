@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -237,7 +238,8 @@ TEST(CaptionsFit, NoLabelCutsItsTextInAnyInstalledCjkFont) {
         if (!installed.contains(family)) continue;
         ++tried;
         SCOPED_TRACE(family.toStdString());
-        setUiFontFamily(family);
+        mapUiFont({family});
+        ASSERT_EQ(QFontInfo(uiFont(12)).family(), family);
         QTemporaryDir runDir;
         ASSERT_TRUE(placeShippedDatabase(runDir));
         FakeTrackingServices services;
@@ -253,7 +255,7 @@ TEST(CaptionsFit, NoLabelCutsItsTextInAnyInstalledCjkFont) {
                 << label->objectName().toStdString() << " " << label->text().toStdString();
         }
     }
-    setUiFontFamily({});
+    mapUiFont(uiFontStandIns());
     if (tried == 0) GTEST_SKIP() << "no CJK stand-in font is installed";
 }
 

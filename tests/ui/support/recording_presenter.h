@@ -9,8 +9,8 @@
 #include <mutex>
 #include <vector>
 
-#include "core/message_presenter.h"
 #include "tracking/gbk_qstring.h"
+#include "tracking/message_presenter.h"
 
 struct ShownMessage {
     QString text;
