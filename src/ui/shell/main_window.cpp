@@ -49,30 +49,72 @@ void MainWindow::buildForm() {
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("高级选择夹1"));
     pages_->setGeometry(0, 70, 1000, 550);
-    MessagePresenter& presenter = *context_.presenter;
-    batchPage_ = new BatchPage(controllers_.batch, presenter, context_.shadow, pages_);
-    queryPage_ = new QueryPage(controllers_.query, presenter, context_.mainTimeline, pages_);
-    watchPage_ = new WatchPage(controllers_.watch, presenter, pages_);
-    auto* updatePage = new QWidget(pages_);
-    setColours(updatePage, Qt::white);
-    channelPage_ = new ChannelPage(controllers_.query, pages_);
-    for (QWidget* page :
-         {static_cast<QWidget*>(batchPage_), static_cast<QWidget*>(queryPage_),
-          static_cast<QWidget*>(watchPage_), updatePage, static_cast<QWidget*>(channelPage_)})
-        pages_->addWidget(page);
+    // A page is built when first shown; until then a blank widget keeps its place.
+    for (std::size_t i = 0; i < tabOrders_.size(); ++i) pages_->addWidget(new QWidget(pages_));
     statusBar_ = makeStatusPanes(this);
     statusBar_->setGeometry(0, height() - 20, kWidth, 20);
 
-    // The controls of whichever page is shown; Tab skips hidden ones.
-    const QList<QWidget*> order = batchPage_->tabOrder() + queryPage_->tabOrder() +
-                                  watchPage_->tabOrder() + channelPage_->tabOrder();
-    for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
     const PageIconKeys keys = pageIconKeys(*titleArea_);
     for (std::size_t i = 0; i < keys.icons.size(); ++i)
         connect(keys.icons[i], &PictureBox::leftPressed, this,
                 [this, i] { showPage(static_cast<int>(i)); });
     attachPageKeys(this, pages_, keys);
     growLabelsToText(this);
+    buildPage(0);
+}
+
+void MainWindow::buildPage(int index) {
+    const auto slot = static_cast<std::size_t>(index);
+    if (built_[slot]) return;
+    built_[slot] = true;
+    QWidget* standIn = pages_->widget(index);
+    QWidget* page = makePage(index);
+    pages_->insertWidget(index, page);
+    pages_->removeWidget(standIn);
+    delete standIn;
+    growLabelsToText(page);
+
+    // The controls of whichever page is shown, the pages in stack order
+    // whenever they were built; Tab skips hidden ones.
+    const QList<QWidget*>& order = tabOrders_[slot];
+    if (order.isEmpty()) return;
+    for (std::size_t before = slot; before-- > 0;)
+        if (!tabOrders_[before].isEmpty()) {
+            QWidget::setTabOrder(tabOrders_[before].last(), order.first());
+            break;
+        }
+    for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+QWidget* MainWindow::makePage(int index) {
+    MessagePresenter& presenter = *context_.presenter;
+    const auto slot = static_cast<std::size_t>(index);
+    switch (index) {
+        case 0:
+            batchPage_ = new BatchPage(controllers_.batch, presenter, context_.shadow, pages_);
+            tabOrders_[slot] = batchPage_->tabOrder();
+            return batchPage_;
+        case 1:
+            queryPage_ =
+                new QueryPage(controllers_.query, presenter, context_.mainTimeline, pages_);
+            tabOrders_[slot] = queryPage_->tabOrder();
+            return queryPage_;
+        case 2:
+            watchPage_ = new WatchPage(controllers_.watch, presenter, pages_);
+            connect(watchPage_, &WatchPage::detailAsked, this, &MainWindow::openDetailWindow);
+            connect(watchPage_, &WatchPage::statisticsAsked, this, &MainWindow::openStatistics);
+            tabOrders_[slot] = watchPage_->tabOrder();
+            return watchPage_;
+        case 4:
+            channelPage_ = new ChannelPage(controllers_.query, pages_);
+            tabOrders_[slot] = channelPage_->tabOrder();
+            return channelPage_;
+        default: {
+            auto* updatePage = new QWidget(pages_);
+            setColours(updatePage, Qt::white);
+            return updatePage;
+        }
+    }
 }
 
 void MainWindow::connectControllers() {
@@ -102,9 +144,13 @@ void MainWindow::connectControllers() {
         if (!watch.passRunning()) batch.clear();
     });
     connect(batchPage_, &BatchPage::detailAsked, this, &MainWindow::openDetailWindow);
-    connect(watchPage_, &WatchPage::detailAsked, this, &MainWindow::openDetailWindow);
     connect(batchPage_, &BatchPage::statisticsAsked, this, &MainWindow::openStatistics);
-    connect(watchPage_, &WatchPage::statisticsAsked, this, &MainWindow::openStatistics);
+    // A pass runs from the tray or its schedule whether or not the list was shown.
+    connect(&watch, &WatchController::historiesUnstored, this,
+            [this](int rows, const QStringList& reasons) {
+                const UserMessage message = unstoredMessage(rows, reasons);
+                context_.presenter->showMessage(message.text, message.title, message.icon);
+            });
     connect(&watch, &WatchController::passFinished, this, &MainWindow::tellOfPass);
     connect(&watch.schedule(), &PassSchedule::changed, this, &MainWindow::showWatchingState);
     connect(&controllers_.notices, &ParcelNotices::unseenChanged, this,
@@ -114,34 +160,42 @@ void MainWindow::connectControllers() {
                 &MainWindow::showWatchedParcel);
 }
 
-// follow.db is a local file; opening it here keeps every watch operation
-// on the window thread, and the list is ready at once. What the first frame
-// does not need waits for it (startAfterFirstFrame).
 void MainWindow::startUp() {
     if (context_.shadow) context_.shadow->attachShadow(this, Qt::black, kShadowSize);
     pages_->setCurrentIndex(0);
     setFixedSize(kWidth, kHeight);
     statusBar_->move(0, kHeight - statusBar_->height());
     QTimer::singleShot(kFirstFrameAtLatest, this, &MainWindow::startAfterFirstFrame);
+}
+
+// What the first frame does without: follow.db, the start-page fetch, the
+// tray icon and Qt's own texts (menus and dialogs not shown yet), each in
+// a turn of the event loop of its own. Loading the network library alone
+// costs more than building the window.
+void MainWindow::startAfterFirstFrame() {
+    if (startedAfterFirstFrame_) return;
+    startedAfterFirstFrame_ = true;
+    openFollowDb();
+    controllers_.query.fetchStartPage();
+    QTimer::singleShot(0, this, &MainWindow::showTrayIcon);
+    QTimer::singleShot(0, this, [] { loadQtTranslations(); });
+}
+
+// follow.db is a local file; opening it here keeps every watch operation
+// on the window thread. The watch page opens it when shown before.
+void MainWindow::openFollowDb() {
+    if (followDbOpened_) return;
+    followDbOpened_ = true;
     const std::optional<UserMessage> opened =
         context_.folderRefusal.empty()
             ? storeOpeningMessage(controllers_.watch.openStore(context_.runDirectory))
             : folderRefusalMessage(context_.folderRefusal);
     if (opened) context_.presenter->showMessage(opened->text, opened->title, opened->icon);
-    watchPage_->reload();
-    showWatchingState();
-}
-
-// The start-page fetch, the pictures of a hidden page, the tray icon and
-// Qt's own texts (menus and dialogs not shown yet). Loading the network
-// library alone costs more than building the window.
-void MainWindow::startAfterFirstFrame() {
-    if (startedAfterFirstFrame_) return;
-    startedAfterFirstFrame_ = true;
-    channelPage_->showPictures();
-    showTrayIcon();
-    loadQtTranslations();
-    controllers_.query.fetchStartPage();
+    if (const std::optional<std::string> failure = controllers_.watch.reload();
+        failure && !failure->empty()) {
+        const UserMessage unread = listUnreadMessage(*failure);
+        context_.presenter->showMessage(unread.text, unread.title, unread.icon);
+    }
 }
 
 // The first paint is over when the event loop runs again: the frame has
@@ -154,9 +208,12 @@ void MainWindow::paintEvent(QPaintEvent* event) {
 // The watch list is read anew each time its page is shown.
 void MainWindow::showPage(int entry) {
     const PageEntry& shown = kPageTable[entry];
+    buildPage(shown.page);
     titleArea_->marker->move(shown.markerLeft, titleArea_->marker->y());
     pages_->setCurrentIndex(shown.page);
-    if (entry == kWatchEntry) watchPage_->reload();
+    if (entry != kWatchEntry) return;
+    openFollowDb();
+    watchPage_->reload();
 }
 
 void MainWindow::showWatchedParcel(const QString& waybill) {

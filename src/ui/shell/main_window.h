@@ -7,6 +7,7 @@
 
 #include <QStackedWidget>
 #include <QWidget>
+#include <array>
 
 #include "batch/parcel_statistics.h"
 #include "core/query_records.h"
@@ -30,7 +31,8 @@ class MainWindow : public QWidget {
 
     MainWindow(TrackingControllers& controllers, MainWindowContext context);
 
-    // Shows page `entry` of the page table (the icons from left to right).
+    // Shows page `entry` of the page table (the icons from left to right),
+    // built on its first showing.
     void showPage(int entry);
     // Brings the window forward on the watch page with one parcel's detail
     // (what activating its notice does); an empty number shows the list.
@@ -50,6 +52,11 @@ class MainWindow : public QWidget {
     void connectControllers();
     void startUp();
     void startAfterFirstFrame();
+    // Builds the page at `index` of the stack unless it is built; it takes
+    // the place of a blank stand-in.
+    void buildPage(int index);
+    QWidget* makePage(int index);
+    void openFollowDb();
     void showTrayIcon();
     void tellOfPass(const PassSummary& summary);
     void showWatchingState();
@@ -66,5 +73,8 @@ class MainWindow : public QWidget {
     DetailWindow* detailWindow_ = nullptr;          // 运单详情, made on the first request
     StatisticsWindow* statisticsWindow_ = nullptr;  // 统计, made on the first 统计…
     TrayIcon* tray_ = nullptr;                      // null where the desktop has no tray
+    std::array<QList<QWidget*>, 5> tabOrders_;      // of the pages built, by stack index
+    std::array<bool, 5> built_{};
     bool startedAfterFirstFrame_ = false;
+    bool followDbOpened_ = false;
 };
