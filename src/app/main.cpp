@@ -9,11 +9,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <thread>
 
 #include "app/command_line.h"
 #include "store/watch_folder.h"
-#include "text/gbk_codec.h"
 #include "ui/common/screen_fit.h"
 #include "ui/desktop/desktop_notifier.h"
 #include "ui/desktop/single_instance.h"
@@ -34,9 +32,6 @@ std::string environmentValue(const char* name) {
 
 int main(int argc, char* argv[]) {
     if (const std::optional<int> exitCode = answerCommandLine(argc, argv)) return *exitCode;
-    // The window's texts need the GBK tables; a second processor builds them
-    // while Qt connects to the display.
-    std::jthread gbkTables(prepareGbkTables);
     QApplication app(argc, argv);
     const WatchFolder watchFolder =
         prepareWatchFolder({QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString(),
