@@ -168,10 +168,11 @@ void MainWindow::startUp() {
     QTimer::singleShot(kFirstFrameAtLatest, this, &MainWindow::startAfterFirstFrame);
 }
 
-// What the first frame does without: follow.db, the start-page fetch, the
-// tray icon and Qt's own texts (menus and dialogs not shown yet), each in
-// a turn of the event loop of its own. Loading the network library alone
-// costs more than building the window.
+// What the first frame does without: follow.db and the start-page fetch
+// at once, then the tray icon and Qt's own texts (menus and dialogs not
+// shown yet) in later turns of the event loop, so no one turn holds them
+// all. Loading the network library alone costs more than building the
+// window.
 void MainWindow::startAfterFirstFrame() {
     if (startedAfterFirstFrame_) return;
     startedAfterFirstFrame_ = true;
