@@ -39,6 +39,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "private_x_server.h"
@@ -222,26 +223,43 @@ BENCHMARK(BM_StartUpAgainstBareWindow)
     ->Iterations(kRuns)
     ->Unit(benchmark::kMillisecond);
 
+// Returns the least and the greatest of one measure of a peer's launches.
+std::pair<double, double> rangeOf(const Peer& peer, double Launch::*measure) {
+    std::vector<double> values;
+    for (const Launch& l : peer.launches) values.push_back(l.*measure);
+    const auto [least, greatest] = std::minmax_element(values.begin(), values.end());
+    return {*least, *greatest};
+}
+
 void printRatios() {
     if (program.launches.size() != kRuns || bare.launches.size() != kRuns) return;
-    std::printf("\nStart-up, median of %d launches each, %s:\n", kRuns,
+    std::printf("\nStart-up, median of %d launches each (least-greatest below), %s:\n", kRuns,
                 withoutNetwork ? "without a network (own network namespace)"
                                : "on this machine's network (no namespace could be made)");
     std::printf("  %-15s %12s %12s %14s %14s\n", "", "first frame", "CPU till it", "RSS at frame",
                 "peak RSS");
-    for (const Peer* peer : {&bare, &program})
+    constexpr double Launch::*kMeasures[] = {&Launch::firstFrameMs, &Launch::cpuMs,
+                                             &Launch::frameRssMiB, &Launch::peakRssMiB};
+    for (const Peer* peer : {&bare, &program}) {
         std::printf("  %-15s %9.1f ms %9.1f ms %10.1f MiB %10.1f MiB\n",
                     peer == &bare ? "bare Qt window" : "program",
                     medianOf(*peer, &Launch::firstFrameMs), medianOf(*peer, &Launch::cpuMs),
                     medianOf(*peer, &Launch::frameRssMiB), medianOf(*peer, &Launch::peakRssMiB));
+        std::printf("  %-15s", "");
+        for (double Launch::*measure : kMeasures) {
+            const auto [least, greatest] = rangeOf(*peer, measure);
+            std::printf(" %6.1f-%-7.1f", least, greatest);
+        }
+        std::printf("\n");
+    }
     const auto ratio = [](double Launch::*measure) {
         return medianOf(program, measure) / medianOf(bare, measure);
     };
     std::printf("  %-15s %12.2f %12.2f %14.2f %14.2f\n", "ratio", ratio(&Launch::firstFrameMs),
                 ratio(&Launch::cpuMs), ratio(&Launch::frameRssMiB), ratio(&Launch::peakRssMiB));
     std::printf(
-        "  goal: first frame and RSS at frame 1.25 or less, peak RSS 1.45 or less; times "
-        "need a quiet machine\n");
+        "  goal: first frame 1.15, CPU till it 1.20, RSS at frame 1.20, peak RSS 1.45 or less; "
+        "times need a quiet machine\n");
 }
 
 }  // namespace

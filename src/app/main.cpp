@@ -7,10 +7,7 @@
 #include <QFile>
 #include <QScreen>
 
-#include <thread>
-
 #include "app/command_line.h"
-#include "tracking/gbk_qstring.h"
 #include "tracking/watch_list_place.h"
 #include "ui/common/screen_fit.h"
 #include "ui/desktop/desktop_notifier.h"
@@ -23,9 +20,6 @@
 
 int main(int argc, char* argv[]) {
     if (const std::optional<int> exitCode = answerCommandLine(argc, argv)) return *exitCode;
-    // The window's texts need the GBK tables; a second processor builds them
-    // while Qt connects to the display.
-    std::jthread gbkTables(prepareGbkConversions);
     QApplication app(argc, argv);
     WatchListPlace watchList = locateWatchList(runningProgramPlaces(
         QStringLiteral(TRACKER_SYSTEM_PROGRAM_FOLDER), QStringLiteral(TRACKER_WATCH_TEMPLATE)));

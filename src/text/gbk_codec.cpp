@@ -1,80 +1,16 @@
 #include "text/gbk_codec.h"
 
-#include <iconv.h>
-
-#include <array>
-#include <bit>
-#include <memory>
+#include "text/gbk_tables.h"
 
 namespace {
 
-constexpr const char* kUtf16 = std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE";
 constexpr char16_t kReplacementCharacter = 0xFFFD;
 constexpr char16_t kNone = 0;
-
-// decodePair[(lead - 0x80) * 256 + trail] and decodeSingle[byte - 0x80]: the
-// character of a two-byte sequence or of a lone byte of 0x80 and above, kNone
-// when iconv rejects it. encode[unit]: the GBK bytes of a BMP code unit of
-// 0x80 and above (high byte first; a value below 0x100 is one byte), 0 when
-// GBK has no form for it.
-struct GbkTables {
-    std::array<char16_t, 128 * 256> decodePair{};
-    std::array<char16_t, 128> decodeSingle{};
-    std::array<std::uint16_t, 65536> encode{};
-};
-
-// Returns the one UTF-16 unit that iconv makes of `bytes`; kNone otherwise.
-char16_t decodeWithIconv(iconv_t cd, const char* bytes, std::size_t size) {
-    iconv(cd, nullptr, nullptr, nullptr, nullptr);
-    char16_t units[2];
-    char* in = const_cast<char*>(bytes);
-    std::size_t inLeft = size;
-    char* out = reinterpret_cast<char*>(units);
-    std::size_t outLeft = sizeof units;
-    if (iconv(cd, &in, &inLeft, &out, &outLeft) == static_cast<std::size_t>(-1)) return kNone;
-    return inLeft == 0 && outLeft == sizeof units - sizeof(char16_t) ? units[0] : kNone;
-}
-
-std::unique_ptr<GbkTables> buildTables() {
-    auto tables = std::make_unique<GbkTables>();
-    iconv_t cd = iconv_open(kUtf16, "GBK");
-    if (cd == reinterpret_cast<iconv_t>(-1)) return tables;
-    for (int lead = 0x80; lead <= 0xFF; ++lead) {
-        char single = static_cast<char>(lead);
-        tables->decodeSingle[static_cast<std::size_t>(lead - 0x80)] =
-            decodeWithIconv(cd, &single, 1);
-        for (int trail = 0; trail <= 0xFF; ++trail) {
-            const char pair[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-            tables->decodePair[static_cast<std::size_t>((lead - 0x80) * 256 + trail)] =
-                decodeWithIconv(cd, pair, 2);
-        }
-    }
-    iconv_close(cd);
-    // The encoder is the decoder turned round: each character keeps the first
-    // sequence that decodes to it (a test holds this equal to iconv's encoder).
-    for (int lead = 0xFF; lead >= 0x80; --lead) {
-        for (int trail = 0xFF; trail >= 0; --trail) {
-            char16_t unit =
-                tables->decodePair[static_cast<std::size_t>((lead - 0x80) * 256 + trail)];
-            if (unit >= 0x80) tables->encode[unit] = static_cast<std::uint16_t>(lead << 8 | trail);
-        }
-        char16_t unit = tables->decodeSingle[static_cast<std::size_t>(lead - 0x80)];
-        if (unit >= 0x80) tables->encode[unit] = static_cast<std::uint16_t>(lead);
-    }
-    return tables;
-}
-
-const GbkTables& tables() {
-    static const std::unique_ptr<GbkTables> built = buildTables();
-    return *built;
-}
 
 bool isHighSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool isLowSurrogate(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
 }  // namespace
-
-void prepareGbkTables() { tables(); }
 
 // Both loops write through a pointer into a buffer sized for the worst case
 // and trim it after: they run over every text a JSON document reads or writes.
@@ -85,22 +21,21 @@ void appendDecodedGbk(std::string_view gbk, std::u16string& out) {
     char16_t* w = out.data() + start;
     const unsigned char* p = reinterpret_cast<const unsigned char*>(gbk.data());
     const unsigned char* end = p + gbk.size();
-    const GbkTables* t = nullptr;
+    const GbkTables& t = kGbkTables;
     while (p < end) {
         if (*p < 0x80) {
             *w++ = *p++;
             continue;
         }
-        if (!t) t = &tables();
         if (p + 1 < end) {
-            char16_t unit = t->decodePair[static_cast<std::size_t>((p[0] - 0x80) * 256 + p[1])];
+            char16_t unit = t.decodePair[static_cast<std::size_t>((p[0] - 0x80) * 256 + p[1])];
             if (unit != kNone) {
                 *w++ = unit;
                 p += 2;
                 continue;
             }
         }
-        char16_t single = t->decodeSingle[*p - 0x80];
+        char16_t single = t.decodeSingle[*p - 0x80];
         *w++ = single != kNone ? single : kReplacementCharacter;
         ++p;
     }
@@ -116,15 +51,14 @@ std::u16string decodeGbk(std::string_view gbk) {
 std::string encodeGbk(std::u16string_view utf16) {
     std::string out(utf16.size() * 2, '\0');
     char* w = out.data();
-    const GbkTables* t = nullptr;
+    const GbkTables& t = kGbkTables;
     for (std::size_t i = 0; i < utf16.size(); ++i) {
         char16_t unit = utf16[i];
         if (unit < 0x80) {
             *w++ = static_cast<char>(unit);
             continue;
         }
-        if (!t) t = &tables();
-        std::uint16_t bytes = t->encode[unit];
+        std::uint16_t bytes = t.encode[unit];
         if (bytes == 0) {
             // One "?" per code point: a surrogate pair is one character.
             if (isHighSurrogate(unit) && i + 1 < utf16.size() && isLowSurrogate(utf16[i + 1])) ++i;
@@ -186,7 +120,7 @@ std::optional<std::string> encodeWellFormedUtf8AsGbk(std::string_view utf8) {
     char* w = out.data();
     const unsigned char* p = reinterpret_cast<const unsigned char*>(utf8.data());
     const unsigned char* end = p + utf8.size();
-    const GbkTables* t = nullptr;
+    const GbkTables& t = kGbkTables;
     while (p < end) {
         if (*p < 0x80) {
             *w++ = static_cast<char>(*p++);
@@ -194,8 +128,7 @@ std::optional<std::string> encodeWellFormedUtf8AsGbk(std::string_view utf8) {
         }
         const char32_t code = nextCodePoint(p, end);
         if (code == 0xFFFFFFFF) return std::nullopt;
-        if (!t) t = &tables();
-        const std::uint16_t bytes = code <= 0xFFFF ? t->encode[code] : 0;
+        const std::uint16_t bytes = code <= 0xFFFF ? t.encode[code] : 0;
         if (bytes == 0) {
             *w++ = '?';
         } else if (bytes < 0x100) {

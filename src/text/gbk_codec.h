@@ -1,7 +1,7 @@
 // Table-driven GBK <-> UTF-16 for the hot paths (JSON documents hold UTF-16).
-// The tables are filled from iconv on first use, so the mapping is iconv's:
-// the results equal an iconv conversion with ill-formed input becoming
-// U+FFFD and characters without a GBK form becoming "?".
+// The tables are made from iconv when the program is built, so the mapping
+// is iconv's: the results equal an iconv conversion with ill-formed input
+// becoming U+FFFD and characters without a GBK form becoming "?".
 #pragma once
 
 #include <optional>
@@ -15,10 +15,6 @@ std::string encodeGbk(std::u16string_view utf16);
 // a GBK form becoming "?"); nothing when it is not, for the caller's own
 // handling of ill-formed sequences.
 std::optional<std::string> encodeWellFormedUtf8AsGbk(std::string_view utf8);
-
-// Fills the tables now instead of on first use (about 3 ms): a program can
-// have a spare thread do it while it starts.
-void prepareGbkTables();
 
 // Appends the UTF-16 of `gbk` to `out`.
 void appendDecodedGbk(std::string_view gbk, std::u16string& out);

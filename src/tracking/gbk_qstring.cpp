@@ -7,4 +7,3 @@ QString fromGbk(const std::string& gbk) { return QString::fromStdU16String(gbkTo
 
 std::string toGbk(const QString& text) { return utf16ToGbk(text.toStdU16String()); }
 
-void prepareGbkConversions() { prepareGbkTables(); }

@@ -10,6 +10,3 @@ QString fromGbk(const std::string& gbk);
 // Returns the GBK bytes of a text; characters without a GBK form become "?".
 std::string toGbk(const QString& text);
 
-// Builds the conversion tables now, which the first conversion otherwise
-// does; a second processor may build them while the program starts.
-void prepareGbkConversions();

@@ -33,7 +33,8 @@ ChannelPage::ChannelPage(SingleQueryController& query, QWidget* parent)
         QPalette look = label->palette();
         look.setColor(QPalette::WindowText, QColor(81, 83, 88));
         label->setPalette(look);
-        connect(button, &QAbstractButton::clicked, &query_, [this, i] { query_.setChannel(i + 1); });
+        connect(button, &QAbstractButton::clicked, &query_,
+                [this, i] { query_.setChannel(i + 1); });
         connect(label, &PictureBox::leftPressed, &query_, [this, i] { query_.setChannel(i + 1); });
     }
     showChannel(query_.channel());
@@ -44,20 +45,18 @@ ChannelPage::ChannelPage(SingleQueryController& query, QWidget* parent)
                            {18, 68, 240, 24}, uiFont(12));
     hint->setAttribute(Qt::WA_TranslucentBackground);
 
-    parcelPicture_ =
+    auto* parcelPicture =
         makeLabel(this, QStringLiteral("图片框4"), {}, {16, 112, 225, 247}, uiFont(12));
-    routePicture_ = makeLabel(this, QStringLiteral("图片框5"), {}, {296, 112, 225, 247}, uiFont(12));
+    parcelPicture->setPixmap(picture(QStringLiteral(":/pictures/about_parcel.png")));
+    auto* routePicture =
+        makeLabel(this, QStringLiteral("图片框5"), {}, {296, 112, 225, 247}, uiFont(12));
+    routePicture->setPixmap(picture(QStringLiteral(":/pictures/about_route.png")));
 
     auto* thanks = makeLabel(this, QStringLiteral("标签1"),
                              QStringLiteral("“感谢有你支持，「Morvane」有您将为变得更精彩！”"),
                              {16, 376, 504, 32}, uiFont(12, true));
     thanks->setAlignment(Qt::AlignCenter);
     setColours(thanks, white);
-}
-
-void ChannelPage::showPictures() {
-    parcelPicture_->setPixmap(picture(QStringLiteral(":/pictures/about_parcel.png")));
-    routePicture_->setPixmap(picture(QStringLiteral(":/pictures/about_route.png")));
 }
 
 void ChannelPage::showChannel(ChannelId channel) {

@@ -1,8 +1,8 @@
 // The 关于我们 page, which also holds the choice of query channel: three
-// buttons and their captions that set the channel every query asks.
+// buttons and their captions that set the channel every query asks. Built
+// when first shown, its pictures with it.
 #pragma once
 
-#include <QLabel>
 #include <QList>
 #include <QWidget>
 
@@ -15,9 +15,6 @@ class ChannelPage : public QWidget {
   public:
     ChannelPage(SingleQueryController& query, QWidget* parent);
 
-    // Decodes the page's two pictures; the first frame does without them.
-    void showPictures();
-
     QList<QWidget*> tabOrder() const;
 
   private:
@@ -25,6 +22,4 @@ class ChannelPage : public QWidget {
 
     SingleQueryController& query_;
     PictureButton* buttons_[3] = {};  // 查询通道_1 .. 3
-    QLabel* parcelPicture_;           // 图片框4
-    QLabel* routePicture_;            // 图片框5
 };

@@ -15,8 +15,8 @@
 #include "ui/query/query_page.h"
 #include "ui/shell/page_table.h"
 #include "ui/shell/title_area.h"
+#include "ui/shell/window_tray.h"
 #include "ui/stats/statistics_window.h"
-#include "ui/watch/auto_tracking_menu.h"
 #include "ui/watch/watch_page.h"
 #include "ui/widgets/form_parts.h"
 #include "ui/widgets/status_panes.h"
@@ -49,30 +49,43 @@ void MainWindow::buildForm() {
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("高级选择夹1"));
     pages_->setGeometry(0, 70, 1000, 550);
-    MessagePresenter& presenter = *context_.presenter;
-    batchPage_ = new BatchPage(controllers_.batch, presenter, context_.shadow, pages_);
-    queryPage_ = new QueryPage(controllers_.query, presenter, context_.mainTimeline, pages_);
-    watchPage_ = new WatchPage(controllers_.watch, presenter, pages_);
-    auto* updatePage = new QWidget(pages_);
-    setColours(updatePage, Qt::white);
-    channelPage_ = new ChannelPage(controllers_.query, pages_);
-    for (QWidget* page :
-         {static_cast<QWidget*>(batchPage_), static_cast<QWidget*>(queryPage_),
-          static_cast<QWidget*>(watchPage_), updatePage, static_cast<QWidget*>(channelPage_)})
-        pages_->addWidget(page);
+    lazyPages_.emplace(pages_, 5, [this](int index) { return makePage(index); });
     statusBar_ = makeStatusPanes(this);
     statusBar_->setGeometry(0, height() - 20, kWidth, 20);
 
-    // The controls of whichever page is shown; Tab skips hidden ones.
-    const QList<QWidget*> order = batchPage_->tabOrder() + queryPage_->tabOrder() +
-                                  watchPage_->tabOrder() + channelPage_->tabOrder();
-    for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
     const PageIconKeys keys = pageIconKeys(*titleArea_);
     for (std::size_t i = 0; i < keys.icons.size(); ++i)
         connect(keys.icons[i], &PictureBox::leftPressed, this,
                 [this, i] { showPage(static_cast<int>(i)); });
     attachPageKeys(this, pages_, keys);
     growLabelsToText(this);
+    lazyPages_->build(0);
+}
+
+LazyPages::Made MainWindow::makePage(int index) {
+    MessagePresenter& presenter = *context_.presenter;
+    switch (index) {
+        case 0:
+            batchPage_ = new BatchPage(controllers_.batch, presenter, context_.shadow, pages_);
+            return {batchPage_, batchPage_->tabOrder()};
+        case 1:
+            queryPage_ =
+                new QueryPage(controllers_.query, presenter, context_.mainTimeline, pages_);
+            return {queryPage_, queryPage_->tabOrder()};
+        case 2:
+            watchPage_ = new WatchPage(controllers_.watch, presenter, pages_);
+            connect(watchPage_, &WatchPage::detailAsked, this, &MainWindow::openDetailWindow);
+            connect(watchPage_, &WatchPage::statisticsAsked, this, &MainWindow::openStatistics);
+            return {watchPage_, watchPage_->tabOrder()};
+        case 4:
+            channelPage_ = new ChannelPage(controllers_.query, pages_);
+            return {channelPage_, channelPage_->tabOrder()};
+        default: {
+            auto* updatePage = new QWidget(pages_);
+            setColours(updatePage, Qt::white);
+            return {updatePage, {}};
+        }
+    }
 }
 
 void MainWindow::connectControllers() {
@@ -89,15 +102,18 @@ void MainWindow::connectControllers() {
         if (state && shown == watchPage_) controllers_.watch.setFilter(filterOfState(*state));
     });
     connect(batchPage_, &BatchPage::detailAsked, this, &MainWindow::openDetailWindow);
-    connect(watchPage_, &WatchPage::detailAsked, this, &MainWindow::openDetailWindow);
     connect(batchPage_, &BatchPage::statisticsAsked, this, &MainWindow::openStatistics);
-    connect(watchPage_, &WatchPage::statisticsAsked, this, &MainWindow::openStatistics);
     if (context_.notifier)
         connect(&controllers_.notices, &ParcelNotices::noticesDue, this,
                 [notifier = context_.notifier](const std::vector<ParcelNotice>& notices) {
                     for (const ParcelNotice& notice : notices)
                         notifier->notify(notice.title, notice.text, notice.waybill);
                 });
+    // A pass runs from the tray or its schedule whether or not the list was shown.
+    connect(&watch, &WatchController::historiesUnstored, this,
+            [this](int rows, const QStringList& reasons) {
+                context_.presenter->show(unstoredMessage(rows, reasons));
+            });
     connect(&watch.schedule(), &PassSchedule::changed, this, &MainWindow::showWatchingState);
     connect(&controllers_.notices, &ParcelNotices::unseenChanged, this,
             &MainWindow::showWatchingState);
@@ -106,32 +122,39 @@ void MainWindow::connectControllers() {
                 &MainWindow::showWatchedParcel);
 }
 
-// follow.db is a local file; opening it here keeps every watch operation
-// on the window thread, and the list is ready at once. What the first frame
-// does not need waits for it (startAfterFirstFrame).
 void MainWindow::startUp() {
     if (context_.shadow) context_.shadow->attachShadow(this, Qt::black, kShadowSize);
     pages_->setCurrentIndex(0);
     setFixedSize(kWidth, kHeight);
     statusBar_->move(0, kHeight - statusBar_->height());
     QTimer::singleShot(kFirstFrameAtLatest, this, &MainWindow::startAfterFirstFrame);
-    if (const std::optional<UserMessage> opened =
-            controllers_.watch.openList(context_.watchList).message)
-        context_.presenter->showMessage(opened->text, opened->title, opened->icon);
-    watchPage_->reload();
-    showWatchingState();
 }
 
-// The start-page fetch, the pictures of a hidden page, the tray icon and
-// Qt's own texts (menus and dialogs not shown yet). Loading the network
-// library alone costs more than building the window.
+// What the first frame does without: follow.db and the start-page fetch
+// at once, then the tray icon and Qt's own texts (menus and dialogs not
+// shown yet) in later turns of the event loop, so no one turn holds them
+// all. Loading the network library alone costs more than building the
+// window.
 void MainWindow::startAfterFirstFrame() {
     if (startedAfterFirstFrame_) return;
     startedAfterFirstFrame_ = true;
-    channelPage_->showPictures();
-    showTrayIcon();
-    loadQtTranslations();
+    openFollowDb();
     controllers_.query.fetchStartPage();
+    QTimer::singleShot(0, this, &MainWindow::showTrayIcon);
+    QTimer::singleShot(0, this, [] { loadQtTranslations(); });
+}
+
+// follow.db is a local file; opening it here keeps every watch operation
+// on the window thread. The watch page opens it when shown before.
+void MainWindow::openFollowDb() {
+    if (followDbOpened_) return;
+    followDbOpened_ = true;
+    if (const std::optional<UserMessage> opened =
+            controllers_.watch.openList(context_.watchList).message)
+        context_.presenter->show(*opened);
+    if (const std::optional<UserMessage> unread = controllers_.watch.reload())
+        context_.presenter->show(*unread);
+    showWatchingState();
 }
 
 // The first paint is over when the event loop runs again: the frame has
@@ -144,9 +167,12 @@ void MainWindow::paintEvent(QPaintEvent* event) {
 // The watch list is read anew each time its page is shown.
 void MainWindow::showPage(int entry) {
     const PageEntry& shown = kPageTable[entry];
+    lazyPages_->build(shown.page);
     titleArea_->marker->move(shown.markerLeft, titleArea_->marker->y());
     pages_->setCurrentIndex(shown.page);
-    if (entry == kWatchEntry) watchPage_->reload();
+    if (entry != kWatchEntry) return;
+    openFollowDb();
+    watchPage_->reload();
 }
 
 void MainWindow::showWatchedParcel(const QString& waybill) {
@@ -175,20 +201,7 @@ void MainWindow::endProgram() { QApplication::quit(); }
 // Asking for the tray talks to the desktop's bus; the first frame does not
 // wait for it.
 void MainWindow::showTrayIcon() {
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        tray_ = new TrayIcon({[this] {
-                                  showNormal();
-                                  raise();
-                                  activateWindow();
-                              },
-                              [this] { controllers_.watch.startPass(); },
-                              [this](QMenu& menu) {
-                                  addAutoTrackingItems(menu, controllers_.watch.schedule(), false);
-                              },
-                              [this] { endProgram(); }},
-                             this);
-        tray_->show();
-    }
+    tray_ = showWindowTray(this, controllers_.watch);
     if (context_.notifier) context_.notifier->setTrayIcon(tray_);
     showWatchingState();
 }

@@ -7,10 +7,12 @@
 
 #include <QStackedWidget>
 #include <QWidget>
+#include <optional>
 
 #include "tracking/list_statistics.h"
 #include "tracking/parcel_detail.h"
 #include "tracking/tracking_controllers.h"
+#include "ui/shell/lazy_pages.h"
 #include "ui/shell/window_context.h"
 
 class BatchPage;
@@ -30,7 +32,8 @@ class MainWindow : public QWidget {
 
     MainWindow(TrackingControllers& controllers, MainWindowContext context);
 
-    // Shows page `entry` of the page table (the icons from left to right).
+    // Shows page `entry` of the page table (the icons from left to right),
+    // built on its first showing.
     void showPage(int entry);
     // Brings the window forward on the watch page with one parcel's detail
     // (what activating its notice does); an empty number shows the list.
@@ -50,6 +53,8 @@ class MainWindow : public QWidget {
     void connectControllers();
     void startUp();
     void startAfterFirstFrame();
+    LazyPages::Made makePage(int index);
+    void openFollowDb();
     void showTrayIcon();
     void showWatchingState();
 
@@ -65,5 +70,7 @@ class MainWindow : public QWidget {
     DetailWindow* detailWindow_ = nullptr;          // 运单详情, made on the first request
     StatisticsWindow* statisticsWindow_ = nullptr;  // 统计, made on the first 统计…
     TrayIcon* tray_ = nullptr;                      // null where the desktop has no tray
+    std::optional<LazyPages> lazyPages_;
     bool startedAfterFirstFrame_ = false;
+    bool followDbOpened_ = false;
 };

@@ -36,16 +36,14 @@ WatchPage::WatchPage(WatchController& watch, MessagePresenter& presenter, QWidge
 
     connect(trackingButton_, &QPushButton::clicked, &watch_, [this] { watch_.startPass(); });
     connect(unwatchButton_, &QPushButton::clicked, this, &WatchPage::unwatchSelected);
+    // Built when first shown, perhaps while a pass runs.
+    trackingButton_->setEnabled(!watch_.passRunning());
     connect(&watch_, &WatchController::passRunningChanged, this,
             [this](bool running) { trackingButton_->setEnabled(!running); });
     connect(&watch_, &WatchController::rowDone, this, [this](int row) {
         if (const int shown = watch_.shownRows().shownRow(row); shown >= 0)
             list_->scrollTo(watch_.shownRows().index(shown, 0));
     });
-    connect(&watch_, &WatchController::historiesUnstored, this,
-            [this](int rows, const QStringList& reasons) {
-                presenter_.show(unstoredMessage(rows, reasons));
-            });
     const auto showLastPass = [this] {
         trackingButton_->setToolTip(watch_.schedule().lastPassText());
     };

@@ -45,6 +45,7 @@ struct EveryUserFixture : ::testing::Test, TestProgram {
         ASSERT_TRUE(placeShippedDatabase(runDir));
         start(startOptions(services, runDir), startContext(runDir, presenter, timeline));
         window->show();
+        showEveryPage(*window);
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
         ASSERT_TRUE(waitFor([this] { return controllers->query.startPageFetched(); }));

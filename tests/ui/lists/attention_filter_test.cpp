@@ -19,6 +19,7 @@
 #include "ui/shell/main_window.h"
 #include "ui/widgets/status_panes.h"
 #include "ui/widgets/timeline_list.h"
+#include "window_start.h"
 
 namespace {
 
@@ -50,6 +51,7 @@ class AttentionFilterTest : public ::testing::Test {
         context.detailTimeline = &detailTimeline;
         window = std::make_unique<MainWindow>(*controllers, std::move(context));
         window->show();
+        showEveryPage(*window);
     }
     void TearDown() override {
         EXPECT_TRUE(waitFor([this] { return !controllers->batch.running(); }));

@@ -92,6 +92,7 @@ struct DetailWindowFixture : ::testing::Test, TestProgram {
         start(startOptions(services, runDir), std::move(context));
         window->move(40, 30);
         window->show();
+        showEveryPage(*window);
         ASSERT_TRUE(waitFor([this] { return controllers->query.startPageFetched(); }));
     }
     void TearDown() override {

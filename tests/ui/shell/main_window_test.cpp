@@ -94,6 +94,7 @@ struct MainWindowFixture : ::testing::Test, TestProgram {
         start(startOptions(services, runDir), std::move(context));
         window->move(40, 30);
         window->show();
+        showEveryPage(*window);
         ASSERT_TRUE(waitFor([this] { return controllers->query.startPageFetched(); }));
     }
 
@@ -674,10 +675,10 @@ TEST(MainWindowWatchToggle, FailedSaveOrDeleteKeepsTheToggledIndicator) {
         window.show();
         ASSERT_TRUE(waitFor([&program] { return program.controllers->query.startPageFetched(); }));
 
+        window.showPage(1);
         auto* edit = window.findChild<QLineEdit*>(QStringLiteral("编辑框_运单号"));
         auto* box = window.findChild<QLabel*>(QStringLiteral("图片框3"));
         auto* label = window.findChild<QLabel*>(QStringLiteral("标签_特别关注"));
-        window.findChild<QStackedWidget*>(QStringLiteral("高级选择夹1"))->setCurrentIndex(1);
         edit->setText(QStringLiteral("ZT9001"));
         window.activateWindow();
         edit->setFocus();
@@ -722,6 +723,7 @@ TEST(MainWindowStart, SlowStartPageDoesNotHoldTheWindow) {
     MainWindow& window = *program.window;
     const SingleQueryController& query = program.controllers->query;
     window.show();
+    window.showPage(1);
     EXPECT_EQ(timeline.capacityLines(), 239);
     ASSERT_TRUE(waitFor([&services] { return !services.requests(FakeRoute::StartPage).empty(); }));
 
@@ -741,9 +743,9 @@ TEST(MainWindowStart, SlowStartPageDoesNotHoldTheWindow) {
 }
 
 // Loading the network library would hold the first frame back, so the
-// start page is asked for only once the window has been painted: when the
-// first paint comes, neither the request nor the rest of what waits for
-// the frame (the pictures of a hidden page) has begun.
+// start page is asked for only once the window has been painted; follow.db
+// is read then too. The first frame shows 批量查询 alone: the other pages,
+// and the pictures of 关于我们, wait until they are first shown.
 TEST(MainWindowStart, StartPageIsAskedForOnceTheWindowIsPainted) {
     QTemporaryDir runDir;
     ASSERT_TRUE(placeShippedDatabase(runDir));
@@ -751,17 +753,24 @@ TEST(MainWindowStart, StartPageIsAskedForOnceTheWindowIsPainted) {
     RecordingPresenter presenter;
     TimelineList timeline;
     TestProgram program;
+    {
+        WatchStore earlier;
+        earlier.open(QFile::encodeName(runDir.path()).toStdString());
+        ASSERT_EQ(earlier.addWatch(gbk("中通快递"), "ZT8002", "{}").kind, WatchChange::Done);
+    }
     program.start(startOptions(services, runDir), startContext(runDir, presenter, timeline));
     MainWindow& window = *program.window;
-    const auto* hiddenPicture = window.findChild<QLabel*>(QStringLiteral("图片框4"));
-    ASSERT_NE(hiddenPicture, nullptr);
+    const auto& watched = program.controllers->watch.model();
     int paints = 0;
     int paintsWhenAsked = -1;
     bool waitedAtFirstPaint = false;
     PaintCounter counter(&window, paints, [&] {
         if (paints == 1)
             waitedAtFirstPaint =
-                services.requests(FakeRoute::StartPage).empty() && hiddenPicture->pixmap().isNull();
+                services.requests(FakeRoute::StartPage).empty() && watched.rowCount() == 0 &&
+                !window.findChild<QLabel*>(QStringLiteral("图片框4")) &&
+                !window.findChild<QLineEdit*>(QStringLiteral("编辑框_运单号")) &&
+                !window.findChild<QTreeView*>(QStringLiteral("超级列表框_关注列表"));
     });
     window.show();
     ASSERT_TRUE(waitFor([&] {
@@ -771,10 +780,66 @@ TEST(MainWindowStart, StartPageIsAskedForOnceTheWindowIsPainted) {
     }));
     EXPECT_TRUE(waitedAtFirstPaint);
     EXPECT_GE(paintsWhenAsked, 1);
-    EXPECT_FALSE(hiddenPicture->pixmap().isNull());
+    EXPECT_EQ(watched.rowCount(), 1);
     window.update();
     ASSERT_TRUE(waitFor([&] { return paints > paintsWhenAsked; }));
     EXPECT_EQ(services.requests(FakeRoute::StartPage).size(), 1u);
+
+    window.showPage(3);
+    const auto* picture = window.findChild<QLabel*>(QStringLiteral("图片框4"));
+    ASSERT_NE(picture, nullptr);
+    EXPECT_FALSE(picture->pixmap().isNull());
+    EXPECT_TRUE(picture->isVisible());
+}
+
+// Each way of showing a page builds it first, with its names for screen
+// readers and its place in the Tab order: the icons, Ctrl+1 to Ctrl+5 and
+// Ctrl+Tab.
+TEST(MainWindowStart, EveryWayOfShowingAPageBuildsIt) {
+    QTemporaryDir runDir;
+    ASSERT_TRUE(placeShippedDatabase(runDir));
+    FakeTrackingServices services;
+    RecordingPresenter presenter;
+    TimelineList timeline;
+    TestProgram program;
+    program.start(startOptions(services, runDir), startContext(runDir, presenter, timeline));
+    MainWindow& window = *program.window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const auto shownPage = [&window] {
+        const auto* pages = window.findChild<QStackedWidget*>(QStringLiteral("高级选择夹1"));
+        return pages->currentWidget();
+    };
+
+    QTest::keyClick(&window, Qt::Key_2, Qt::ControlModifier);
+    auto* edit = window.findChild<QLineEdit*>(QStringLiteral("编辑框_运单号"));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isVisible());
+    EXPECT_EQ(edit->accessibleName(), QStringLiteral("运单号"));
+    EXPECT_EQ(edit->nextInFocusChain()->objectName(), QStringLiteral("超级按钮_单个查询"));
+    EXPECT_EQ(timeline.capacityLines(), 239);
+
+    QTest::keyClick(&window, Qt::Key_Tab, Qt::ControlModifier);
+    auto* list = window.findChild<QTreeView*>(QStringLiteral("超级列表框_关注列表"));
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_EQ(list->accessibleName(), QStringLiteral("特别关注列表"));
+
+    QTest::mousePress(window.findChild<QWidget*>(QStringLiteral("图片框_关于我们")),
+                      Qt::LeftButton);
+    auto* channel = window.findChild<QWidget*>(QStringLiteral("查询通道_1"));
+    ASSERT_NE(channel, nullptr);
+    EXPECT_EQ(shownPage(), channel->parentWidget()->parentWidget());
+    EXPECT_EQ(channel->accessibleName(), QStringLiteral("查询通道 1"));
+
+    QTest::keyClick(&window, Qt::Key_5, Qt::ControlModifier);
+    const QWidget* update = shownPage();
+    EXPECT_EQ(update->palette().color(QPalette::Window), QColor(Qt::white));
+    EXPECT_TRUE(update->autoFillBackground());
+    QTest::keyClick(&window, Qt::Key_1, Qt::ControlModifier);
+    EXPECT_EQ(shownPage(),
+              window.findChild<QTreeView*>(QStringLiteral("超级列表框_批量查询"))->parentWidget());
 }
 
 TEST(MainWindowStart, MissingDatabaseIsReportedAndStartUpGoesOn) {
@@ -790,6 +855,7 @@ TEST(MainWindowStart, MissingDatabaseIsReportedAndStartUpGoesOn) {
                   {QStringLiteral("目录下缺少数据库文件，您将无法进行保存关注记录！"),
                    QStringLiteral("特别关注"), MessageIcon::Error}}));
     EXPECT_FALSE(QFile::exists(QDir(emptyDir.path()).filePath(QStringLiteral("follow.db"))));
+    program.window->showPage(1);
     EXPECT_EQ(timeline.capacityLines(), 239);
     EXPECT_EQ(program.state->channel(), 1);
 }

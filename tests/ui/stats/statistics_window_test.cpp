@@ -26,6 +26,7 @@
 #include "ui/shell/main_window.h"
 #include "ui/stats/statistics_window.h"
 #include "ui/widgets/timeline_list.h"
+#include "window_start.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ class StatisticsWindowTest : public ::testing::Test {
         context.detailTimeline = &detailTimeline;
         window = std::make_unique<MainWindow>(*controllers, std::move(context));
         window->show();
+        showEveryPage(*window);
     }
     void TearDown() override {
         EXPECT_TRUE(waitFor([this] { return !controllers->batch.running(); }));

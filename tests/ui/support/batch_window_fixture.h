@@ -120,6 +120,7 @@ class BatchWindowTest : public ::testing::Test, public TestProgram {
         recordLastResults();
         window->move(40, 30);
         window->show();
+        showEveryPage(*window);
         ASSERT_TRUE(waitUntil([this] { return controllers->query.startPageFetched(); }));
         services.clearRequests();
     }

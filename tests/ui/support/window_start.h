@@ -44,6 +44,12 @@ inline MainWindowContext startContext(const QTemporaryDir& runDir, MessagePresen
     return context;
 }
 
+// Shows each page once, as its icon does, so that every page's controls
+// exist (a page is built when first shown), and comes back to 批量查询.
+inline void showEveryPage(MainWindow& window) {
+    for (const int entry : {1, 2, 3, 4, 0}) window.showPage(entry);
+}
+
 // The objects main makes for a window, in its order: the query state, the
 // watch store, the controllers built on them, the window. close() ends them
 // in the order the program does: the window, then the controllers, which
