@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "sheets/csv_text.h"
+#include "sheets/html_table.h"
 #include "sheets/xlsx_writer.h"
 #include "tracking/export_messages.h"
 
@@ -101,4 +102,8 @@ QString exportListFile(const QAbstractItemModel& rows, int count, ListFileFormat
                        const QString& path) {
     return format == ListFileFormat::Xlsx ? writeXlsxFile(rows, count, path)
                                           : writeCsvFile(rows, count, path);
+}
+
+std::string listHtmlTable(const std::vector<std::vector<std::string>>& rows) {
+    return htmlTable(rows);
 }

@@ -35,6 +35,10 @@ bool putListCsv(const QAbstractItemModel& rows, int count,
 // Returns the CSV file of every row, as putListCsv writes it.
 std::string listCsvText(const QAbstractItemModel& rows);
 
+// Returns `rows` (UTF-8 cells) as an HTML table whose cells a spreadsheet
+// keeps as text, for a copy's rich side.
+std::string listHtmlTable(const std::vector<std::vector<std::string>>& rows);
+
 enum class ListFileFormat { Csv, Xlsx };
 
 // Writes the first `count` rows (every row when negative) to the file

@@ -11,7 +11,6 @@
 #include <QStringList>
 #include <vector>
 
-#include "sheets/html_table.h"
 #include "tracking/gbk_qstring.h"
 #include "tracking/list_export.h"
 #include "tracking/message_presenter.h"
@@ -28,7 +27,7 @@ QString selectedNumber(const QAbstractItemView& list, int numberColumn) {
 void copyToClipboard(const QString& plain, const std::vector<std::vector<std::string>>& rows) {
     auto* data = new QMimeData;
     data->setText(plain);
-    data->setHtml(QString::fromStdString(htmlTable(rows)));
+    data->setHtml(QString::fromStdString(listHtmlTable(rows)));
     QApplication::clipboard()->setMimeData(data);
 }
 
