@@ -13,70 +13,24 @@
 #include <QTreeView>
 
 #include "fake_tracking_services.h"
+#include "list_window_fixture.h"
 #include "recording_presenter.h"
 #include "tracking/tracking_controllers.h"
 #include "ui/lists/list_commands.h"
 #include "ui/shell/main_window.h"
 #include "ui/widgets/status_panes.h"
 #include "ui/widgets/timeline_list.h"
-#include "window_start.h"
 
 namespace {
 
-bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
-
-class AttentionFilterTest : public ::testing::Test {
+class AttentionFilterTest : public ListWindowFixture {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(runDir.isValid());
-        const QString db = runDir.filePath(QStringLiteral("follow.db"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(FOLLOW_DB_PATH), db));
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
-        TrackingOptions options;
-        options.hosts = services.hosts();
-        options.rowPause = std::chrono::milliseconds(0);
-        options.settingsFile = runDir.filePath(QStringLiteral("settings.ini"));
-        options.clock = [] { return QDateTime(QDate(2024, 3, 10), QTime(12, 0)); };
-        controllers = std::make_unique<TrackingControllers>(state, store, options);
-        MainWindowContext context;
-        context.watchList.folder = runDir.path().toStdString();
-        context.presenter = &presenter;
-        context.mainTimeline = &mainTimeline;
-        context.detailTimeline = &detailTimeline;
-        window = std::make_unique<MainWindow>(*controllers, std::move(context));
-        window->show();
-        showEveryPage(*window);
-    }
-    void TearDown() override {
-        EXPECT_TRUE(waitFor([this] { return !controllers->batch.running(); }));
-        window.reset();
-        controllers.reset();
-    }
-    template <typename T = QWidget>
-    T* control(const char* name) {
-        return window->findChild<T*>(QString::fromUtf8(name));
-    }
     QStringList column(int c) {
         const QAbstractItemModel& rows = *control<QTreeView>("超级列表框_批量查询")->model();
         QStringList cells;
         for (int r = 0; r < rows.rowCount(); ++r) cells << rows.index(r, c).data().toString();
         return cells;
     }
-
-    QTemporaryDir runDir;
-    FakeTrackingServices services;
-    QueryState state;
-    WatchStore store;
-    RecordingPresenter presenter;
-    TimelineList mainTimeline, detailTimeline;
-    std::unique_ptr<TrackingControllers> controllers;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(AttentionFilterTest, ClickingTheProblemCountFiltersTheBatchList) {

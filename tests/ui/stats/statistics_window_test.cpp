@@ -20,23 +20,15 @@
 #include <QTreeView>
 
 #include "fake_tracking_services.h"
+#include "list_window_fixture.h"
 #include "recording_presenter.h"
 #include "text/charset.h"
 #include "tracking/tracking_controllers.h"
 #include "ui/shell/main_window.h"
 #include "ui/stats/statistics_window.h"
 #include "ui/widgets/timeline_list.h"
-#include "window_start.h"
 
 namespace {
-
-bool waitFor(const std::function<bool()>& done) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done() && clock.elapsed() < 20000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 QStringList tableRow(const QAbstractItemModel& table, int row) {
     QStringList cells;
@@ -44,37 +36,8 @@ QStringList tableRow(const QAbstractItemModel& table, int row) {
     return cells;
 }
 
-class StatisticsWindowTest : public ::testing::Test {
+class StatisticsWindowTest : public ListWindowFixture {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(runDir.isValid());
-        const QString db = runDir.filePath(QStringLiteral("follow.db"));
-        ASSERT_TRUE(QFile::copy(QStringLiteral(FOLLOW_DB_PATH), db));
-        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
-        TrackingOptions options;
-        options.hosts = services.hosts();
-        options.rowPause = std::chrono::milliseconds(0);
-        options.settingsFile = runDir.filePath(QStringLiteral("settings.ini"));
-        options.clock = [] { return QDateTime(QDate(2024, 3, 10), QTime(12, 0)); };
-        controllers = std::make_unique<TrackingControllers>(state, store, options);
-        MainWindowContext context;
-        context.watchList.folder = runDir.path().toStdString();
-        context.presenter = &presenter;
-        context.mainTimeline = &mainTimeline;
-        context.detailTimeline = &detailTimeline;
-        window = std::make_unique<MainWindow>(*controllers, std::move(context));
-        window->show();
-        showEveryPage(*window);
-    }
-    void TearDown() override {
-        EXPECT_TRUE(waitFor([this] { return !controllers->batch.running(); }));
-        window.reset();
-        controllers.reset();
-    }
-    template <typename T = QWidget>
-    T* control(const char* name) {
-        return window->findChild<T*>(QString::fromUtf8(name));
-    }
     StatisticsWindow* statistics() { return window->findChild<StatisticsWindow*>(); }
     // Chooses 统计… in the menu of `list`; returns whether it was there and
     // enabled.
@@ -102,15 +65,6 @@ class StatisticsWindowTest : public ::testing::Test {
     QAbstractItemModel& companyTable() {
         return *statistics()->findChild<QTreeView*>(QStringLiteral("按快递公司"))->model();
     }
-
-    QTemporaryDir runDir;
-    FakeTrackingServices services;
-    QueryState state;
-    WatchStore store;
-    RecordingPresenter presenter;
-    TimelineList mainTimeline, detailTimeline;
-    std::unique_ptr<TrackingControllers> controllers;
-    std::unique_ptr<MainWindow> window;
 };
 
 TEST_F(StatisticsWindowTest, AFilteredBatchListCountsOnlyTheRowsShown) {
