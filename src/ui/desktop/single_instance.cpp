@@ -6,19 +6,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QTimer>
+
+#include "ui/desktop/local_socket.h"
 
 namespace {
 
 const QByteArray kShowRequest = QByteArrayLiteral("show\n");
 const QByteArray kAnswer = QByteArrayLiteral("shown\n");
 // Longer than any request or answer; a peer that sends more is cut off.
-constexpr qint64 kLongestMessage = 16;
+constexpr qsizetype kLongestMessage = 16;
 // A running copy answers within this; a peer has as long to speak.
 constexpr int kAnswerWaitMs = 1000;
 // A later start looks for the socket again this often while the running
@@ -46,33 +50,64 @@ QByteArray privateFolder() {
     return isOwnPrivateFolder(own) ? own : QByteArray();
 }
 
-bool fromThisUser(const QLocalSocket& socket) {
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    return ::getsockopt(static_cast<int>(socket.socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &peer,
-                        &size) == 0 &&
-           peer.uid == ::getuid();
+// Reads what `socket` has for `message` up to the longest one; returns
+// false when the peer is done: it closed, failed or sent enough.
+bool readMore(int socket, QByteArray& message) {
+    char buffer[kLongestMessage];
+    const ssize_t n =
+        ::recv(socket, buffer, static_cast<std::size_t>(kLongestMessage - message.size()), 0);
+    if (n < 0) return errno == EAGAIN || errno == EINTR;
+    message.append(buffer, n);
+    return n > 0 && !message.endsWith('\n') && message.size() < kLongestMessage;
 }
+
+void send(int socket, const QByteArray& message) {
+    (void)!::send(socket, message.constData(), static_cast<std::size_t>(message.size()),
+                  MSG_NOSIGNAL);
+}
+
+// A connection being heard, counted while it lasts; its socket goes with
+// it.
+class Peer : public QSocketNotifier {
+  public:
+    Peer(int socket, int& count, QObject* parent)
+        : QSocketNotifier(socket, QSocketNotifier::Read, parent), count_(count) {
+        ++count_;
+    }
+    ~Peer() override {
+        setEnabled(false);
+        ::close(static_cast<int>(socket()));
+        --count_;
+    }
+
+    QByteArray said;
+
+  private:
+    int& count_;
+};
 
 }  // namespace
 
 SingleInstance::SingleInstance(const QString& folder, QObject* parent) : QObject(parent) {
     const QByteArray meeting = privateFolder();
-    if (!meeting.isEmpty()) {
-        // Short enough for a socket's path in any runtime folder.
-        const QString name = QStringLiteral("/morvane-tracker-") +
-                             QString::fromLatin1(QCryptographicHash::hash(
-                                                     folder.toUtf8(), QCryptographicHash::Sha256)
-                                                     .toHex()
-                                                     .left(32));
-        socketPath_ = QFile::decodeName(meeting) + name;
+    // Short enough for a socket's path in any runtime folder.
+    const QByteArray name =
+        "/morvane-tracker-" +
+        QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(32);
+    if (!meeting.isEmpty() && fitsSocketAddress(meeting + name)) {
+        socketPath_ = QFile::decodeName(meeting + name);
         lockPath_ = socketPath_ + QStringLiteral(".lock");
     }
-    connect(&server_, &QLocalServer::newConnection, this, &SingleInstance::takeConnection);
 }
 
+// The connections being heard go first: they count into this. The socket
+// goes while the lock is held, so it never takes a newer copy's.
 SingleInstance::~SingleInstance() {
-    server_.close();
+    qDeleteAll(findChildren<QSocketNotifier*>(Qt::FindDirectChildrenOnly));
+    if (listener_ >= 0) {
+        ::close(listener_);
+        ::unlink(QFile::encodeName(socketPath_).constData());
+    }
     if (lock_ >= 0) ::close(lock_);
 }
 
@@ -84,8 +119,7 @@ bool SingleInstance::claim() {
                    O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (lock_ < 0) return true;
     if (::flock(lock_, LOCK_EX | LOCK_NB) == 0) {
-        QLocalServer::removeServer(socketPath_);
-        server_.listen(socketPath_);
+        listen();
         return true;
     }
     ::close(lock_);
@@ -93,71 +127,80 @@ bool SingleInstance::claim() {
     return !askRunningCopy();
 }
 
+void SingleInstance::listen() {
+    const QByteArray path = QFile::encodeName(socketPath_);
+    ::unlink(path.constData());
+    listener_ = listenAt(path);
+    if (listener_ < 0) return;
+    listening_ = new QSocketNotifier(listener_, QSocketNotifier::Read, this);
+    connect(listening_, &QSocketNotifier::activated, this, &SingleInstance::takeConnections);
+}
+
 // The running copy may be starting still: its socket is looked for until
-// the wait is over.
+// the wait is over. The event loop runs meanwhile, so a copy in this
+// process answers too.
 bool SingleInstance::askRunningCopy() {
-    QLocalSocket socket;
+    const QByteArray path = QFile::encodeName(socketPath_);
     QEventLoop loop;
     QTimer deadline;
     QTimer retry;
     deadline.setSingleShot(true);
     retry.setSingleShot(true);
-    bool connected = false;
+    int socket = -1;
+    QSocketNotifier* answering = nullptr;
     QByteArray answer;
     connect(&deadline, &QTimer::timeout, &loop, &QEventLoop::quit);
-    connect(&retry, &QTimer::timeout, &socket, [&] { socket.connectToServer(socketPath_); });
-    connect(&socket, &QLocalSocket::connected, &loop, [&] {
-        connected = true;
-        socket.write(kShowRequest);
-    });
-    connect(&socket, &QLocalSocket::errorOccurred, &loop, [&] {
-        if (connected)
-            loop.quit();
-        else
+    connect(&retry, &QTimer::timeout, &loop, [&] {
+        socket = connectTo(path);
+        if (socket < 0) {
             retry.start(kRetryPauseMs);
-    });
-    connect(&socket, &QLocalSocket::readyRead, &loop, [&] {
-        answer += socket.read(kLongestMessage - answer.size());
-        if (answer.endsWith('\n') || answer.size() >= kLongestMessage) loop.quit();
+            return;
+        }
+        // Only a copy of this user's is told anything or heard.
+        if (peerUid(socket) != ::getuid()) {
+            loop.quit();
+            return;
+        }
+        send(socket, kShowRequest);
+        answering = new QSocketNotifier(socket, QSocketNotifier::Read, &loop);
+        connect(answering, &QSocketNotifier::activated, &loop, [&] {
+            if (!readMore(socket, answer)) loop.quit();
+        });
     });
     deadline.start(kAnswerWaitMs);
     retry.start(0);
     loop.exec();
-    socket.abort();
+    delete answering;
+    if (socket >= 0) ::close(socket);
     return answer == kAnswer;
 }
 
-void SingleInstance::takeConnection() {
-    while (QLocalSocket* socket = server_.nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        const qsizetype peers =
-            server_.findChildren<QLocalSocket*>(Qt::FindDirectChildrenOnly).size();
-        if (!fromThisUser(*socket) || peers > kMostPeers) {
-            socket->abort();
-            socket->deleteLater();
+void SingleInstance::takeConnections() {
+    for (int peer;
+         (peer = ::accept4(listener_, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC)) >= 0;) {
+        if (peerUid(peer) != ::getuid() || peers_ >= kMostPeers) {
+            ::close(peer);
             continue;
         }
-        socket->setReadBufferSize(kLongestMessage);
-        auto* idle = new QTimer(socket);
-        idle->setSingleShot(true);
-        connect(idle, &QTimer::timeout, socket, [socket] {
-            socket->abort();
-            socket->deleteLater();
-        });
-        idle->start(kAnswerWaitMs);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            if (!socket->canReadLine()) {
-                if (socket->bytesAvailable() >= kLongestMessage) {
-                    socket->abort();
-                    socket->deleteLater();
-                }
-                return;
-            }
-            if (socket->readLine() == kShowRequest) {
-                emit showRequested();
-                socket->write(kAnswer);
-            }
-            socket->disconnectFromServer();
-        });
+        hear(peer);
     }
+}
+
+// One request, at most a line, within a second; then the connection goes.
+void SingleInstance::hear(int socket) {
+    auto* peer = new Peer(socket, peers_, this);
+    auto* idle = new QTimer(peer);
+    idle->setSingleShot(true);
+    connect(idle, &QTimer::timeout, peer, &QObject::deleteLater);
+    connect(peer, &QSocketNotifier::activated, peer, [this, peer] {
+        const int connection = static_cast<int>(peer->socket());
+        if (readMore(connection, peer->said)) return;
+        if (peer->said == kShowRequest) {
+            emit showRequested();
+            send(connection, kAnswer);
+        }
+        peer->setEnabled(false);
+        peer->deleteLater();
+    });
+    idle->start(kAnswerWaitMs);
 }

@@ -8,16 +8,21 @@
 // else <temp>/morvane-tracker-<uid>, made 0700 and refused when it is not
 // the user's own or others may enter it. In it, named after the program
 // folder, a lock file says which copy runs (the kernel lets go of the lock
-// when its process ends, however it ends) and a local socket takes the
-// later starts' requests. The running copy answers only peers of its own
-// uid, reads at most a few bytes from each and closes a connection that
-// sent nothing within a second. A later start that reaches nobody
-// answering within a second goes on as a copy of its own.
+// when its process ends, however it ends) and a local (AF_UNIX) socket takes
+// the later starts' requests. The running copy answers only peers of its
+// own uid, reads at most a few bytes from each and closes a connection that
+// sent nothing within a second; a later start talks only to a copy of its
+// own uid. A later start that reaches nobody answering within a second goes
+// on as a copy of its own.
+//
+// Plain sockets watched by the event loop: Qt's local sockets would load
+// its network library, and much of what it loads, at every start.
 #pragma once
 
-#include <QLocalServer>
 #include <QObject>
 #include <QString>
+
+class QSocketNotifier;
 
 class SingleInstance : public QObject {
     Q_OBJECT
@@ -42,11 +47,15 @@ class SingleInstance : public QObject {
     void showRequested();
 
   private:
+    void listen();
     bool askRunningCopy();
-    void takeConnection();
+    void takeConnections();
+    void hear(int socket);
 
     QString socketPath_;
     QString lockPath_;
     int lock_ = -1;
-    QLocalServer server_;
+    int listener_ = -1;
+    QSocketNotifier* listening_ = nullptr;
+    int peers_ = 0;  // connections being heard now
 };

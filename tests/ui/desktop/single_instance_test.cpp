@@ -3,16 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QLocalSocket>
 #include <QTemporaryDir>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,6 +28,26 @@
 namespace {
 
 constexpr uid_t kNobody = 65534;
+
+// Sets an environment variable for the life of the object; a null value
+// unsets it.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const QByteArray& value) : name_(name), saved_(qgetenv(name)) {
+        set(value);
+    }
+    ~ScopedVariable() { set(saved_); }
+
+  private:
+    void set(const QByteArray& value) {
+        if (value.isNull())
+            qunsetenv(name_);
+        else
+            qputenv(name_, value);
+    }
+    const char* name_;
+    QByteArray saved_;
+};
 
 // A copy in a child process: it claims the folder, reports whether it runs
 // and where its socket is, and, when it runs, serves later starts until it
@@ -109,15 +136,17 @@ TEST(SingleInstance, AHungOrDeadCopyDoesNotStopTheNextStart) {
     EXPECT_FALSE(SingleInstance(here.path()).claim());
 }
 
-// A peer that says nothing is cut off after a second, and one that sends
-// more than a request is cut off at once; neither shows the window.
+// A peer that says nothing is cut off after a second, one that sends more
+// than a request is cut off at once, one that asks for something else is
+// not answered; none shows the window.
 TEST(SingleInstance, PeersAreHeardBriefly) {
     QTemporaryDir here;
     SingleInstance running(here.path());
     int showRequests = 0;
     QObject::connect(&running, &SingleInstance::showRequested, [&showRequests] { ++showRequests; });
     ASSERT_TRUE(running.claim());
-    for (const QByteArray& said : {QByteArray(), QByteArray(4096, 's')}) {
+    for (const QByteArray& said :
+         {QByteArray(), QByteArray(4096, 's'), QByteArrayLiteral("hide\n")}) {
         SCOPED_TRACE(said.size());
         QLocalSocket peer;
         peer.connectToServer(running.socketPath());
@@ -202,6 +231,132 @@ TEST(SingleInstance, AFolderOfSomeoneElseIsNotUsed) {
     else
         qputenv("TMPDIR", savedTemp);
     if (savedRuntime.isNull()) qunsetenv("XDG_RUNTIME_DIR");
+}
+
+// The copies meet only in a folder of the user's own that no one else may
+// enter, and not through a link: a runtime folder that is not such is
+// passed over for one in the temporary folder, made private; where that
+// one is not such either, or the socket's path would not fit in an
+// address, every start runs on its own.
+TEST(SingleInstance, MeetsOnlyInAFolderClosedToOthers) {
+    struct Case {
+        const char* what;
+        mode_t runtimeMode;   // 0: no runtime folder
+        bool runtimeLink;     // the runtime folder is a link to a private folder
+        mode_t tempMode;      // of <temp>/morvane-tracker-<uid> made before; 0: not made
+        bool tempLink;        // that folder is a link to a private folder
+        bool longTemp;        // the temporary folder's path is too long for a socket
+        const char* meetsIn;  // "run", "temp" or "" (nowhere)
+    };
+    const Case cases[] = {
+        {"private runtime folder", 0700, false, 0, false, false, "run"},
+        {"runtime folder others may enter", 0750, false, 0, false, false, "temp"},
+        {"runtime folder others may search", 0701, false, 0, false, false, "temp"},
+        {"runtime folder through a link", 0700, true, 0, false, false, "temp"},
+        {"no runtime folder, temporary one made before", 0, false, 0700, false, false, "temp"},
+        {"temporary one others may enter", 0755, false, 0755, false, false, ""},
+        {"temporary one through a link", 0, false, 0700, true, false, ""},
+        {"path too long for a socket", 0, false, 0, false, true, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir base;
+        const QByteArray root = QFile::encodeName(base.path());
+        const QByteArray privateOne = root + "/private";
+        ASSERT_EQ(::mkdir(privateOne.constData(), 0700), 0);
+        QByteArray runtime = root + "/run";
+        if (c.runtimeLink)
+            ASSERT_EQ(::symlink(privateOne.constData(), runtime.constData()), 0);
+        else if (c.runtimeMode) {
+            ASSERT_EQ(::mkdir(runtime.constData(), c.runtimeMode), 0);
+            ASSERT_EQ(::chmod(runtime.constData(), c.runtimeMode), 0);
+        } else
+            runtime = QByteArray();
+        QByteArray temp = root + "/tmp";
+        if (c.longTemp) temp += "/" + QByteArray(100, 't');
+        ASSERT_TRUE(QDir().mkpath(QFile::decodeName(temp)));
+        const QByteArray meeting = temp + "/morvane-tracker-" + QByteArray::number(::getuid());
+        if (c.tempLink)
+            ASSERT_EQ(::symlink(privateOne.constData(), meeting.constData()), 0);
+        else if (c.tempMode) {
+            ASSERT_EQ(::mkdir(meeting.constData(), c.tempMode), 0);
+            ASSERT_EQ(::chmod(meeting.constData(), c.tempMode), 0);
+        }
+        const ScopedVariable runtimeVariable("XDG_RUNTIME_DIR", runtime);
+        const ScopedVariable tempVariable("TMPDIR", temp);
+
+        SingleInstance first(QStringLiteral("/some/program"));
+        const QString expected = QString::fromLatin1(c.meetsIn);
+        if (expected.isEmpty()) {
+            EXPECT_TRUE(first.socketPath().isEmpty()) << first.socketPath().toStdString();
+            EXPECT_TRUE(first.claim());
+            EXPECT_TRUE(SingleInstance(QStringLiteral("/some/program")).claim());
+            continue;
+        }
+        const QByteArray folder = expected == QLatin1String("run") ? runtime : meeting;
+        EXPECT_TRUE(first.socketPath().startsWith(QFile::decodeName(folder) + u'/'))
+            << first.socketPath().toStdString();
+        struct stat status {};
+        ASSERT_EQ(::lstat(folder.constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, 0700u);
+        ASSERT_TRUE(first.claim());
+        EXPECT_FALSE(SingleInstance(QStringLiteral("/some/program")).claim());
+    }
+}
+
+// A later start tells nothing to, and believes nothing from, a socket that
+// another user listens on where the running copy's should be: it runs on
+// its own.
+TEST(SingleInstance, ALaterStartTalksOnlyToACopyOfItsUser) {
+    if (::getuid() != 0) GTEST_SKIP() << "needs root to listen as another user";
+    QTemporaryDir runtime;
+    const ScopedVariable runtimeVariable("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    const QString program = QStringLiteral("/the/program");
+    const QByteArray socketPath = QFile::encodeName(SingleInstance(program).socketPath());
+    ASSERT_FALSE(socketPath.isEmpty());
+
+    // The impostor holds the lock and listens as nobody, answering as a
+    // running copy would; it reports how many bytes it was sent.
+    int ready[2];
+    int report[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    ASSERT_EQ(::pipe(report), 0);
+    const pid_t impostor = ::fork();
+    if (impostor == 0) {
+        const int lock = ::open((socketPath + ".lock").constData(), O_RDWR | O_CREAT, 0600);
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::memcpy(address.sun_path, socketPath.constData(), std::size_t(socketPath.size()));
+        if (lock < 0 || ::flock(lock, LOCK_EX) != 0 ||
+            ::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0 || ::listen(listener, 1) != 0)
+            ::_exit(2);
+        (void)!::write(ready[1], "r", 1);
+        const int peer = ::accept(listener, nullptr, nullptr);
+        pollfd waiting{peer, POLLIN, 0};
+        char said[64];
+        ssize_t heard = 0;
+        if (::poll(&waiting, 1, 3000) == 1) heard = ::read(peer, said, sizeof said);
+        (void)!::write(peer, "shown\n", 6);
+        const std::string line = std::to_string(heard);
+        (void)!::write(report[1], line.data(), line.size());
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    ::close(report[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+    ::close(ready[0]);
+
+    SingleInstance later(program);
+    EXPECT_TRUE(later.claim());
+    char heard[16] = {};
+    const ssize_t n = ::read(report[0], heard, sizeof heard - 1);
+    ::close(report[0]);
+    ::kill(impostor, SIGKILL);
+    ::waitpid(impostor, nullptr, 0);
+    EXPECT_TRUE(n <= 0 || std::string(heard) == "0") << "the impostor heard " << heard;
 }
 
 }  // namespace
