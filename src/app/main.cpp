@@ -4,6 +4,7 @@
 // go in the reverse order: the window first, then the controllers, which
 // join their workers (their transfers aborted), then the state.
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QScreen>
 
@@ -40,6 +41,10 @@ int main(int argc, char* argv[]) {
 
     MainWindowContext context;
     context.watchList = std::move(watchList);
+    const QDir programFolder(QCoreApplication::applicationDirPath());
+    context.statisticsFolders = {
+        programFolder.path(),
+        QDir::cleanPath(programFolder.filePath(QStringLiteral(TRACKER_PLUGINS_FROM_PROGRAM)))};
     context.presenter = &presenter;
     context.mainTimeline = &mainTimeline;
     context.detailTimeline = &detailTimeline;

@@ -26,6 +26,7 @@ app="$data/morvane-tracker"
 desktop="$data/applications/morvane-tracker.desktop"
 [ -x "$app/morvane-tracker" ] || fail "no program in $app"
 [ -f "$app/follow.db" ] || fail "no follow.db beside the program"
+[ -f "$app/morvane-tracker-statistics.so" ] || fail "no 统计 plugin beside the program"
 [ -f "$data/icons/morvane-tracker.png" ] || fail "no icon"
 [ -f "$desktop" ] || fail "no .desktop entry"
 grep -q "^Icon=$data/icons/morvane-tracker.png\$" "$desktop" || fail "Icon line: $(grep ^Icon "$desktop")"
@@ -51,6 +52,7 @@ install_user
 
 make -s -C "$source_dir" uninstall >/dev/null
 [ ! -e "$app/morvane-tracker" ] || fail "uninstall left the program"
+[ ! -e "$app/morvane-tracker-statistics.so" ] || fail "uninstall left the 统计 plugin"
 [ ! -e "$desktop" ] || fail "uninstall left the .desktop entry"
 [ ! -e "$data/icons/morvane-tracker.png" ] || fail "uninstall left the icon"
 [ "$(sqlite3 "$app/follow.db" "SELECT exp FROM \"关注\";")" = "KEEP1" ] || fail "uninstall took the watch list"

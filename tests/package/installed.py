@@ -16,6 +16,7 @@ tmpfs of this namespace, and goes with it.
 usage: installed.py <source-dir> <build-dir> <deb> <cli-deb> <outer-mnt-ns> <outer-net-ns>
 """
 
+import glob
 import json
 import os
 import pwd
@@ -39,6 +40,7 @@ CA_BUNDLE = "/etc/ssl/certs/ca-certificates.crt"
 PATH = "/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin"
 PACKAGE = "morvane-tracker"
 PROGRAM = "/usr/bin/morvane-tracker"
+PLUGIN_PATTERN = "/usr/lib/*/morvane-tracker/morvane-tracker-statistics.so"
 CLI_PACKAGE = "morvane-tracker-cli"
 COMMAND = "/usr/bin/morvane-track"
 # What a server without a display lacks: the packages whose files are taken
@@ -301,6 +303,13 @@ def main():
     expected = "morvane-tracker " + deb.rsplit("_", 2)[1]
     check(version.stdout.strip() == expected, f"--version says {version.stdout!r}")
     print(f"package: installed; {version.stdout.strip()}", flush=True)
+    # 统计 and its chart libraries are a plugin in the program's library
+    # folder; the program itself links neither them nor Qt Network.
+    plugins = glob.glob(PLUGIN_PATTERN)
+    check(len(plugins) == 1, f"the 统计 plugin: {plugins}")
+    linked = subprocess.run(["ldd", PROGRAM], capture_output=True, text=True, check=True).stdout
+    for library in ("libQt6Charts", "libQt6Svg", "libQt6Network"):
+        check(library not in linked, f"{PROGRAM} links {library}")
 
     # The layer is thrown away, so its CA bundle may simply be replaced.
     fake = FakeServices(os.path.join(STAGE, "e2e_fake_services"), CA_BUNDLE, "/tmp/services.log")
@@ -360,6 +369,7 @@ def main():
         "purge left the package known to dpkg",
     )
     check(not os.path.exists("/usr/share/morvane-tracker"), "purge left the template")
+    check(not glob.glob(PLUGIN_PATTERN), "purge left the 统计 plugin")
     command_line_alone(os.path.join(STAGE, os.path.basename(cli_deb)), fake)
     fake.stop()
     print("package: installed, used by li and wang, removed and purged; lists kept", flush=True)

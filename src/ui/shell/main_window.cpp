@@ -16,7 +16,6 @@
 #include "ui/shell/page_table.h"
 #include "ui/shell/title_area.h"
 #include "ui/shell/window_tray.h"
-#include "ui/stats/statistics_window.h"
 #include "ui/watch/watch_page.h"
 #include "ui/widgets/form_parts.h"
 #include "ui/widgets/status_panes.h"
@@ -34,7 +33,8 @@ constexpr int kFirstFrameAtLatest = 1000;
 MainWindow::MainWindow(TrackingControllers& controllers, MainWindowContext context)
     : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint),
       controllers_(controllers),
-      context_(std::move(context)) {
+      context_(std::move(context)),
+      statistics_(context_.statisticsFolders, *context_.presenter, context_.shadow, this) {
     buildForm();
     connectControllers();
     startUp();
@@ -189,11 +189,8 @@ void MainWindow::openDetailWindow(const ParcelDetail& detail) {
     detailWindow_->showDetail(detail);
 }
 
-// Made on the first request; each request shows its list's figures.
 void MainWindow::openStatistics(const QString& list, const ParcelStatistics& figures) {
-    if (!statisticsWindow_)
-        statisticsWindow_ = new StatisticsWindow(*context_.presenter, context_.shadow, this);
-    statisticsWindow_->showFigures(list, figures);
+    statistics_.open(list, figures);
 }
 
 void MainWindow::endProgram() { QApplication::quit(); }

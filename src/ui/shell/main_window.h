@@ -13,13 +13,13 @@
 #include "tracking/parcel_detail.h"
 #include "tracking/tracking_controllers.h"
 #include "ui/shell/lazy_pages.h"
+#include "ui/shell/statistics_opener.h"
 #include "ui/shell/window_context.h"
 
 class BatchPage;
 class ChannelPage;
 class DetailWindow;
 class QueryPage;
-class StatisticsWindow;
 class TitleArea;
 class TrayIcon;
 class WatchPage;
@@ -67,9 +67,9 @@ class MainWindow : public QWidget {
     QueryPage* queryPage_ = nullptr;
     WatchPage* watchPage_ = nullptr;
     ChannelPage* channelPage_ = nullptr;
-    DetailWindow* detailWindow_ = nullptr;          // 运单详情, made on the first request
-    StatisticsWindow* statisticsWindow_ = nullptr;  // 统计, made on the first 统计…
-    TrayIcon* tray_ = nullptr;                      // null where the desktop has no tray
+    DetailWindow* detailWindow_ = nullptr;  // 运单详情, made on the first request
+    StatisticsOpener statistics_;
+    TrayIcon* tray_ = nullptr;  // null where the desktop has no tray
     std::optional<LazyPages> lazyPages_;
     bool startedAfterFirstFrame_ = false;
     bool followDbOpened_ = false;

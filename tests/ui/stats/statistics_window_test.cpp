@@ -2,7 +2,7 @@
 // a filtered batch list it counts only the rows shown, in its title and its
 // table; opened again it follows the filter; 复 制 puts the table on the
 // clipboard as the lists' copies do; Esc closes it; the watch list's menu
-// offers it too.
+// offers it too. Without its plugin it says so and the lists go on.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -25,7 +25,6 @@
 #include "text/charset.h"
 #include "tracking/tracking_controllers.h"
 #include "ui/shell/main_window.h"
-#include "ui/stats/statistics_window.h"
 #include "ui/widgets/timeline_list.h"
 
 namespace {
@@ -38,16 +37,23 @@ QStringList tableRow(const QAbstractItemModel& table, int row) {
 
 class StatisticsWindowTest : public ListWindowFixture {
   protected:
-    StatisticsWindow* statistics() { return window->findChild<StatisticsWindow*>(); }
+    // The window comes from the plugin, whose classes are its own: it is
+    // found by name.
+    QWidget* statistics() {
+        return window->findChild<QWidget*>(QStringLiteral("统计"), Qt::FindDirectChildrenOnly);
+    }
     // Chooses 统计… in the menu of `list`; returns whether it was there and
     // enabled.
     bool chooseStatistics(QAbstractItemView* list) {
+        return chooseInMenu(list, QStringLiteral("统计…"));
+    }
+    bool chooseInMenu(QAbstractItemView* list, const QString& command) {
         bool chosen = false;
         QTimer::singleShot(0, window.get(), [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (!menu) return;
             for (QAction* action : menu->actions()) {
-                if (action->text() != QStringLiteral("统计…") || !action->isEnabled()) continue;
+                if (action->text() != command || !action->isEnabled()) continue;
                 chosen = true;
                 action->trigger();
             }
@@ -122,7 +128,9 @@ TEST_F(StatisticsWindowTest, AFilteredBatchListCountsOnlyTheRowsShown) {
     EXPECT_EQ(subtitle(), QStringLiteral("批量查询 · 4 件"));
     EXPECT_EQ(tableRow(companyTable(), 0),
               (QStringList{"中通", "3", "1", "0", "1", "1", "0", "2", "2天2时", "2天2时"}));
-    EXPECT_EQ(window->findChildren<StatisticsWindow*>().size(), 1);
+    EXPECT_EQ(
+        window->findChildren<QWidget*>(QStringLiteral("统计"), Qt::FindDirectChildrenOnly).size(),
+        1);
 }
 
 TEST_F(StatisticsWindowTest, TheWatchListsMenuOpensItForItsRows) {
@@ -142,6 +150,60 @@ TEST_F(StatisticsWindowTest, TheWatchListsMenuOpensItForItsRows) {
     EXPECT_EQ(subtitle(), QStringLiteral("特别关注 · 1 件"));
     EXPECT_EQ(tableRow(companyTable(), 0),
               (QStringList{"圆通", "1", "1", "0", "0", "0", "0", "0", "1天2时", "1天2时"}));
+}
+
+// Where the plugin is missing, or is no plugin, 统计… says why in a box
+// each time it is chosen, and the list goes on: filtered, its menu's other
+// commands.
+class MissingStatisticsTest : public StatisticsWindowTest {
+  protected:
+    MissingStatisticsTest() { statisticsFolders = {pluginFolder.path()}; }
+    QTemporaryDir pluginFolder;
+};
+
+TEST_F(MissingStatisticsTest, ItIsToldAndTheListsGoOn) {
+    services.setStepsForNumber("S1", {{"2024-03-09 09:00:00", "【上海市】快件已签收 S1"}});
+    services.setStepsForNumber("T3", {{"2024-03-04 08:00:00", "快件已到达转运中心 T3"}});
+    controllers->batch.importText(QStringLiteral("S1\r\nT3"));
+    ASSERT_TRUE(waitFor([this] { return controllers->batch.model().rowCount() == 2; }));
+    controllers->batch.start();
+    ASSERT_TRUE(waitFor([this] { return !controllers->batch.running(); }));
+    auto* list = control<QTreeView>("超级列表框_批量查询");
+    auto* filter = list->parentWidget()->findChild<QComboBox*>(QStringLiteral("筛选"));
+    ASSERT_NE(filter, nullptr);
+    const QString plugin = QStringLiteral("morvane-tracker-statistics.so");
+
+    struct Case {
+        const char* what;
+        QByteArray file;  // what the folder holds under the plugin's name; null: nothing
+    };
+    for (const Case& c : {Case{"no file", QByteArray()}, Case{"not a plugin", "not ELF"}}) {
+        SCOPED_TRACE(c.what);
+        if (!c.file.isNull()) {
+            QFile file(pluginFolder.filePath(plugin));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(c.file);
+        }
+        for (int choice = 0; choice < 2; ++choice) {
+            ASSERT_TRUE(chooseStatistics(list));
+            const std::vector<ShownMessage> shown = presenter.takeAll();
+            ASSERT_EQ(shown.size(), 1u);
+            EXPECT_EQ(shown[0].title, QStringLiteral("统计"));
+            EXPECT_EQ(shown[0].icon, MessageIcon::Error);
+            EXPECT_TRUE(shown[0].text.startsWith(QStringLiteral("无法打开统计")))
+                << shown[0].text.toStdString();
+            EXPECT_TRUE(shown[0].text.contains(plugin)) << shown[0].text.toStdString();
+            EXPECT_EQ(statistics(), nullptr);
+        }
+        filter->setCurrentIndex(static_cast<int>(ParcelFilter::Unsigned));
+        EXPECT_EQ(list->model()->rowCount(), 1);
+        filter->setCurrentIndex(static_cast<int>(ParcelFilter::All));
+        EXPECT_EQ(list->model()->rowCount(), 2);
+    }
+    ASSERT_TRUE(chooseInMenu(list, QStringLiteral("复制全部")));
+    const QMimeData* copied = QApplication::clipboard()->mimeData();
+    ASSERT_NE(copied, nullptr);
+    EXPECT_TRUE(copied->text().contains(QStringLiteral("T3"))) << copied->text().toStdString();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The main window over real controllers, a copy of the empty follow.db and
 // the fake services, at a fixed clock: what the lists' window tests start
-// from.
+// from. 统计 comes from the plugin the build puts beside the program.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -46,6 +46,7 @@ class ListWindowFixture : public ::testing::Test {
         context.presenter = &presenter;
         context.mainTimeline = &mainTimeline;
         context.detailTimeline = &detailTimeline;
+        context.statisticsFolders = statisticsFolders;
         window = std::make_unique<MainWindow>(*controllers, std::move(context));
         window->show();
         showEveryPage(*window);
@@ -60,6 +61,8 @@ class ListWindowFixture : public ::testing::Test {
         return window->findChild<T*>(QString::fromUtf8(name));
     }
 
+    // Where the window looks for the 统计 plugin; set before SetUp.
+    QStringList statisticsFolders{QStringLiteral(STATISTICS_PLUGIN_FOLDER)};
     QTemporaryDir runDir;
     FakeTrackingServices services;
     QueryState state;
