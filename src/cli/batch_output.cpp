@@ -17,10 +17,7 @@ using PieceSink = std::function<bool(std::string_view)>;
 bool putJsonLines(const QAbstractItemModel& list, const std::vector<BatchRow>& records, int rows,
                   const PieceSink& put) {
     for (int r = 0; r < rows; ++r) {
-        const auto at = static_cast<std::size_t>(r);
-        const QByteArray line =
-            jsonLine(batchRowJson(listRowCells(list, r),
-                                  deliveryStateOf(at < records.size() ? records[at] : BatchRow{})));
+        const QByteArray line = jsonLine(batchRowJson(list, records, r));
         if (!put({line.constData(), static_cast<std::size_t>(line.size())})) return false;
     }
     return true;

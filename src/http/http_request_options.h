@@ -43,6 +43,9 @@ struct HttpRequestOptions {
     std::string redirectLocation;      // out (httpRequestText)
     std::string statusText;            // out (httpRequestText)
     std::string rawBody;               // out (httpRequestText)
+    // out: why no usable answer came (all three functions); none when one
+    // did.
+    RequestFailure failure;
     bool mergeReturnedCookies = true;  // in
     bool addDefaultHeaders = true;     // in
     bool normaliseHeaderCase = true;   // in
