@@ -5,7 +5,6 @@ file(READ "${INPUT}" hex HEX)
 string(LENGTH "${hex}" digits)
 math(EXPR size "${digits} / 2")
 string(REGEX REPLACE "([0-9a-f][0-9a-f])" "'\\\\x\\1'," bytes "${hex}")
-string(REGEX REPLACE "((('\\\\x[0-9a-f][0-9a-f]',)){16})" "\\1\n    " bytes "${bytes}")
 file(WRITE "${OUTPUT}.tmp"
 "// Made at build time from ${INPUT}; not to be edited.
 #include \"${HEADER}\"

@@ -56,8 +56,8 @@ int runBatchCommand(const Invocation& invocation, const CommandEnvironment& envi
     FailedRowsShown shown;
     shown.setSourceModel(&batch.model());
     const auto writeRows = [&](int rows) {
-        const QString failure = writeBatchOutput(shown, batch.records(), rows,
-                                                 invocation.format, invocation.output);
+        const QString failure =
+            writeBatchOutput(shown, batch.records(), rows, invocation.format, invocation.output);
         if (!failure.isEmpty()) printError(faultLine({}, failure));
         return failure.isEmpty();
     };

@@ -34,7 +34,8 @@ QString writeJsonLinesFile(const QAbstractItemModel& list, const std::vector<Bat
                            int rows, const QString& path) {
     QSaveFile file(path);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) return writeFailedText(path, fileFaultReason(path, errno));
+    if (!file.open(QIODevice::WriteOnly))
+        return writeFailedText(path, fileFaultReason(path, errno));
     const bool written = putJsonLines(list, records, rows, [&file](std::string_view piece) {
         return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
                static_cast<qint64>(piece.size());

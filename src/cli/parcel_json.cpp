@@ -46,9 +46,8 @@ QJsonObject parcelJson(const ParcelFacts& facts) {
 
 QJsonObject queryJson(const QString& number, const SingleQueryOutcome& outcome,
                       const AttentionMoment& moment) {
-    return parcelJson(parcelFacts(number, fromGbk(outcome.result.companyName),
-                                  outcome.historyText, moment,
-                                  failureReason(outcome.failure)));
+    return parcelJson(parcelFacts(number, fromGbk(outcome.result.companyName), outcome.historyText,
+                                  moment, failureReason(outcome.failure)));
 }
 
 QJsonObject batchRowJson(const QAbstractItemModel& list, const std::vector<BatchRow>& records,
@@ -59,8 +58,8 @@ QJsonObject batchRowJson(const QAbstractItemModel& list, const std::vector<Batch
     // The list judged attention and 停滞 when it was last given its moment;
     // its verdict is the one its columns show.
     ParcelFacts facts = parcelFacts(cell(list, row, columnIndex(BatchColumn::Waybill)),
-                                    cell(list, row, columnIndex(BatchColumn::Company)), history,
-                                    {}, first.data(static_cast<int>(ListRole::Failure)).toString());
+                                    cell(list, row, columnIndex(BatchColumn::Company)), history, {},
+                                    first.data(static_cast<int>(ListRole::Failure)).toString());
     const QModelIndex stall = list.index(row, columnIndex(BatchColumn::Stall));
     const qint64 stalled = stall.data(static_cast<int>(ListRole::SortKey)).toLongLong();
     facts.stalledSeconds = stalled >= 0 ? std::optional<qint64>(stalled) : std::nullopt;
@@ -73,9 +72,8 @@ QJsonObject batchRowJson(const QAbstractItemModel& list, const std::vector<Batch
 
 QJsonObject watchRowJson(const WatchListModel& list, int row, const std::string& history) {
     const WatchListRow& parcel = list.rowAt(row);
-    QJsonObject object =
-        parcelJson(parcelFacts(fromGbk(parcel.waybill), fromGbk(parcel.company), history,
-                               list.attentionMoment()));
+    QJsonObject object = parcelJson(parcelFacts(fromGbk(parcel.waybill), fromGbk(parcel.company),
+                                                history, list.attentionMoment()));
     object.insert(QStringLiteral("row"), row + 1);
     object.insert(QStringLiteral("name"), textOrNull(QString::fromStdString(parcel.name)));
     object.insert(QStringLiteral("watched_since"), textOrNull(stepInstant(parcel.time)));
@@ -88,8 +86,8 @@ QJsonObject toldParcelJson(const ToldParcel& told, const std::string& history,
     const MovedParcel& parcel = told.parcel;
     QJsonObject object = parcelJson(parcelFacts(parcel.waybill, parcel.company, history, moment));
     object.insert(QStringLiteral("name"), textOrNull(parcel.name));
-    object.insert(QStringLiteral("news"), told.attention.isEmpty() ? QStringLiteral("moved")
-                                                                   : QStringLiteral("attention"));
+    object.insert(QStringLiteral("news"),
+                  told.attention.isEmpty() ? QStringLiteral("moved") : QStringLiteral("attention"));
     object.insert(QStringLiteral("notice"),
                   told.attention.isEmpty() ? parcel.latestStep : told.attention);
     return object;

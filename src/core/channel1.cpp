@@ -73,6 +73,7 @@ int queryChannel1(QueryState& state, const std::string& waybill, const ServiceHo
     query.bounds = site.bounds;
     const std::string body = httpRequestWithStatus(query);
     const int status = readChannel1Answer(body, code, state.currentResult);
-    if (failure) *failure = status == 1 ? RequestFailure{} : channel1Failure(detection, query, body);
+    if (failure)
+        *failure = status == 1 ? RequestFailure{} : channel1Failure(detection, query, body);
     return status;
 }

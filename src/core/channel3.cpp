@@ -103,6 +103,7 @@ int queryChannel3(QueryState& state, const std::string& waybill, const ServiceHo
     // The times show on the clock of the user's locale, as the window's own.
     const int status = readChannel3Answer(answer, state.currentResult, systemUses24HourClock());
     if (failure)
-        *failure = status == 1 ? RequestFailure{} : channel3Failure(searchFailure, apiFailure, answer);
+        *failure =
+            status == 1 ? RequestFailure{} : channel3Failure(searchFailure, apiFailure, answer);
     return status;
 }

@@ -362,8 +362,7 @@ TransportResponse performTransfer(const TransportRequest& request, const Transfe
     const bool pastDeadline = code != CURLE_OK && Clock::now() >= deadline;
     if (pastDeadline && response.cause != RequestFault::Stopped)
         response.cause = RequestFault::TimedOut;
-    const bool bounded =
-        collected.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED || pastDeadline;
+    const bool bounded = collected.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED || pastDeadline;
     if (bounded) return response;
     response.answered = collected.headerComplete;
     if (response.answered) {

@@ -108,8 +108,8 @@ Descriptor templateSource(const fs::path& templateFile, std::string_view templat
     Descriptor bytes(::memfd_create("follow.db", MFD_CLOEXEC));
     if (!bytes.valid()) return bytes;
     for (std::size_t done = 0; done < templateBytes.size();) {
-        const ssize_t put = ::write(bytes.get(), templateBytes.data() + done,
-                                    templateBytes.size() - done);
+        const ssize_t put =
+            ::write(bytes.get(), templateBytes.data() + done, templateBytes.size() - done);
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) return Descriptor();
         done += static_cast<std::size_t>(put);
@@ -132,10 +132,9 @@ void copyTemplate(int folder, const char* name, const Descriptor& source) {
     // An empty template is no list.
     const std::optional<std::uintmax_t> copied = writeStagedCopy(source.get(), copy, kPrivateFile);
     const bool complete = copied && *copied > 0;
-    const bool placed =
-        complete && (existing == ExistingList::Missing
-                         ? ::linkat(folder, staged.c_str(), folder, name, 0) == 0
-                         : ::renameat(folder, staged.c_str(), folder, name) == 0);
+    const bool placed = complete && (existing == ExistingList::Missing
+                                         ? ::linkat(folder, staged.c_str(), folder, name, 0) == 0
+                                         : ::renameat(folder, staged.c_str(), folder, name) == 0);
     if (existing == ExistingList::Missing || !placed) ::unlinkat(folder, staged.c_str(), 0);
     ::fsync(folder);
 }
@@ -165,7 +164,8 @@ WatchFolder prepareWatchFolder(const WatchFolderPlaces& places) {
     // Two first starts at once take turns, so neither replaces the list
     // the other has just made.
     ::flock(opened.get(), LOCK_EX);
-    copyTemplate(opened.get(), kListName, templateSource(places.templateFile, places.templateBytes));
+    copyTemplate(opened.get(), kListName,
+                 templateSource(places.templateFile, places.templateBytes));
 
     const fs::path resolved = withoutLinks(folder);
     struct stat named {};

@@ -3,8 +3,8 @@
 #include <QAbstractItemModel>
 #include <QFile>
 #include <QSaveFile>
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 
 #include "sheets/csv_text.h"
 #include "sheets/html_table.h"
@@ -24,7 +24,8 @@ int rowsTaken(const QAbstractItemModel& rows, int count) {
 QString writeCsvFile(const QAbstractItemModel& rows, int count, const QString& path) {
     QSaveFile file(path);
     errno = 0;
-    if (!file.open(QIODevice::WriteOnly)) return writeFailedText(path, fileFaultReason(path, errno));
+    if (!file.open(QIODevice::WriteOnly))
+        return writeFailedText(path, fileFaultReason(path, errno));
     const bool written = putListCsv(rows, count, [&file](std::string_view piece) {
         return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
                static_cast<qint64>(piece.size());

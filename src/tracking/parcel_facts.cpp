@@ -28,9 +28,8 @@ QString stepInstant(const std::string& time) {
                .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
-ParcelFacts parcelFacts(const QString& number, const QString& company,
-                        const std::string& history, const AttentionMoment& moment,
-                        const QString& failure) {
+ParcelFacts parcelFacts(const QString& number, const QString& company, const std::string& history,
+                        const AttentionMoment& moment, const QString& failure) {
     ParcelFacts facts;
     facts.number = number;
     facts.company = company;
@@ -43,9 +42,9 @@ ParcelFacts parcelFacts(const QString& number, const QString& company,
     } else {
         // Without a record nothing is known; a record without steps counts
         // as the counters count it.
-        facts.state = deliveryStateName(history.empty()
-                                            ? DeliveryState::NoInformation
-                                            : classifyDeliveryState(latestStepText(history)));
+        facts.state =
+            deliveryStateName(history.empty() ? DeliveryState::NoInformation
+                                              : classifyDeliveryState(latestStepText(history)));
     }
     facts.duration = fromGbk(historyTransitText(history));
     const StepStanding standing = standingAt(latest, moment.now, moment.threshold);

@@ -25,12 +25,12 @@ struct ParcelFacts {
     // signed, out_for_delivery, problem, in_transit, no_information, or
     // failed when the service could not be asked.
     QString state;
-    QString failure;  // failed: why (failureReason); else empty
-    QString latest;   // the newest step's time, a blank, its text; empty without steps
-    QString duration;                     // 运输耗时
+    QString failure;   // failed: why (failureReason); else empty
+    QString latest;    // the newest step's time, a blank, its text; empty without steps
+    QString duration;  // 运输耗时
     std::optional<qint64> stalledSeconds;  // 停滞; none when it is not judged
-    QString stalled;                      // 停滞 as the lists show it
-    QString attention;                    // why it needs attention; empty when it does not
+    QString stalled;                       // 停滞 as the lists show it
+    QString attention;                     // why it needs attention; empty when it does not
     QString pickupCode, pickupPlace, courierPhone;
     QList<StepFacts> steps;  // newest first
 };
@@ -40,9 +40,8 @@ struct ParcelFacts {
 // `moment`; `failure` is why its service could not be asked
 // (failureReason), empty when it answered. Without a history nothing is
 // known of it (no_information).
-ParcelFacts parcelFacts(const QString& number, const QString& company,
-                        const std::string& history, const AttentionMoment& moment,
-                        const QString& failure = {});
+ParcelFacts parcelFacts(const QString& number, const QString& company, const std::string& history,
+                        const AttentionMoment& moment, const QString& failure = {});
 
 // Returns the ISO 8601 form of a step time as the services write it
 // ("2026-12-14 14:41:03" gives "2026-12-14T14:41:03+08:00" where the local

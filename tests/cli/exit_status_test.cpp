@@ -4,8 +4,8 @@
 // A row that could not be asked is written as failed, with why, and never
 // counted as a parcel without news.
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <QFile>
@@ -128,9 +128,9 @@ TEST_F(ExitStatusTest, ABatchExitsThreeWhenARowCouldNotBeAskedAndWritesItAsFaile
         services.setFaultForNumber("F2", FakeFault::None);
         environment.hosts = services.hosts();
         fault.arrange(services, environment);
-        const Ran ran = run({QStringLiteral("batch"), QStringLiteral("-c"),
-                             QString::fromUtf8(fault.channel), QStringLiteral("-o"),
-                             path("out.jsonl"), path("numbers.txt")});
+        const Ran ran =
+            run({QStringLiteral("batch"), QStringLiteral("-c"), QString::fromUtf8(fault.channel),
+                 QStringLiteral("-o"), path("out.jsonl"), path("numbers.txt")});
         const bool answered = *fault.reason == '\0';
         EXPECT_EQ(ran.status, answered ? 0 : 3) << ran.err;
         const std::vector<QJsonObject> rows = jsonLines("out.jsonl");
@@ -142,9 +142,10 @@ TEST_F(ExitStatusTest, ABatchExitsThreeWhenARowCouldNotBeAskedAndWritesItAsFaile
         EXPECT_EQ(rows[1].value(QStringLiteral("failure")).toString(),
                   QString::fromUtf8(fault.reason));
         // Counted apart, never as 待揽收.
-        EXPECT_NE(ran.err.find(answered ? "已签收 3，派送中 0，运输中 0，异常件 0，待揽收 0；"
-                                        : "已签收 2，派送中 0，运输中 0，异常件 0，待揽收 0，失败 1；"),
-                  std::string::npos)
+        EXPECT_NE(
+            ran.err.find(answered ? "已签收 3，派送中 0，运输中 0，异常件 0，待揽收 0；"
+                                  : "已签收 2，派送中 0，运输中 0，异常件 0，待揽收 0，失败 1；"),
+            std::string::npos)
             << ran.err;
     }
 }
@@ -157,9 +158,9 @@ TEST_F(ExitStatusTest, NothingListeningFailsEveryRowAndTheFileIsStillWhole) {
         endpoint->port = port;
     for (const char* channel : {"1", "2", "3"}) {
         SCOPED_TRACE(channel);
-        const Ran ran = run({QStringLiteral("batch"), QStringLiteral("-c"),
-                             QString::fromUtf8(channel), QStringLiteral("-o"), path("out.csv"),
-                             path("numbers.txt")});
+        const Ran ran =
+            run({QStringLiteral("batch"), QStringLiteral("-c"), QString::fromUtf8(channel),
+                 QStringLiteral("-o"), path("out.csv"), path("numbers.txt")});
         EXPECT_EQ(ran.status, 3) << ran.err;
         QFile file(path("out.csv"));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));

@@ -8,8 +8,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <tuple>
 #include <QTemporaryDir>
+#include <tuple>
 
 #include "cli/batch_output.h"
 #include "cli/parcel_json.h"
@@ -34,10 +34,10 @@ class BatchOutputTest : public ::testing::Test {
         RowReport signedRow;
         signedRow.row = 1;
         signedRow.ok = true;
-        const std::string history = buildHistoryText(
-            {gbk("中通"),
-             {"2024-03-04 18:20:00", "2024-03-02 16:03:09"},
-             {gbk("快件已签收"), gbk("快件已揽收")}});
+        const std::string history =
+            buildHistoryText({gbk("中通"),
+                              {"2024-03-04 18:20:00", "2024-03-02 16:03:09"},
+                              {gbk("快件已签收"), gbk("快件已揽收")}});
         signedRow.record = {"S1", gbk("中通"), history, gbk("2天2时"),
                             gbk("2024-03-04 18:20:00 快件已签收")};
         list.showReport(signedRow);
@@ -79,7 +79,8 @@ TEST_F(BatchOutputTest, JsonLinesHoldOneObjectARowWithItsState) {
     const std::tuple<const char*, const char*, const char*, QJsonValue, const char*, const char*,
                      int, qsizetype>
         expected[] = {
-            {"S1", "中通", "signed", QJsonValue(), "2024-03-04 18:20:00 快件已签收", "2天2时", 1, 2},
+            {"S1", "中通", "signed", QJsonValue(), "2024-03-04 18:20:00 快件已签收", "2天2时", 1,
+             2},
             {"F2", "", "no_information", QJsonValue(), "", "", 2, 0},
             {"T3", "", "no_information", QJsonValue(), "", "", 3, 0},
             {"U4", "", "failed", QStringLiteral("服务器返回 HTTP 503"), "", "", 4, 0},
@@ -150,8 +151,11 @@ TEST(ParcelJsonTest, AQueryIsNumberCompanyStateDurationAndStepsNewestFirst) {
               QStringLiteral("派件员：王 正在派件"));
     EXPECT_EQ(steps[1].toObject().value(QStringLiteral("time_text")).toString(),
               QStringLiteral("2024-03-02 16:03:09"));
-    EXPECT_TRUE(steps[1].toObject().value(QStringLiteral("time")).toString().startsWith(
-        QStringLiteral("2024-03-02T16:03:09")));
+    EXPECT_TRUE(steps[1]
+                    .toObject()
+                    .value(QStringLiteral("time"))
+                    .toString()
+                    .startsWith(QStringLiteral("2024-03-02T16:03:09")));
     EXPECT_TRUE(jsonLine(json).endsWith("]}\n"));
     EXPECT_EQ(jsonLine(json).count('\n'), 1);
 }

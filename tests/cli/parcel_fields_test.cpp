@@ -29,10 +29,10 @@ struct Ran {
 };
 
 // The fields every machine output gives a parcel.
-const char* const kParcelFields[] = {
-    "number",          "company", "state",     "failure",     "latest",       "duration",
-    "stalled_seconds", "stalled", "attention", "pickup_code", "pickup_place", "courier_phone",
-    "steps"};
+const char* const kParcelFields[] = {"number",    "company",     "state",           "failure",
+                                     "latest",    "duration",    "stalled_seconds", "stalled",
+                                     "attention", "pickup_code", "pickup_place",    "courier_phone",
+                                     "steps"};
 
 QJsonObject parcelFields(const QJsonObject& object) {
     QJsonObject fields;
@@ -82,7 +82,8 @@ TEST_F(ParcelFieldsTest, EveryMachineOutputGivesAParcelTheSameFields) {
     services.setStepsForNumber("N1", {{"2026-12-14 14:41:03", "快件已签收，签收人：本人"},
                                       {"2026-12-13 09:00:00", "快件已到菜鸟驿站，取件码 8-2-3015"},
                                       {"2026-12-11 08:00:00", "快件已揽收"}});
-    const Ran query = run({QStringLiteral("query"), QStringLiteral("--json"), QStringLiteral("N1")});
+    const Ran query =
+        run({QStringLiteral("query"), QStringLiteral("--json"), QStringLiteral("N1")});
     ASSERT_EQ(query.status, 0) << query.err;
     const QJsonObject queried = parcelFields(json(query.out).object());
     EXPECT_EQ(queried.value(QStringLiteral("state")).toString(), QStringLiteral("signed"));
@@ -90,8 +91,12 @@ TEST_F(ParcelFieldsTest, EveryMachineOutputGivesAParcelTheSameFields) {
     EXPECT_TRUE(queried.value(QStringLiteral("attention")).isNull());
     const QJsonArray steps = queried.value(QStringLiteral("steps")).toArray();
     ASSERT_EQ(steps.size(), 3);
-    EXPECT_TRUE(steps[0].toObject().value(QStringLiteral("time")).toString().contains(
-        QRegularExpression(QStringLiteral("^2026-12-14T14:41:03[+-]\\d\\d:\\d\\d$"))));
+    EXPECT_TRUE(steps[0]
+                    .toObject()
+                    .value(QStringLiteral("time"))
+                    .toString()
+                    .contains(QRegularExpression(
+                        QStringLiteral("^2026-12-14T14:41:03[+-]\\d\\d:\\d\\d$"))));
     EXPECT_EQ(steps[0].toObject().value(QStringLiteral("time_text")).toString(),
               QStringLiteral("2026-12-14 14:41:03"));
 
@@ -99,8 +104,8 @@ TEST_F(ParcelFieldsTest, EveryMachineOutputGivesAParcelTheSameFields) {
     ASSERT_TRUE(numbers.open(QIODevice::WriteOnly));
     numbers.write("N1\n");
     numbers.close();
-    const Ran batch = run({QStringLiteral("batch"), QStringLiteral("-o"), path("out.jsonl"),
-                           path("numbers.txt")});
+    const Ran batch = run(
+        {QStringLiteral("batch"), QStringLiteral("-o"), path("out.jsonl"), path("numbers.txt")});
     ASSERT_EQ(batch.status, 0) << batch.err;
     QFile lines(path("out.jsonl"));
     ASSERT_TRUE(lines.open(QIODevice::ReadOnly));
@@ -120,7 +125,8 @@ TEST_F(ParcelFieldsTest, EveryMachineOutputGivesAParcelTheSameFields) {
     const QJsonArray told = json(passed.out).array();
     ASSERT_EQ(told.size(), 1);
     EXPECT_EQ(told[0].toObject().value(QStringLiteral("news")).toString(), QStringLiteral("moved"));
-    const Ran again = run({QStringLiteral("query"), QStringLiteral("--json"), QStringLiteral("N1")});
+    const Ran again =
+        run({QStringLiteral("query"), QStringLiteral("--json"), QStringLiteral("N1")});
     EXPECT_EQ(parcelFields(told[0].toObject()), parcelFields(json(again.out).object()));
 }
 
