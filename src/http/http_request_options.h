@@ -27,25 +27,22 @@ struct HttpRequestOptions {
     // in/out: nullopt = not given; given (even empty) bypasses the automatic
     // cookie store of httpRequestBytes and receives the merged cookies.
     std::optional<std::string> cookies;
-    std::string returnedCookies;   // out
-    std::string headers;           // in/out: extra header lines joined by CR LF
-    std::string responseHeaders;   // out
-    int statusCode = 0;            // out (httpRequestWithStatus)
-    bool noRedirect = false;       // in
-    std::string bodyBytes;         // in/out: takes precedence over bodyText
-    std::string proxy;             // in: "host:port"; empty = direct
-    std::string proxyUser;         // in
-    std::string proxyPassword;     // in
-    int proxyAuthMode = 1;         // in: 1 = Basic Proxy-Authorization header
-    std::string serverUser;        // in
-    std::string serverPassword;    // in
-    int timeoutSeconds = 0;        // in: 0 = the function's default
-    std::string redirectLocation;  // out (httpRequestText)
-    std::string statusText;        // out (httpRequestText)
-    std::string rawBody;           // out (httpRequestText)
-    // out: why no usable answer came (all three functions); none when one
-    // did.
-    RequestFailure failure;
+    std::string returnedCookies;       // out
+    std::string headers;               // in/out: extra header lines joined by CR LF
+    std::string responseHeaders;       // out
+    int statusCode = 0;                // out (httpRequestWithStatus)
+    bool noRedirect = false;           // in
+    std::string bodyBytes;             // in/out: takes precedence over bodyText
+    std::string proxy;                 // in: "host:port"; empty = direct
+    std::string proxyUser;             // in
+    std::string proxyPassword;         // in
+    int proxyAuthMode = 1;             // in: 1 = Basic Proxy-Authorization header
+    std::string serverUser;            // in
+    std::string serverPassword;        // in
+    int timeoutSeconds = 0;            // in: 0 = the function's default
+    std::string redirectLocation;      // out (httpRequestText)
+    std::string statusText;            // out (httpRequestText)
+    std::string rawBody;               // out (httpRequestText)
     bool mergeReturnedCookies = true;  // in
     bool addDefaultHeaders = true;     // in
     bool normaliseHeaderCase = true;   // in
@@ -55,4 +52,7 @@ struct HttpRequestOptions {
     // in: the limits of the whole request; the program runs under the
     // defaults, a soak benchmark shortens the deadline.
     TransferBounds bounds;
+    // out: why no usable answer came (all three functions); none when one
+    // did.
+    RequestFailure failure;
 };
