@@ -105,13 +105,14 @@ TEST(RequestFailure, EachFunctionTellsWhyNoUsableAnswerCame) {
 }
 
 TEST(RequestFailure, NoConnectionAndNoTlsAreToldApart) {
-    FakeHttpServer plain;
+    // A server whose certificate no trusted authority issued: the test CA
+    // is not given.
+    FakeHttpServer untrusted(FakeServerOptions{.tls = true});
+    untrusted.setDefaultResponse(ScriptedResponse::ok("unseen"));
     const std::pair<std::string, RequestFault> cases[] = {
         {"http://127.0.0.1:" + std::to_string(closedPort()) + "/", RequestFault::Refused},
-        // A TLS handshake with a server that speaks plain HTTP.
-        {"https://127.0.0.1:" + std::to_string(plain.port()) + "/", RequestFault::Tls},
+        {untrusted.baseUrl() + "/", RequestFault::Tls},
     };
-    plain.setDefaultResponse(ScriptedResponse::ok("plain"));
     for (const auto& [function, request] : kFunctions) {
         for (const auto& [url, fault] : cases) {
             SCOPED_TRACE(std::string(function) + ": " + url);
