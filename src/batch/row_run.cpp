@@ -47,7 +47,11 @@ void runRows(const RunRules& rules, QueryState& state, WatchStore::HistoryWriter
                                       settings.hosts, &copies);
         report.record = std::move(copies.record);
         report.result = std::move(copies.result);
-        counters.add(classifyDeliveryState(report.record.latestStepText));
+        report.failure = copies.failure;
+        if (report.failure.failed())
+            counters.addFailed();
+        else
+            counters.add(classifyDeliveryState(report.record.latestStepText));
         report.counts = counters;
         if (report.ok && history) {
             const HistoryWrite write =

@@ -30,6 +30,7 @@
 #include "core/query_records.h"
 #include "core/query_state.h"
 #include "core/service_hosts.h"
+#include "http/request_failure.h"
 #include "store/watch_store.h"
 
 inline constexpr std::chrono::milliseconds kRowPause{100};
@@ -45,6 +46,9 @@ struct RowReport {
     std::size_t row = 0;  // from 1, in the run's own numbering
     std::string waybill;
     bool ok = false;
+    // Why the row's service could not be asked; no fault when it answered
+    // (ok, or without steps). A failed row is never stored.
+    RequestFailure failure;
     BatchRow record;       // the row's record; blank when the query failed
     TrackResult result;    // currentResult as the query left it, also on failure
     StateCounters counts;  // the run's rows counted after this one

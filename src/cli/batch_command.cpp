@@ -4,8 +4,10 @@
 
 #include "cli/batch_output.h"
 #include "cli/console.h"
+#include "cli/fault_line.h"
 #include "cli/run_progress.h"
 #include "cli/stop_signals.h"
+#include "tracking/failed_rows_shown.h"
 #include "tracking/import_messages.h"
 #include "tracking/parcel_state.h"
 
@@ -49,15 +51,23 @@ int runBatchCommand(const Invocation& invocation, const CommandEnvironment& envi
     TrackingControllers controllers(state, store, options);
     BatchController& batch = controllers.batch;
     controllers.query.setChannel(invocation.channel);
+    // What the outputs write of the list: a row that could not be asked
+    // says so.
+    FailedRowsShown shown;
+    shown.setSourceModel(&batch.model());
     const auto writeRows = [&](int rows) {
-        const QString failure = writeBatchOutput(batch.model(), batch.records(), rows,
-                                                 invocation.format, invocation.output);
-        if (!failure.isEmpty()) printError(failure + u'\n');
+        const QString failure =
+            writeBatchOutput(shown, batch.records(), rows, invocation.format, invocation.output);
+        if (!failure.isEmpty()) printError(faultLine({}, failure));
         return failure.isEmpty();
     };
 
-    QObject::connect(&batch, &BatchController::filesUnread, [](const QList<UnreadFile>& files) {
-        printError(unreadFilesText(named(files)) + u'\n');
+    // A named file that gave nothing makes the run's exit 1, as cp's.
+    bool filesUnread = false;
+    QObject::connect(&batch, &BatchController::filesUnread, [&](const QList<UnreadFile>& files) {
+        filesUnread = true;
+        for (const UnreadFile& file : named(files))
+            printError(faultLine(file.path, importFaultReason(file.fault)));
     });
     batch.importFiles(invocation.files);
     // Stopped before the run: a whole file without rows.
@@ -68,14 +78,21 @@ int runBatchCommand(const Invocation& invocation, const CommandEnvironment& envi
     }
     const int total = batch.model().rowCount();
     if (total == 0) {
-        printError(QStringLiteral("没有可查询的运单号\n"));
+        printError(faultLine({}, QStringLiteral("没有可查询的运单号")));
         return 1;
     }
 
     RunProgress progress(total, environment.progressShown);
     DoneRows done;
+    bool rowsFailed = false;
     QObject::connect(&batch, &BatchController::rowDone, [&](const RowReport& report) {
-        if (done.report(report)) progress.rowDone(deliveryStateOf(report.record));
+        if (!done.report(report)) return;
+        if (report.failure.failed()) {
+            progress.rowFailed();
+            rowsFailed = true;
+        } else {
+            progress.rowDone(deliveryStateOf(report.record));
+        }
     });
     if (environment.stopSignals)
         QObject::connect(environment.stopSignals, &StopSignals::stopAsked, &batch, [&] {
@@ -88,5 +105,6 @@ int runBatchCommand(const Invocation& invocation, const CommandEnvironment& envi
     const bool written = writeRows(done.stopped() ? done.rows() : total);
     printError(progress.finish(done.stopped()) + u'\n');
     if (done.stopped()) return kStoppedExit;
-    return written ? 0 : 1;
+    if (!written || filesUnread) return 1;
+    return rowsFailed ? kUnaskedExit : 0;
 }

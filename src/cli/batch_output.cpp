@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QSaveFile>
+#include <cerrno>
 #include <functional>
 #include <string_view>
 
@@ -17,10 +18,7 @@ using PieceSink = std::function<bool(std::string_view)>;
 bool putJsonLines(const QAbstractItemModel& list, const std::vector<BatchRow>& records, int rows,
                   const PieceSink& put) {
     for (int r = 0; r < rows; ++r) {
-        const auto at = static_cast<std::size_t>(r);
-        const QByteArray line =
-            jsonLine(batchRowJson(listRowCells(list, r),
-                                  deliveryStateOf(at < records.size() ? records[at] : BatchRow{})));
+        const QByteArray line = jsonLine(batchRowJson(list, records, r));
         if (!put({line.constData(), static_cast<std::size_t>(line.size())})) return false;
     }
     return true;
@@ -35,12 +33,14 @@ bool putText(const QAbstractItemModel& list, const std::vector<BatchRow>& record
 QString writeJsonLinesFile(const QAbstractItemModel& list, const std::vector<BatchRow>& records,
                            int rows, const QString& path) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return writeFailedText(path, file.errorString());
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        return writeFailedText(path, fileFaultReason(path, errno));
     const bool written = putJsonLines(list, records, rows, [&file](std::string_view piece) {
         return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
                static_cast<qint64>(piece.size());
     });
-    if (!written || !file.commit()) return writeFailedText(path, file.errorString());
+    if (!written || !file.commit()) return writeFailedText(path, fileFaultReason(path, errno));
     return {};
 }
 

@@ -28,6 +28,9 @@ struct CommandEnvironment {
 
 // The exit status of a command stopped by Ctrl+C or SIGTERM.
 inline constexpr int kStoppedExit = 130;
+// The exit status of a command some of whose rows or parcels could not be
+// asked (no connection, a time-out, an error status, an unreadable answer).
+inline constexpr int kUnaskedExit = 3;
 
 // Returns the controllers' options for a command: the window's, without
 // timed passes; every pass tells what it found.

@@ -16,7 +16,8 @@ const QString kProgram = QStringLiteral("morvane-track");
 // The options, each named once; a command takes the ones it needs.
 const QCommandLineOption kHelp({QStringLiteral("h"), QStringLiteral("help")},
                                QStringLiteral("show the help"));
-const QCommandLineOption kVersion({QStringLiteral("v"), QStringLiteral("version")},
+// -V, as -v means verbose in most tools.
+const QCommandLineOption kVersion({QStringLiteral("V"), QStringLiteral("version")},
                                   QStringLiteral("show the version"));
 const QCommandLineOption kChannel({QStringLiteral("c"), QStringLiteral("channel")},
                                   QStringLiteral("the service to ask"), QStringLiteral("N"));

@@ -20,7 +20,10 @@ int main(int argc, char* argv[]) {
     // for the command that lies beside it.
     environment.programPlaces = runningProgramPlaces(QStringLiteral(TRACKER_SYSTEM_PROGRAM_FOLDER),
                                                      QStringLiteral(TRACKER_WATCH_TEMPLATE));
-    environment.progressShown = ::isatty(STDERR_FILENO) == 1;
+    // A progress line is redrawn with escape sequences, which a dumb
+    // terminal (an editor's shell, a log viewer) would show as they are.
+    environment.progressShown =
+        ::isatty(STDERR_FILENO) == 1 && qgetenv("TERM") != QByteArrayLiteral("dumb");
     environment.stopSignals = &stopSignals;
     return runInvocation(invocation, environment);
 }

@@ -1,8 +1,10 @@
 #include "cli/query_command.h"
 
 #include "cli/console.h"
+#include "cli/fault_line.h"
 #include "cli/parcel_json.h"
 #include "tracking/detail_summary.h"
+#include "tracking/failure_text.h"
 #include "tracking/gbk_qstring.h"
 
 namespace {
@@ -18,10 +20,12 @@ QString stepsText(const QString& number, const TrackResult& result) {
 
 }  // namespace
 
-QString queryFailureText(const std::string& message) {
+QString queryFailureText(const SingleQueryOutcome& outcome) {
+    if (outcome.failure.failed()) return failedQueryText(failureReason(outcome.failure));
+    if (outcome.status == 1) return QStringLiteral("无物流信息");
     QString text = QStringLiteral("查询失败");
-    if (!message.empty()) text += QStringLiteral("：") + fromGbk(message);
-    return text + u'\n';
+    if (!outcome.message.empty()) text += QStringLiteral("：") + fromGbk(outcome.message);
+    return text;
 }
 
 bool runOneQuery(SingleQueryController& query, const QString& number,
@@ -41,13 +45,15 @@ int runQueryCommand(const Invocation& invocation, const CommandEnvironment& envi
     if (!runOneQuery(query, invocation.number, environment)) return kStoppedExit;
 
     const SingleQueryOutcome& outcome = query.lastOutcome();
-    if (outcome.status != 1) {
-        printError(queryFailureText(outcome.message));
-        return 1;
-    }
-    const bool printed =
-        invocation.json
-            ? printOut(QString::fromUtf8(jsonLine(queryJson(invocation.number, outcome))))
-            : printOut(stepsText(invocation.number, outcome.result));
-    return printed && !outcome.result.times.empty() ? 0 : 1;
+    const bool answered = !outcome.failure.failed();
+    const bool steps = outcome.status == 1 && !outcome.result.times.empty();
+    bool printed = true;
+    if (invocation.json)
+        printed = printOut(QString::fromUtf8(jsonLine(
+            queryJson(invocation.number, outcome, controllers.batch.model().attentionMoment()))));
+    else if (outcome.status == 1)
+        printed = printOut(stepsText(invocation.number, outcome.result));
+    if (!steps) printError(faultLine(invocation.number, queryFailureText(outcome)));
+    if (!answered) return kUnaskedExit;
+    return printed && steps ? 0 : 1;
 }

@@ -49,11 +49,19 @@ void RunProgress::rowDone(DeliveryState state) {
     if (shown_) redraw();
 }
 
+void RunProgress::rowFailed() {
+    ++done_;
+    counters_.addFailed();
+    if (shown_) redraw();
+}
+
 QString RunProgress::countsText(const QString& between, const QString& separator) const {
     QStringList counts;
     for (std::size_t i = 0; i < std::size(kCounted); ++i)
         counts << QString::fromUtf16(kCountNames[i]) + between +
-                      QString::number(counters_.count(kCounted[i]));
+                      QString::number(counters_.answered(kCounted[i]));
+    if (counters_.failed() > 0)
+        counts << QStringLiteral("失败") + between + QString::number(counters_.failed());
     return counts.join(separator);
 }
 

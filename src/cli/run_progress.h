@@ -2,7 +2,8 @@
 // terminal one line, redrawn in place as rows are done and each second:
 // rows done of all, the share, the time left, the rate and the counts by
 // state as the status bar has them (已签收, 派送中, 运输中, 异常件, 待揽收).
-// Elsewhere nothing until the summary line at the end.
+// Elsewhere nothing until the summary line at the end. Rows whose service
+// could not be asked are counted apart (失败), after the states, once any is.
 #pragma once
 
 #include <QElapsedTimer>
@@ -20,6 +21,9 @@ class RunProgress : public QObject {
 
     // A row was done whose latest step is in `state`.
     void rowDone(DeliveryState state);
+    // A row was done whose service could not be asked: counted apart, as
+    // 失败.
+    void rowFailed();
     int done() const { return done_; }
 
     // Returns the line as it is drawn `elapsedMs` after the start.

@@ -8,5 +8,6 @@
 
 // Returns the exit status: 0 done, 1 when the list cannot be used or the
 // change or pass could not be kept (the window's message on standard
-// error), 130 when stopped.
+// error), 3 when a pass or an added number could not ask the service for
+// some parcels (their stored steps stay), 130 when stopped.
 int runWatchCommand(const Invocation& invocation, const CommandEnvironment& environment);

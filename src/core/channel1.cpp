@@ -38,7 +38,25 @@ int readChannel1Answer(std::string_view body, const std::string& code, TrackResu
     return 1;
 }
 
-int queryChannel1(QueryState& state, const std::string& waybill, const ServiceHosts& hosts) {
+namespace {
+
+// A request that failed, the detection's first, makes the query one that
+// could not be asked; so does an answer without a message, which no
+// service of this kind gives.
+RequestFailure channel1Failure(const HttpRequestOptions& detection, const HttpRequestOptions& query,
+                               std::string_view body) {
+    if (detection.failure.failed()) return detection.failure;
+    if (query.failure.failed()) return query.failure;
+    JsonDocument document;
+    document.parse(decodeUtf8ToGbk(body));
+    if (document.getText("message").empty()) return {RequestFault::Unreadable, 0};
+    return {};
+}
+
+}  // namespace
+
+int queryChannel1(QueryState& state, const std::string& waybill, const ServiceHosts& hosts,
+                  RequestFailure* failure) {
     const ServiceEndpoint& site = hosts.trackingSite;
     HttpRequestOptions detection;
     detection.url =
@@ -53,5 +71,9 @@ int queryChannel1(QueryState& state, const std::string& waybill, const ServiceHo
     query.headers = channel1QueryHeaders(site, state.csrfToken);
     query.extraCaFile = site.caFile;
     query.bounds = site.bounds;
-    return readChannel1Answer(httpRequestWithStatus(query), code, state.currentResult);
+    const std::string body = httpRequestWithStatus(query);
+    const int status = readChannel1Answer(body, code, state.currentResult);
+    if (failure)
+        *failure = status == 1 ? RequestFailure{} : channel1Failure(detection, query, body);
+    return status;
 }

@@ -48,6 +48,16 @@ int readChannel2History(const std::string& answer, TrackResult& result) {
     return 1;
 }
 
+// A failed request, or an answer without a code, which the service always
+// gives, could not be asked.
+RequestFailure channel2Failure(const HttpRequestOptions& request, std::string_view text) {
+    if (request.failure.failed()) return request.failure;
+    JsonDocument document;
+    document.parse(percentDecode(text, true));
+    if (document.getText("code").empty()) return {RequestFault::Unreadable, 0};
+    return {};
+}
+
 }  // namespace
 
 int readChannel2Answer(std::string_view text, std::string& message, TrackResult& result) {
@@ -62,11 +72,14 @@ int readChannel2Answer(std::string_view text, std::string& message, TrackResult&
 }
 
 int queryChannel2(QueryState& state, const std::string& waybill, std::string& message,
-                  const ServiceHosts& hosts) {
+                  const ServiceHosts& hosts, RequestFailure* failure) {
     const ServiceEndpoint& api = hosts.trackingApi;
     HttpRequestOptions request;
     request.url = api.origin() + "/API/kd.php?Express=" + encodeUrlComponent(waybill);
     request.extraCaFile = api.caFile;
     request.bounds = api.bounds;
-    return readChannel2Answer(httpRequestText(request), message, state.currentResult);
+    const std::string text = httpRequestText(request);
+    const int status = readChannel2Answer(text, message, state.currentResult);
+    if (failure) *failure = status == 1 ? RequestFailure{} : channel2Failure(request, text);
+    return status;
 }

@@ -15,8 +15,10 @@
 
 namespace {
 
-// Returns the body bytes of a GET carrying the fixed cookie and headers.
-std::string fetchWithChannel3Headers(const std::string& url, const ServiceEndpoint& endpoint) {
+// Returns the body bytes of a GET carrying the fixed cookie and headers;
+// `failure` receives why no usable answer came.
+std::string fetchWithChannel3Headers(const std::string& url, const ServiceEndpoint& endpoint,
+                                     RequestFailure& failure) {
     HeaderFieldList fields;
     fields.add("Client-Ip", std::string(kChannel3ClientIp));
     fields.add("User-Agent", std::string(kChannel3UserAgent));
@@ -27,7 +29,20 @@ std::string fetchWithChannel3Headers(const std::string& url, const ServiceEndpoi
     request.headers = fields.headerBlock();
     request.extraCaFile = endpoint.caFile;
     request.bounds = endpoint.bounds;
-    return httpRequestBytes(request);
+    std::string body = httpRequestBytes(request);
+    failure = request.failure;
+    return body;
+}
+
+// Every answer of the express API carries a status, also one for a number
+// it does not know; an answer without one is none of its answers.
+RequestFailure channel3Failure(const RequestFailure& search, const RequestFailure& api,
+                               std::string_view body) {
+    if (search.failed()) return search;
+    if (api.failed()) return api;
+    if (unescapeUnicode(body).find("\"status\":") == std::string::npos)
+        return {RequestFault::Unreadable, 0};
+    return {};
 }
 
 }  // namespace
@@ -71,7 +86,8 @@ std::string channel3ApiUrl(const ServiceEndpoint& api, std::string_view searchPa
            "&vcode=&token=&qid=8ed20b24000179c9&_=1608865287660";
 }
 
-int queryChannel3(QueryState& state, const std::string& waybill, const ServiceHosts& hosts) {
+int queryChannel3(QueryState& state, const std::string& waybill, const ServiceHosts& hosts,
+                  RequestFailure* failure) {
     const std::string number = encodeUrlComponent(waybill);
     const std::string searchUrl =
         hosts.searchSite.origin() +
@@ -79,9 +95,15 @@ int queryChannel3(QueryState& state, const std::string& waybill, const ServiceHo
         "&rsv_spt=1&oq=" + std::string(kChannel3SearchOq) +
         "&rsv_pq=895a832c000005a6&rsv_t=" + std::string(kChannel3SearchRsvT) +
         "&rqlang=cn&rsv_btype=t&rsv_dl=tb";
-    const std::string page = fetchWithChannel3Headers(searchUrl, hosts.searchSite);
+    RequestFailure searchFailure;
+    RequestFailure apiFailure;
+    const std::string page = fetchWithChannel3Headers(searchUrl, hosts.searchSite, searchFailure);
     const std::string apiUrl = channel3ApiUrl(hosts.expressApi, page, waybill);
+    const std::string answer = fetchWithChannel3Headers(apiUrl, hosts.expressApi, apiFailure);
     // The times show on the clock of the user's locale, as the window's own.
-    return readChannel3Answer(fetchWithChannel3Headers(apiUrl, hosts.expressApi),
-                              state.currentResult, systemUses24HourClock());
+    const int status = readChannel3Answer(answer, state.currentResult, systemUses24HourClock());
+    if (failure)
+        *failure =
+            status == 1 ? RequestFailure{} : channel3Failure(searchFailure, apiFailure, answer);
+    return status;
 }

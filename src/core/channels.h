@@ -1,5 +1,9 @@
 // The three channel queries. Each writes the state's currentResult as its
-// outcome and returns the status, 1 on success and 0 on failure; the caller
+// outcome and returns the status, 1 on success and 0 on failure; on
+// failure `failure`, when given, says whether the service could not be
+// asked (a request failed, an error status, an answer none of the channel's
+// readers knows), and is left without a fault when the service answered
+// without steps; on success it is cleared. The caller
 // must hold the state's lock from the call until it has copied the outcome
 // out (see
 // runQueryLocked and queryIntoBatchRow, which do). Each blocks the calling
@@ -16,21 +20,24 @@
 #include "core/query_records.h"
 #include "core/query_state.h"
 #include "core/service_hosts.h"
+#include "http/request_failure.h"
 
 // Tracking site: company detection, then the query with that company. On
 // failure the company name is already replaced by the detected company's
 // and the steps are empty.
-int queryChannel1(QueryState& state, const std::string& waybill, const ServiceHosts& hosts);
+int queryChannel1(QueryState& state, const std::string& waybill, const ServiceHosts& hosts,
+                  RequestFailure* failure = nullptr);
 
 // Tracking API, one request. `message` receives the message of the answer's
 // code ("查询成功" for 1000), or the whole decoded answer for a code without
 // one. currentResult changes only when the answer's code is 1000.
 int queryChannel2(QueryState& state, const std::string& waybill, std::string& message,
-                  const ServiceHosts& hosts);
+                  const ServiceHosts& hosts, RequestFailure* failure = nullptr);
 
 // Search page for the API token, then the express API. When the answer
 // names no company the steps become empty and the company name stays.
-int queryChannel3(QueryState& state, const std::string& waybill, const ServiceHosts& hosts);
+int queryChannel3(QueryState& state, const std::string& waybill, const ServiceHosts& hosts,
+                  RequestFailure* failure = nullptr);
 
 // Returns the company code a detection answer (body bytes) names; empty
 // when it names none.

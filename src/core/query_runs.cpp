@@ -8,17 +8,18 @@
 
 namespace {
 
-// Returns the channel's status; `message` receives channel 2's message.
-// Caller holds the state's lock.
+// Returns the channel's status; `message` receives channel 2's message and
+// `failure` why the service could not be asked. Caller holds the state's
+// lock.
 int runChannel(QueryState& state, ChannelId channel, const std::string& waybill,
-               std::string& message, const ServiceHosts& hosts) {
+               std::string& message, const ServiceHosts& hosts, RequestFailure& failure) {
     switch (channel) {
         case 1:
-            return queryChannel1(state, waybill, hosts);
+            return queryChannel1(state, waybill, hosts, &failure);
         case 2:
-            return queryChannel2(state, waybill, message, hosts);
+            return queryChannel2(state, waybill, message, hosts, &failure);
         case 3:
-            return queryChannel3(state, waybill, hosts);
+            return queryChannel3(state, waybill, hosts, &failure);
         default:
             return 0;
     }
@@ -30,7 +31,7 @@ SingleQueryOutcome runQueryLocked(QueryState& state, ChannelId channel, const st
                                   const ServiceHosts& hosts) {
     SingleQueryOutcome outcome;
     const std::lock_guard<std::mutex> lock(state.lock);
-    outcome.status = runChannel(state, channel, waybill, outcome.message, hosts);
+    outcome.status = runChannel(state, channel, waybill, outcome.message, hosts, outcome.failure);
     outcome.result = state.currentResult;
     if (outcome.status == 1) outcome.historyText = buildHistoryText(state.currentResult);
     return outcome;
@@ -43,7 +44,8 @@ bool queryIntoBatchRow(QueryState& state, ChannelId channel, const std::string& 
     const TrackResult& currentResult = state.currentResult;
     if (row < 1 || row > records.size()) return false;
     std::string ignoredMessage;
-    const bool ok = runChannel(state, channel, waybill, ignoredMessage, hosts) == 1;
+    RequestFailure failure;
+    const bool ok = runChannel(state, channel, waybill, ignoredMessage, hosts, failure) == 1;
     BatchRow& target = records[row - 1];
     if (ok) {
         target.waybillNumber = waybill;
@@ -54,6 +56,6 @@ bool queryIntoBatchRow(QueryState& state, ChannelId channel, const std::string& 
             times.empty() ? std::string() : durationText(times.front(), times.back());
         target.latestStepText = latestStepText(target.historyText);
     }
-    if (copies) *copies = BatchRowCopies{target, currentResult};
+    if (copies) *copies = BatchRowCopies{target, currentResult, failure};
     return ok;
 }

@@ -10,12 +10,16 @@
 #include "core/query_records.h"
 #include "core/query_state.h"
 #include "core/service_hosts.h"
+#include "http/request_failure.h"
 
 struct SingleQueryOutcome {
     int status = 0;           // 1 success, 0 failure
     std::string message;      // the failure text to show (channel 2 only)
     TrackResult result;       // currentResult as the query left it
     std::string historyText;  // buildHistoryText of result; empty on failure
+    // On failure: why the service could not be asked; no fault when it
+    // answered without steps.
+    RequestFailure failure;
 };
 
 // Returns the outcome of one query of `channel` (1 to 3) for `waybill`.
@@ -30,6 +34,7 @@ SingleQueryOutcome runQueryLocked(QueryState& state, ChannelId channel, const st
 struct BatchRowCopies {
     BatchRow record;
     TrackResult result;
+    RequestFailure failure;  // as SingleQueryOutcome's
 };
 
 // Returns true when the query of `channel` for `waybill` succeeded and row

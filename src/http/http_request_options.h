@@ -52,4 +52,7 @@ struct HttpRequestOptions {
     // in: the limits of the whole request; the program runs under the
     // defaults, a soak benchmark shortens the deadline.
     TransferBounds bounds;
+    // out: why no usable answer came (all three functions); none when one
+    // did.
+    RequestFailure failure;
 };

@@ -47,7 +47,10 @@ std::string httpRequestBytes(HttpRequestOptions& options) {
     bool secure = asciiLower(gbkLeft(options.url, 8)) == "https://";
     std::string host = urlHost(options.url);
     int port = urlPort(options.url);
-    if (!isPlainHost(host) || port < 1 || port > 65535 || !transportAvailable()) return {};
+    if (!isPlainHost(host) || port < 1 || port > 65535 || !transportAvailable()) {
+        options.failure = {RequestFault::NoClient, 0};
+        return {};
+    }
 
     TransportRequest request;
     request.verb = httpVerbOf(method);
@@ -67,6 +70,7 @@ std::string httpRequestBytes(HttpRequestOptions& options) {
     request.extraCaFile = options.extraCaFile;
 
     TransportResponse response = performTransfer(request, options.bounds);
+    options.failure = requestFailureOf(response);
     options.responseHeaders = response.rawHeaders;
     options.returnedCookies = collectSetCookies(options.responseHeaders);
     if (options.mergeReturnedCookies && options.cookies) {

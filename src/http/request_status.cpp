@@ -47,7 +47,10 @@ std::vector<std::string> headerLinesOf(const std::string& headers) {
 }  // namespace
 
 std::string httpRequestWithStatus(HttpRequestOptions& options) {
-    if (!transportAvailable()) return {};
+    if (!transportAvailable()) {
+        options.failure = {RequestFault::NoClient, 0};
+        return {};
+    }
     TransportRequest request;
     request.verb = httpVerbOf(options.method);
     request.url = options.url;
@@ -79,6 +82,7 @@ std::string httpRequestWithStatus(HttpRequestOptions& options) {
     request.extraCaFile = options.extraCaFile;
 
     TransportResponse response = performTransfer(request, options.bounds);
+    options.failure = requestFailureOf(response);
     bool received = response.failure == TransferFailure::None;
     options.statusCode = received ? response.statusCode : 0;
     options.responseHeaders.clear();

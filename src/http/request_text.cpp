@@ -100,11 +100,13 @@ std::string failureText(TransferFailure failure) {
 std::string httpRequestText(HttpRequestOptions& options) {
     if (!transportAvailable()) {
         options.statusText = gbk("700 当前系统不支持WinHttp服务!");
+        options.failure = {RequestFault::NoClient, 0};
         return {};
     }
     std::optional<UrlSplit> split = splitUrl(options.url);
     if (!split) {
         options.statusText = gbk("701 解析URL地址失败!");
+        options.failure = {RequestFault::NoClient, 0};
         return {};
     }
 
@@ -130,6 +132,7 @@ std::string httpRequestText(HttpRequestOptions& options) {
     request.extraCaFile = options.extraCaFile;
 
     TransportResponse response = performTransfer(request, options.bounds);
+    options.failure = requestFailureOf(response);
     if (response.failure != TransferFailure::None)
         options.statusText = failureText(response.failure);
     if (!response.answered) return {};

@@ -21,6 +21,8 @@ constexpr long kTimerMarginMs = 2;
 // As many redirects as the platform clients follow before they give up, so
 // that a redirect loop ends.
 constexpr long kMaxRedirects = 10;
+// Statuses from here on are errors of the client or the server.
+constexpr int kFirstErrorStatus = 400;
 
 // Only called once transportAvailable() said yes.
 const CurlLibrary& libcurl() { return *curlLibrary(); }
@@ -201,6 +203,40 @@ TransferFailure failureOf(CURLcode code, CURL* curl, const Collected& collected)
     return reachedServer > 0 ? TransferFailure::NoResponse : TransferFailure::Connect;
 }
 
+RequestFault causeOf(CURLcode code) {
+    switch (code) {
+        case CURLE_OK:
+            return RequestFault::None;
+        case CURLE_COULDNT_RESOLVE_HOST:
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            return RequestFault::NameUnknown;
+        case CURLE_COULDNT_CONNECT:
+            return RequestFault::Refused;
+        case CURLE_OPERATION_TIMEDOUT:
+            return RequestFault::TimedOut;
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+            return RequestFault::Tls;
+        case CURLE_FILESIZE_EXCEEDED:
+            return RequestFault::TooLarge;
+        case CURLE_ABORTED_BY_CALLBACK:
+            return RequestFault::Stopped;
+        case CURLE_FAILED_INIT:
+        case CURLE_OUT_OF_MEMORY:
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_URL_MALFORMAT:
+            return RequestFault::NoClient;
+        default:
+            return RequestFault::Dropped;
+    }
+}
+
 // Returns the host of a URL in lower case; empty when it does not parse.
 std::string hostOf(const std::string& url) {
     std::string host;
@@ -264,6 +300,14 @@ int abortWhenStopped(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
 
 bool transportAvailable() { return curlLibrary() != nullptr; }
 
+RequestFailure requestFailureOf(const TransportResponse& response) {
+    if (response.cause != RequestFault::None) return {response.cause, 0};
+    if (!response.answered) return {RequestFault::Dropped, 0};
+    if (response.statusCode >= kFirstErrorStatus)
+        return {RequestFault::HttpStatus, response.statusCode};
+    return {};
+}
+
 TransportResponse performTransfer(const TransportRequest& request, const TransferBounds& bounds) {
     const Clock::time_point deadline = Clock::now() + requestDeadline(request, bounds);
     TransportResponse response;
@@ -271,6 +315,7 @@ TransportResponse performTransfer(const TransportRequest& request, const Transfe
                                                                    : nullptr);
     if (!handle) {
         response.failure = TransferFailure::NoHandle;
+        response.cause = RequestFault::NoClient;
         return response;
     }
     CURL* curl = handle.get();
@@ -313,8 +358,11 @@ TransportResponse performTransfer(const TransportRequest& request, const Transfe
         collected.headerComplete = false;
     }
     response.failure = failureOf(code, curl, collected);
-    const bool bounded = collected.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED ||
-                         (code != CURLE_OK && Clock::now() >= deadline);
+    response.cause = collected.bodyTooLarge ? RequestFault::TooLarge : causeOf(code);
+    const bool pastDeadline = code != CURLE_OK && Clock::now() >= deadline;
+    if (pastDeadline && response.cause != RequestFault::Stopped)
+        response.cause = RequestFault::TimedOut;
+    const bool bounded = collected.bodyTooLarge || code == CURLE_FILESIZE_EXCEEDED || pastDeadline;
     if (bounded) return response;
     response.answered = collected.headerComplete;
     if (response.answered) {

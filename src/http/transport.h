@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "http/request_failure.h"
+
 enum class CookieHandling {
     None,          // no automatic cookies
     ProcessStore,  // the process-wide store: send what it holds, keep what is set
@@ -54,6 +56,9 @@ enum class TransferFailure {
 
 struct TransportResponse {
     TransferFailure failure = TransferFailure::None;
+    // What stopped the transfer, in the terms callers tell a user; None when
+    // it completed (an error status is an answer here).
+    RequestFault cause = RequestFault::None;
     bool answered = false;  // a complete header block of a final response arrived
     int statusCode = 0;
     // Status line and header lines of the final response, joined by CR LF.
@@ -76,6 +81,10 @@ struct TransferBounds {
 // stopped by `bounds` comes back unanswered, without headers or body.
 TransportResponse performTransfer(const TransportRequest& request,
                                   const TransferBounds& bounds = {});
+
+// Returns why `response` is no usable answer: the transfer's cause, or the
+// status of a final answer of 400 and above; none for any other answer.
+RequestFailure requestFailureOf(const TransportResponse& response);
 
 // Returns whether the HTTP client library could be initialised.
 bool transportAvailable();

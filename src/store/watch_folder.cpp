@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,9 +69,9 @@ enum class ExistingList { Missing, Empty, Kept };
 
 // An empty regular file of the user's is what a first start cut short by a
 // power loss leaves; anything else in the list's place is left alone.
-ExistingList existingList(int folder) {
+ExistingList existingList(int folder, const char* name) {
     struct stat status {};
-    if (::fstatat(folder, kListName, &status, AT_SYMLINK_NOFOLLOW) != 0)
+    if (::fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0)
         return errno == ENOENT ? ExistingList::Missing : ExistingList::Kept;
     if (S_ISREG(status.st_mode) && status.st_uid == ::getuid() && status.st_size == 0)
         return ExistingList::Empty;
@@ -99,26 +100,41 @@ Descriptor createStaged(int folder, std::string& name) {
     return Descriptor();
 }
 
+// Returns a descriptor to read the template from: the file, else (when it
+// cannot be opened) the bytes carried by the program; invalid with neither.
+Descriptor templateSource(const fs::path& templateFile, std::string_view templateBytes) {
+    Descriptor file(templateFile.empty() ? -1 : ::open(templateFile.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.valid() || templateBytes.empty()) return file;
+    Descriptor bytes(::memfd_create("follow.db", MFD_CLOEXEC));
+    if (!bytes.valid()) return bytes;
+    for (std::size_t done = 0; done < templateBytes.size();) {
+        const ssize_t put =
+            ::write(bytes.get(), templateBytes.data() + done, templateBytes.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) return Descriptor();
+        done += static_cast<std::size_t>(put);
+    }
+    if (::lseek(bytes.get(), 0, SEEK_SET) != 0) return Descriptor();
+    return bytes;
+}
+
 // Copies the template under a name of its own, through the descriptor that
-// created it, and flushes it before it takes the list's name, so the list
-// is either absent or complete after a crash. A missing list is linked, so
-// a list that appeared meanwhile is never replaced; an empty one is
-// replaced in one rename.
-void copyTemplate(int folder, const fs::path& templateFile) {
-    const ExistingList existing = existingList(folder);
-    if (existing == ExistingList::Kept) return;
-    Descriptor source(::open(templateFile.c_str(), O_RDONLY | O_CLOEXEC));
-    if (!source.valid()) return;
+// created it, and flushes it before it takes the list's name `name`, so the
+// list is either absent or complete after a crash. A missing list is
+// linked, so a list that appeared meanwhile is never replaced; an empty one
+// is replaced in one rename.
+void copyTemplate(int folder, const char* name, const Descriptor& source) {
+    const ExistingList existing = existingList(folder, name);
+    if (existing == ExistingList::Kept || !source.valid()) return;
     std::string staged;
     Descriptor copy = createStaged(folder, staged);
     if (!copy.valid()) return;
     // An empty template is no list.
     const std::optional<std::uintmax_t> copied = writeStagedCopy(source.get(), copy, kPrivateFile);
     const bool complete = copied && *copied > 0;
-    const bool placed =
-        complete && (existing == ExistingList::Missing
-                         ? ::linkat(folder, staged.c_str(), folder, kListName, 0) == 0
-                         : ::renameat(folder, staged.c_str(), folder, kListName) == 0);
+    const bool placed = complete && (existing == ExistingList::Missing
+                                         ? ::linkat(folder, staged.c_str(), folder, name, 0) == 0
+                                         : ::renameat(folder, staged.c_str(), folder, name) == 0);
     if (existing == ExistingList::Missing || !placed) ::unlinkat(folder, staged.c_str(), 0);
     ::fsync(folder);
 }
@@ -148,11 +164,32 @@ WatchFolder prepareWatchFolder(const WatchFolderPlaces& places) {
     // Two first starts at once take turns, so neither replaces the list
     // the other has just made.
     ::flock(opened.get(), LOCK_EX);
-    copyTemplate(opened.get(), places.templateFile);
+    copyTemplate(opened.get(), kListName,
+                 templateSource(places.templateFile, places.templateBytes));
 
     const fs::path resolved = withoutLinks(folder);
     struct stat named {};
     if (::stat(resolved.c_str(), &named) != 0 || !sameFile(named, status))
         return {{}, FolderRefusal::Replaced, folder};
     return {resolved, FolderRefusal::None, {}};
+}
+
+WatchFolder prepareWatchFile(const fs::path& file, std::string_view templateBytes) {
+    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+    const std::string name = file.filename().string();
+    struct stat status {};
+    Descriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!opened.valid() || ::fstat(opened.get(), &status) != 0) {
+        if (::lstat(folder.c_str(), &status) == 0)
+            if (const FolderRefusal refusal = refusalOf(status); refusal != FolderRefusal::None)
+                return {{}, refusal, folder};
+        return {folder, FolderRefusal::None, {}};
+    }
+    if (existingList(opened.get(), name.c_str()) == ExistingList::Kept)
+        return {folder, FolderRefusal::None, {}};
+    if (const FolderRefusal refusal = refusalOf(status); refusal != FolderRefusal::None)
+        return {{}, refusal, folder};
+    ::flock(opened.get(), LOCK_EX);
+    copyTemplate(opened.get(), name.c_str(), templateSource({}, templateBytes));
+    return {folder, FolderRefusal::None, {}};
 }

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 struct WatchFolderPlaces {
     std::filesystem::path programFolder;        // where the running program lies
@@ -14,6 +15,9 @@ struct WatchFolderPlaces {
     std::filesystem::path templateFile;         // the shipped, empty follow.db
     std::string dataHome;                       // $XDG_DATA_HOME; empty when unset
     std::string home;                           // $HOME; empty when unset
+    // The template carried by the program, for when the file is not
+    // there; empty: none.
+    std::string_view templateBytes = {};
 };
 
 // Why the user's data folder is not used.
@@ -50,3 +54,12 @@ struct WatchFolder {
 // Relative values of $XDG_DATA_HOME and $HOME are ignored, as the XDG base
 // directory rules ask; with neither, the program folder is used.
 WatchFolder prepareWatchFolder(const WatchFolderPlaces& places);
+
+// Makes the list file `file` (named by the user) from `templateBytes` when
+// it does not exist yet or is an empty file of the user's, as
+// prepareWatchFolder makes follow.db: mode 0600, flushed, linked so that a
+// list that appeared meanwhile is never replaced. Its folder is not made,
+// and must pass the rules of the user's data folder before anything is
+// made in it: `folder` is then empty and `refusal` says why. An existing
+// file is left alone whatever its folder.
+WatchFolder prepareWatchFile(const std::filesystem::path& file, std::string_view templateBytes);

@@ -6,6 +6,7 @@
 #include "core/delivery_state.h"
 #include "core/duration_text.h"
 #include "text/charset.h"
+#include "tracking/failure_text.h"
 #include "tracking/gbk_qstring.h"
 
 namespace {
@@ -37,6 +38,10 @@ QVariant BatchListModel::data(const QModelIndex& index, int role) const {
             const std::size_t at = static_cast<std::size_t>(row);
             return at < states_.size() ? int{states_[at]}
                                        : static_cast<int>(DeliveryState::NoInformation);
+        }
+        case static_cast<int>(ListRole::Failure): {
+            const std::size_t at = static_cast<std::size_t>(row);
+            return at < failures_.size() ? failureReason(failures_[at]) : QString();
         }
         case static_cast<int>(ListRole::SortKey):
             return sortKey(row, static_cast<BatchColumn>(index.column()));
@@ -79,7 +84,9 @@ void BatchListModel::showReport(const RowReport& report) {
     if (outcomes_.size() <= at) {
         outcomes_.resize(at + 1);
         states_.resize(at + 1, static_cast<std::uint8_t>(DeliveryState::NoInformation));
+        failures_.resize(at + 1);
     }
+    failures_[at] = report.failure;
     std::array<std::string, kOutcomes>& cells = outcomes_[at];
     if (report.ok) {
         cells[outcomeIndex(BatchColumn::Company)] = report.record.companyName;
@@ -101,6 +108,7 @@ void BatchListModel::clearRows() {
     waybills_ = {};
     outcomes_ = {};
     states_ = {};
+    failures_ = {};
     endResetModel();
 }
 

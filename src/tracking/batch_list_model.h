@@ -59,5 +59,7 @@ class BatchListModel : public QAbstractTableModel {
     // The DeliveryState of each row with outcomes, as the counters class it
     // (a failed row is 待揽收 whatever its 运单状态 says).
     std::vector<std::uint8_t> states_;
+    // Why each row with outcomes could not be asked, when it could not.
+    std::vector<RequestFailure> failures_;
     AttentionMoment moment_;
 };

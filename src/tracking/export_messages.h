@@ -7,3 +7,8 @@
 // Returns "无法写入文件：<path>", then the reason on a line of its own when
 // there is one.
 QString writeFailedText(const QString& path, const QString& reason = {});
+
+// Returns why `path` could not be written, in the program's words where it
+// knows them (a folder in its place, a missing folder), else as the system
+// tells `error` (an errno value) in its own words; never a sentence of Qt's.
+QString fileFaultReason(const QString& path, int error);

@@ -28,6 +28,9 @@ enum class ListRole {
     Attention,
     // int: the row's DeliveryState, as the status counters class it.
     State,
+    // QString: why the row's service could not be asked (failureReason);
+    // empty when it answered or was not asked.
+    Failure,
     // What a click on a column title sorts by: times and dates as seconds
     // (-1 when none), 序号 as the list's own order, texts as shown.
     SortKey,

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QSaveFile>
 #include <algorithm>
+#include <cerrno>
 
 #include "sheets/csv_text.h"
 #include "sheets/html_table.h"
@@ -22,12 +23,14 @@ int rowsTaken(const QAbstractItemModel& rows, int count) {
 
 QString writeCsvFile(const QAbstractItemModel& rows, int count, const QString& path) {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return writeFailedText(path, file.errorString());
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly))
+        return writeFailedText(path, fileFaultReason(path, errno));
     const bool written = putListCsv(rows, count, [&file](std::string_view piece) {
         return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
                static_cast<qint64>(piece.size());
     });
-    if (!written || !file.commit()) return writeFailedText(path, file.errorString());
+    if (!written || !file.commit()) return writeFailedText(path, fileFaultReason(path, errno));
     return {};
 }
 

@@ -1,15 +1,7 @@
 #include "tracking/parcel_state.h"
 
-#include "core/duration_text.h"
-#include "core/history_text.h"
-#include "tracking/gbk_qstring.h"
-
 DeliveryState deliveryStateOf(const BatchRow& record) {
     return classifyDeliveryState(record.latestStepText);
-}
-
-DeliveryState deliveryStateOf(const SingleQueryOutcome& outcome) {
-    return classifyDeliveryState(latestStepText(outcome.historyText));
 }
 
 QString deliveryStateName(DeliveryState state) {
@@ -26,9 +18,4 @@ QString deliveryStateName(DeliveryState state) {
             break;
     }
     return QStringLiteral("no_information");
-}
-
-QString transitTimeOf(const TrackResult& steps) {
-    if (steps.times.empty()) return {};
-    return fromGbk(durationText(steps.times.front(), steps.times.back()));
 }

@@ -4,6 +4,7 @@
 
 #include "core/pickup_info.h"
 #include "tracking/attention_text.h"
+#include "tracking/failure_text.h"
 #include "tracking/gbk_qstring.h"
 #include "tracking/parcel_input.h"
 #include "tracking/run_listener.h"
@@ -172,6 +173,8 @@ void WatchController::showRow(const RowReport& report) {
         if (!unstoredReasons_.contains(reason)) unstoredReasons_ << reason;
     }
     const int row = model_.rowOf(report.waybill);
+    if (report.failure.failed())
+        summary_.failed.push_back({fromGbk(report.waybill), failureReason(report.failure)});
     if (model_.showReport(report) >= 0) {
         const WatchListRow& moved = model_.rowAt(row);
         summary_.moved.push_back({fromGbk(moved.waybill), fromGbk(moved.company),

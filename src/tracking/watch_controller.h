@@ -64,6 +64,13 @@ struct AttentionParcel {
     QString noticeText;  // "3 天没有新进展：" and its latest step, or the problem step
 };
 
+// A parcel whose service a pass could not ask; its row and stored steps
+// stay as they were.
+struct FailedParcel {
+    QString waybill;
+    QString reason;  // failureReason
+};
+
 // What a pass did, when it is over (stopped or not).
 struct PassSummary {
     bool timed = false;
@@ -74,6 +81,7 @@ struct PassSummary {
     // Told once per step a parcel stands at: not again until it moved.
     // Only a pass that tells finds any.
     std::vector<AttentionParcel> attention;
+    std::vector<FailedParcel> failed;
 };
 
 // What opening follow.db came to.

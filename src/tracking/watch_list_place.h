@@ -7,6 +7,7 @@
 #include <QString>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "tracking/watch_messages.h"
 
@@ -29,5 +30,13 @@ ProgramPlaces runningProgramPlaces(const QString& systemProgramFolder,
 
 // Returns the folder of `places`' follow.db, made ready as the store needs
 // it ($XDG_DATA_HOME and $HOME read from the environment), or why none may
-// hold it.
-WatchListPlace locateWatchList(const ProgramPlaces& places);
+// hold it. With `templateBytes` (the template a program carries) a missing
+// follow.db is made from them, also beside a copy in a folder of its own,
+// when the installed template is not there; the folder must then pass the
+// rules of the user's data folder.
+WatchListPlace locateWatchList(const ProgramPlaces& places, std::string_view templateBytes = {});
+
+// Makes the list file `file` that the user named from `templateBytes` when
+// it does not exist yet (store/watch_folder.h, prepareWatchFile); returns
+// why its folder may not hold one, when it may not.
+std::optional<UserMessage> prepareListFile(const QString& file, std::string_view templateBytes);

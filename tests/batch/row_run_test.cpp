@@ -232,6 +232,10 @@ TEST_F(RowRunTest, AFailingRowNeverStopsARun) {
             const std::size_t failed = k < numbers.size() ? 1 : 0;
             EXPECT_EQ(last.count(DeliveryState::OtherStep), numbers.size() - failed);
             EXPECT_EQ(last.count(DeliveryState::NoInformation), failed);
+            // Counted apart too, with the transport's reason on its report.
+            EXPECT_EQ(last.failed(), failed);
+            for (std::size_t i = 0; i < numbers.size(); ++i)
+                EXPECT_EQ(heard.heard.done[i].failure.failed(), i == k) << i;
         }
     }
 }

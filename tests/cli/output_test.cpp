@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
+#include <tuple>
 
 #include "cli/batch_output.h"
 #include "cli/parcel_json.h"
@@ -14,6 +17,7 @@
 #include "core/history_text.h"
 #include "text/charset.h"
 #include "tracking/batch_list_model.h"
+#include "tracking/failed_rows_shown.h"
 
 namespace {
 
@@ -26,22 +30,32 @@ class BatchOutputTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(folder.isValid());
-        list.appendRows({"S1", "F2", "T3"});
+        list.appendRows({"S1", "F2", "T3", "U4"});
         RowReport signedRow;
         signedRow.row = 1;
         signedRow.ok = true;
-        signedRow.record = {"S1", gbk("中通"), "{}", gbk("2天2时"),
+        const std::string history =
+            buildHistoryText({gbk("中通"),
+                              {"2024-03-04 18:20:00", "2024-03-02 16:03:09"},
+                              {gbk("快件已签收"), gbk("快件已揽收")}});
+        signedRow.record = {"S1", gbk("中通"), history, gbk("2天2时"),
                             gbk("2024-03-04 18:20:00 快件已签收")};
         list.showReport(signedRow);
         RowReport failed;
         failed.row = 2;
         list.showReport(failed);
-        records = {signedRow.record, {}, {}};
+        RowReport unasked;
+        unasked.row = 4;
+        unasked.failure = {RequestFault::HttpStatus, 503};
+        list.showReport(unasked);
+        records = {signedRow.record, {}, {}, {}};
+        shown.setSourceModel(&list);
     }
     QString path(const char* name) const { return folder.filePath(QString::fromUtf8(name)); }
 
     QTemporaryDir folder;
     BatchListModel list;
+    FailedRowsShown shown;
     std::vector<BatchRow> records;
 };
 
@@ -56,15 +70,43 @@ TEST_F(BatchOutputTest, CsvIsTheListsExportOfTheRowsDone) {
 }
 
 TEST_F(BatchOutputTest, JsonLinesHoldOneObjectARowWithItsState) {
-    ASSERT_EQ(writeBatchOutput(list, records, 3, BatchFormat::JsonLines, path("out.jsonl")),
+    ASSERT_EQ(writeBatchOutput(shown, records, 4, BatchFormat::JsonLines, path("out.jsonl")),
               QString());
-    EXPECT_EQ(fileBytes(path("out.jsonl")),
-              QByteArray("{\"company\":\"中通\",\"duration\":\"2天2时\",\"latest\":\"2024-03-04 "
-                         "18:20:00 快件已签收\",\"number\":\"S1\",\"row\":1,\"state\":\"signed\"}\n"
-                         "{\"company\":\"\",\"duration\":\"\",\"latest\":\"无物流信息\",\"number\":"
-                         "\"F2\",\"row\":2,\"state\":\"no_information\"}\n"
-                         "{\"company\":\"\",\"duration\":\"\",\"latest\":\"\",\"number\":\"T3\","
-                         "\"row\":3,\"state\":\"no_information\"}\n"));
+    const QList<QByteArray> lines = fileBytes(path("out.jsonl")).split('\n');
+    ASSERT_EQ(lines.size(), 5);
+    EXPECT_TRUE(lines[4].isEmpty());
+    // number, company, state, failure, latest, duration, row, steps.
+    const std::tuple<const char*, const char*, const char*, QJsonValue, const char*, const char*,
+                     int, qsizetype>
+        expected[] = {
+            {"S1", "中通", "signed", QJsonValue(), "2024-03-04 18:20:00 快件已签收", "2天2时", 1,
+             2},
+            {"F2", "", "no_information", QJsonValue(), "", "", 2, 0},
+            {"T3", "", "no_information", QJsonValue(), "", "", 3, 0},
+            {"U4", "", "failed", QStringLiteral("服务器返回 HTTP 503"), "", "", 4, 0},
+        };
+    for (int r = 0; r < 4; ++r) {
+        SCOPED_TRACE(r);
+        const QJsonObject line = QJsonDocument::fromJson(lines[r]).object();
+        const auto& [number, company, state, failure, latest, duration, row, steps] = expected[r];
+        EXPECT_EQ(line.value(QStringLiteral("number")).toString(), QString::fromUtf8(number));
+        EXPECT_EQ(line.value(QStringLiteral("company")).toString(), QString::fromUtf8(company));
+        EXPECT_EQ(line.value(QStringLiteral("state")).toString(), QString::fromUtf8(state));
+        EXPECT_EQ(line.value(QStringLiteral("failure")), failure);
+        EXPECT_EQ(line.value(QStringLiteral("latest")).toString(), QString::fromUtf8(latest));
+        EXPECT_EQ(line.value(QStringLiteral("duration")).toString(), QString::fromUtf8(duration));
+        EXPECT_EQ(line.value(QStringLiteral("row")).toInt(), row);
+        EXPECT_EQ(line.value(QStringLiteral("steps")).toArray().size(), steps);
+    }
+}
+
+// The window keeps 无物流信息 for every failed row; a written file says
+// which rows could not be asked, and why.
+TEST_F(BatchOutputTest, ARowThatCouldNotBeAskedSaysSoInTheFiles) {
+    ASSERT_EQ(writeBatchOutput(shown, records, 4, BatchFormat::Csv, path("out.csv")), QString());
+    EXPECT_TRUE(fileBytes(path("out.csv")).endsWith("4,U4,,查询失败：服务器返回 HTTP 503,,\r\n"));
+    EXPECT_EQ(list.index(3, columnIndex(BatchColumn::LatestStep)).data().toString(),
+              QStringLiteral("无物流信息"));
 }
 
 TEST_F(BatchOutputTest, AFileThatCannotBeWrittenIsTold) {
@@ -98,7 +140,7 @@ TEST(ParcelJsonTest, AQueryIsNumberCompanyStateDurationAndStepsNewestFirst) {
                       {"2024-03-04 18:20:00", "2024-03-02 16:03:09"},
                       {gbk("派件员：王 正在派件"), gbk("快件已揽收")}};
     outcome.historyText = buildHistoryText(outcome.result);
-    const QJsonObject json = queryJson(QStringLiteral("N1"), outcome);
+    const QJsonObject json = queryJson(QStringLiteral("N1"), outcome, {});
     EXPECT_EQ(json.value(QStringLiteral("number")).toString(), QStringLiteral("N1"));
     EXPECT_EQ(json.value(QStringLiteral("company")).toString(), QStringLiteral("中通"));
     EXPECT_EQ(json.value(QStringLiteral("state")).toString(), QStringLiteral("out_for_delivery"));
@@ -107,8 +149,13 @@ TEST(ParcelJsonTest, AQueryIsNumberCompanyStateDurationAndStepsNewestFirst) {
     ASSERT_EQ(steps.size(), 2);
     EXPECT_EQ(steps[0].toObject().value(QStringLiteral("text")).toString(),
               QStringLiteral("派件员：王 正在派件"));
-    EXPECT_EQ(steps[1].toObject().value(QStringLiteral("time")).toString(),
+    EXPECT_EQ(steps[1].toObject().value(QStringLiteral("time_text")).toString(),
               QStringLiteral("2024-03-02 16:03:09"));
+    EXPECT_TRUE(steps[1]
+                    .toObject()
+                    .value(QStringLiteral("time"))
+                    .toString()
+                    .startsWith(QStringLiteral("2024-03-02T16:03:09")));
     EXPECT_TRUE(jsonLine(json).endsWith("]}\n"));
     EXPECT_EQ(jsonLine(json).count('\n'), 1);
 }
@@ -122,6 +169,20 @@ TEST(RunProgressTest, TheSummaryCountsTheRowsDoneByState) {
     EXPECT_EQ(progress.finish(true),
               QStringLiteral("已停止：完成 4/5 行：已签收 2，派送中 0，运输中 1，异常件 0，"
                              "待揽收 1；用时 0:00"));
+}
+
+// A dead network is no parcel awaiting pickup: 失败 stands apart.
+TEST(RunProgressTest, RowsThatCouldNotBeAskedAreCountedApart) {
+    RunProgress progress(3, false);
+    progress.rowDone(DeliveryState::NoInformation);
+    progress.rowFailed();
+    progress.rowFailed();
+    EXPECT_EQ(progress.done(), 3);
+    EXPECT_EQ(progress.line(0),
+              QStringLiteral("3/3 100% 已签收0 派送中0 运输中0 异常件0 待揽收1 失败2"));
+    EXPECT_EQ(progress.finish(false),
+              QStringLiteral("完成 3/3 行：已签收 0，派送中 0，运输中 0，异常件 0，待揽收 1，"
+                             "失败 2；用时 0:00"));
 }
 
 TEST(RunProgressTest, TheLineTellsPositionTimeLeftRateAndCounts) {

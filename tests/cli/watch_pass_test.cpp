@@ -124,12 +124,17 @@ TEST_F(WatchPassCommandTest, JsonNamesTheParcelsItRecordsWithWhatTheirNoticeSays
     ASSERT_EQ(parcels.size(), 2) << printed;
     EXPECT_EQ(parcels[0].toObject().value(QStringLiteral("number")).toString(),
               QStringLiteral("M1"));
-    EXPECT_FALSE(parcels[0].toObject().contains(QStringLiteral("attention")));
+    EXPECT_TRUE(parcels[0].toObject().value(QStringLiteral("attention")).isNull());
+    EXPECT_EQ(parcels[0].toObject().value(QStringLiteral("news")).toString(),
+              QStringLiteral("moved"));
     const QJsonObject problem = parcels[1].toObject();
     EXPECT_EQ(problem.value(QStringLiteral("number")).toString(), QStringLiteral("P2"));
     EXPECT_EQ(problem.value(QStringLiteral("latest")).toString(),
               QStringLiteral("2026-12-14 08:00:00 派送不成功 P2"));
-    EXPECT_EQ(problem.value(QStringLiteral("attention")).toString(),
+    // Why it needs attention, as the lists say it; what its notice says.
+    EXPECT_EQ(problem.value(QStringLiteral("attention")).toString(), QStringLiteral("派送不成功"));
+    EXPECT_EQ(problem.value(QStringLiteral("news")).toString(), QStringLiteral("attention"));
+    EXPECT_EQ(problem.value(QStringLiteral("notice")).toString(),
               QStringLiteral("2026-12-14 08:00:00 派送不成功 P2"));
     EXPECT_EQ(noticed().size(), 2u);
 }

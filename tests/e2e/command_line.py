@@ -109,8 +109,10 @@ def batch_to_every_format(run, shop_csv, write_shop_xlsx):
     """A shop CSV and an .xlsx through `batch` into CSV, .xlsx (read back
     with openpyxl) and JSON Lines, each cell for cell what the window's
     batch list shows for the same files after its run, with the same
-    requests; standard input as a file; on a pipe standard error holds one
-    summary line."""
+    requests, but for the row whose service answered with an error: the
+    window shows 无物流信息 there, the files say it failed and why, and the
+    command exits 3; standard input as a file; on a pipe standard error
+    holds one summary line, which counts that row apart."""
     import openpyxl
 
     outcome = {  # number: history, or the fault of its query
@@ -153,13 +155,15 @@ def batch_to_every_format(run, shop_csv, write_shop_xlsx):
     check_equal([row[1] for row in shown], numbers, "numbers of the window's list")
     check_equal(shown[2][3], "无物流信息", "the failed row in the window")
     run.stop_programs()
+    written = [list(row) for row in shown]
+    written[2][3] = "查询失败：服务器返回 HTTP 500"
 
     command = Command(run.work, windows.program.folder)
     out = os.path.join(run.work, "cli-files", "out")
     for extension in ("csv", "xlsx", "jsonl"):
         mark = run.fake.mark()
         status, printed, told = command.run("batch", "-o", f"{out}.{extension}", csv_path, xlsx_path)
-        check_equal((status, printed), (0, ""), f"exit status and output of batch to .{extension}")
+        check_equal((status, printed), (3, ""), f"exit status and output of batch to .{extension}")
         run.fake.settle(quiet=0.3)
         check_equal(
             per_number_requests(run.fake.requests_since(mark)),
@@ -167,32 +171,40 @@ def batch_to_every_format(run, shop_csv, write_shop_xlsx):
             f"requests of batch to .{extension}",
         )
         check(
-            told.startswith("完成 6/6 行：已签收 1，派送中 1，运输中 2，异常件 1，待揽收 1；用时 ")
+            told.startswith("完成 6/6 行：已签收 1，派送中 1，运输中 2，异常件 1，待揽收 0，失败 1；用时 ")
             and told.count("\n") == 1
             and "\r" not in told,
             f"standard error of batch on a pipe: {told!r}",
         )
 
     with open(f"{out}.csv", "rb") as f:
-        check_equal(csv_rows(f.read()), [TITLES, *shown], "the CSV against the window's list")
+        check_equal(csv_rows(f.read()), [TITLES, *written], "the CSV against the window's list")
     sheet = openpyxl.load_workbook(f"{out}.xlsx").active
     cells = [["" if c is None else c for c in row] for row in sheet.iter_rows(values_only=True)]
-    check_equal(cells, [TITLES, *shown], "the workbook against the window's list")
+    check_equal(cells, [TITLES, *written], "the workbook against the window's list")
     check(
         all(c.data_type == "s" for row in sheet.iter_rows() for c in row if c.value is not None),
         "a workbook cell is not text",
     )
     with open(f"{out}.jsonl", encoding="utf-8") as f:
         objects = [json.loads(line) for line in f]
-    states = ["signed", "out_for_delivery", "no_information", "problem", "in_transit", "in_transit"]
+    states = ["signed", "out_for_delivery", "failed", "problem", "in_transit", "in_transit"]
     check_equal(
-        objects,
         [
-            {"row": int(r[0]), "number": r[1], "company": r[2], "latest": r[3], "duration": r[4],
-             "state": s}
+            {k: o[k] for k in ("row", "number", "company", "latest", "duration", "stalled", "state")}
+            for o in objects
+        ],
+        [
+            {"row": int(r[0]), "number": r[1], "company": r[2],
+             "latest": r[3] if s != "failed" else "", "duration": r[4], "stalled": r[5], "state": s}
             for r, s in zip(shown, states)
         ],  # fmt: skip
         "the JSON Lines against the window's list",
+    )
+    check_equal(
+        [o["failure"] for o in objects],
+        [None, None, "服务器返回 HTTP 500", None, None, None],
+        "why the failed row failed",
     )
     leftovers = [n for n in os.listdir(os.path.dirname(out)) if n.startswith("out") and
                  n not in ("out.csv", "out.xlsx", "out.jsonl")]  # fmt: skip
@@ -201,9 +213,9 @@ def batch_to_every_format(run, shop_csv, write_shop_xlsx):
     # The CSV on standard input, CSV on standard output.
     with open(csv_path, "rb") as f:
         status, printed, told = command.run("batch", "-", stdin=f.read())
-    check_equal(status, 0, "exit status of batch -")
+    check_equal(status, 3, "exit status of batch -")
     check_equal(
-        csv_rows(printed.encode("utf-8")), [TITLES, *shown[:4]], "batch - against the window"
+        csv_rows(printed.encode("utf-8")), [TITLES, *written[:4]], "batch - against the window"
     )
 
 
@@ -218,16 +230,25 @@ def query_as_json(run):
 
     status, printed, told = command.run("query", "--json", found)
     check_equal((status, told), (0, ""), "exit status and standard error of a found number")
+    found_json = json.loads(printed)
     check_equal(
-        json.loads(printed),
+        {k: found_json[k] for k in ("number", "company", "state", "failure", "duration", "latest")},
         {
             "number": found,
             "company": COMPANY,
             "state": "signed",
+            "failure": None,
             "duration": "2天2时",
-            "steps": [{"time": t, "text": c} for t, c in SIGNED],
+            "latest": latest_step(SIGNED),
         },
         "query --json of a found number",
+    )
+    check_equal(
+        [(s["time_text"], s["text"]) for s in found_json["steps"]], SIGNED, "the steps of query --json"
+    )
+    check(
+        all(s["time"].startswith(s["time_text"].replace(" ", "T")) for s in found_json["steps"]),
+        f"step times in ISO 8601: {found_json['steps']!r}",
     )
     check(printed.count("\n") == 1, f"query --json printed more than one line: {printed!r}")
 
@@ -240,17 +261,26 @@ def query_as_json(run):
     )
 
     status, printed, told = command.run("query", "--json", unknown)
-    check_equal((status, told), (1, ""), "exit status and standard error of an unknown number")
     check_equal(
-        json.loads(printed),
+        (status, told),
+        (1, f"morvane-track: {unknown}: 无物流信息\n"),
+        "exit status and standard error of an unknown number",
+    )
+    unknown_json = json.loads(printed)
+    check_equal(
+        {k: unknown_json[k] for k in ("number", "company", "state", "duration", "steps")},
         {"number": unknown, "company": COMPANY, "state": "in_transit", "duration": "", "steps": []},
         "query --json of an unknown number",
     )
 
     run.fake.settle(quiet=0.3)
     mark = run.fake.mark()
-    status, printed, told = command.run("query", "--json", failing)
-    check_equal((status, printed, told), (1, "", "查询失败\n"), "a failing query")
+    status, printed, told = command.run("query", failing)
+    check_equal(
+        (status, printed, told),
+        (3, "", f"morvane-track: {failing}: 查询失败：服务器返回 HTTP 500\n"),
+        "a failing query",
+    )
     run.fake.settle(quiet=0.3)
     check_equal(
         per_number_requests(run.fake.requests_since(mark)),
@@ -281,7 +311,7 @@ def watch_from_the_command_line(run):
     )
     check_equal(
         command.run("watch", "add", first),
-        (1, "", "该单号已存在关注，请勿重复关注！\n"),
+        (1, "", f"morvane-track: {first}: 该单号已存在关注，请勿重复关注！\n"),
         "watch add of a watched number",
     )
     status, printed, _ = command.run("watch", "list")
@@ -341,13 +371,17 @@ def watch_from_the_command_line(run):
          [COMPANY, second, latest_step(OUT_FOR_DELIVERY), "妈妈的药"]],  # fmt: skip
         "the window's watch list",
     )
-    check_equal([row[1] for row in windows.list_rows()], [p["time"] for p in listed], "times")
+    check_equal(
+        [row[1] for row in windows.list_rows()], [p["watched_since_text"] for p in listed], "times"
+    )
     run.shot("cli-watch", windows)
     run.stop_programs()
 
     check_equal(command.run("watch", "remove", first)[:2], (0, "删除关注记录成功！\n"), "remove")
     check_equal(
-        command.run("watch", "remove", first), (1, "", "该单号不在关注列表中！\n"), "remove again"
+        command.run("watch", "remove", first),
+        (1, "", f"morvane-track: {first}: 该单号不在关注列表中！\n"),
+        "remove again",
     )
     check_equal(command.run("watch", "name", second, "")[0], 0, "watch name with no text")
     check_equal(

@@ -41,9 +41,13 @@ const std::vector<FakeStep> kHistory{
 };
 
 const std::map<std::string, FakeFault> kFaults{
-    {"none", FakeFault::None},       {"error", FakeFault::HttpError},
-    {"garbage", FakeFault::Garbage}, {"empty", FakeFault::EmptyBody},
-    {"hang", FakeFault::Delay},      {"drop", FakeFault::DropConnection},
+    {"none", FakeFault::None},
+    {"error", FakeFault::HttpError},
+    {"garbage", FakeFault::Garbage},
+    {"empty", FakeFault::EmptyBody},
+    {"hang", FakeFault::Delay},
+    {"drop", FakeFault::DropConnection},
+    {"unavailable", FakeFault::Unavailable},
 };
 
 const std::map<std::string, FakeRoute> kRoutes{

@@ -95,6 +95,43 @@ TEST_F(WatchControllerTest, APassMovesRowsByNumberStoresThemAndSaysWhatMoved) {
     EXPECT_FALSE(moved(0));
 }
 
+// The window's pass and the command's are this controller's: a parcel whose
+// service could not be asked keeps its row and its stored steps, whatever
+// broke, and is named with why; the counters keep it apart from the
+// parcels the services answered.
+TEST_F(WatchControllerTest, AParcelThatCouldNotBeAskedKeepsItsStoredSteps) {
+    watchNumbers({"W1", "W2"});
+    services.setStepsForNumber("W1", stepsNaming("W1", "派件中"));
+    const std::pair<FakeFault, const char*> faults[] = {
+        {FakeFault::Unavailable, "服务器返回 HTTP 503"},
+        {FakeFault::HttpError, "服务器返回 HTTP 500"},
+        {FakeFault::DropConnection, "连接中断"},
+        {FakeFault::Garbage, "无法读取服务器的应答"},
+        {FakeFault::EmptyBody, "无法读取服务器的应答"},
+    };
+    for (const auto& [fault, reason] : faults) {
+        SCOPED_TRACE(reason);
+        services.setFaultForNumber("W2", fault);
+        const PassSummary summary = runPass();
+        ASSERT_EQ(summary.failed.size(), 1u);
+        EXPECT_EQ(summary.failed[0].waybill, QStringLiteral("W2"));
+        EXPECT_EQ(summary.failed[0].reason, QString::fromUtf8(reason));
+        EXPECT_EQ(cell(1, WatchColumn::LatestStep), QStringLiteral("t old W2"));
+        EXPECT_EQ(store.readStoredHistory("W2"), oldHistory("W2"));
+        const std::optional<StateCounters>& counts = controllers->status.status().counts;
+        ASSERT_TRUE(counts);
+        EXPECT_EQ(counts->failed(), 1u);
+        EXPECT_EQ(counts->answered(DeliveryState::NoInformation), 0u);
+        // The status bar counts it with 待揽收, as it always has.
+        EXPECT_EQ(counts->count(DeliveryState::NoInformation), 1u);
+    }
+    // A service that answers again is heard.
+    services.setFaultForNumber("W2", FakeFault::None);
+    services.setStepsForNumber("W2", stepsNaming("W2", "派件中"));
+    EXPECT_TRUE(runPass().failed.empty());
+    EXPECT_NE(store.readStoredHistory("W2"), oldHistory("W2"));
+}
+
 // Rows found by their number: a reload during the pass that reorders the
 // list still puts each result on its own row.
 TEST_F(WatchControllerTest, AResultGoesToTheRowHoldingItsNumberWhenItArrives) {

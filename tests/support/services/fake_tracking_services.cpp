@@ -47,6 +47,12 @@ ScriptedResponse faultResponse(FakeFault fault, ScriptedResponse normal,
             error.reason = "Internal Server Error";
             return error;
         }
+        case FakeFault::Unavailable: {
+            ScriptedResponse unavailable = ScriptedResponse::ok("busy, try again later");
+            unavailable.status = 503;
+            unavailable.reason = "Service Unavailable";
+            return unavailable;
+        }
         case FakeFault::Garbage:
             return ScriptedResponse::ok("\x01\xfe<not an answer\xff{[");
         case FakeFault::EmptyBody:

@@ -38,6 +38,7 @@ enum class FakeRoute { StartPage, Detection, TrackingQuery, TrackingApi, SearchP
 enum class FakeFault {
     None,
     HttpError,       // 500 with a short text body
+    Unavailable,     // 503 with a short text body, as a service under load gives it
     Garbage,         // 200 with bytes that are no answer at all
     EmptyBody,       // 200 with an empty body
     Delay,           // the normal answer after faultDelay
