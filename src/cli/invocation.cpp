@@ -12,6 +12,7 @@
 namespace {
 
 const QString kProgram = QStringLiteral("morvane-track");
+const QString kStandardOutput = QStringLiteral("-");
 
 // The options, each named once; a command takes the ones it needs.
 const QCommandLineOption kHelp({QStringLiteral("h"), QStringLiteral("help")},
@@ -27,6 +28,8 @@ const QCommandLineOption kFormat({QStringLiteral("f"), QStringLiteral("format")}
                                  QStringLiteral("the output format"), QStringLiteral("F"));
 const QCommandLineOption kName({QStringLiteral("n"), QStringLiteral("name")},
                                QStringLiteral("the parcel's name"), QStringLiteral("TEXT"));
+const QCommandLineOption kQuiet({QStringLiteral("q"), QStringLiteral("quiet")},
+                                QStringLiteral("nothing on standard error but faults"));
 const QCommandLineOption kDatabase({QStringLiteral("d"), QStringLiteral("database")},
                                    QStringLiteral("the watch list's file"), QStringLiteral("FILE"));
 
@@ -48,18 +51,18 @@ Invocation printing(Invocation::Action action, const QString& text) {
 QList<QCommandLineOption> optionsOf(Command command) {
     switch (command) {
         case Command::Query:
-            return {kChannel, kJson};
+            return {kChannel, kJson, kQuiet};
         case Command::Batch:
-            return {kChannel, kOutput, kFormat};
+            return {kChannel, kOutput, kFormat, kQuiet};
         case Command::WatchList:
-            return {kDatabase, kJson};
+            return {kDatabase, kJson, kQuiet};
         case Command::WatchAdd:
-            return {kDatabase, kChannel, kName};
+            return {kDatabase, kChannel, kName, kQuiet};
         case Command::WatchRemove:
         case Command::WatchName:
-            return {kDatabase};
+            return {kDatabase, kQuiet};
         case Command::WatchPass:
-            return {kDatabase, kChannel, kJson};
+            return {kDatabase, kChannel, kJson, kQuiet};
     }
     return {};
 }
@@ -128,6 +131,7 @@ Invocation commandValues(Command command, const QCommandLineParser& parser,
         invocation.channel = channel.toInt();
     }
     invocation.json = takes(kJson) && parser.isSet(kJson);
+    invocation.quiet = parser.isSet(kQuiet);
 
     if (takes(kDatabase)) {
         if (parser.isSet(kDatabase) && !watchDatabase.isEmpty())
@@ -142,6 +146,7 @@ Invocation commandValues(Command command, const QCommandLineParser& parser,
         invocation.output = parser.value(kOutput);
         if (parser.isSet(kOutput) && invocation.output.isEmpty())
             return usageError(who, QStringLiteral("the output file's name is empty"));
+        if (invocation.output == kStandardOutput) invocation.output.clear();
         if (parser.isSet(kFormat)) {
             const QString format = parser.value(kFormat);
             if (format == QLatin1String("csv")) {
@@ -156,7 +161,12 @@ Invocation commandValues(Command command, const QCommandLineParser& parser,
                     QStringLiteral("invalid format '%1' (choose csv, xlsx or jsonl)").arg(format));
             }
         } else if (!invocation.output.isEmpty()) {
-            invocation.format = formatOfFileName(invocation.output);
+            const std::optional<BatchFormat> named = formatOfFileName(invocation.output);
+            if (!named)
+                return usageError(who, QStringLiteral("cannot tell the format of '%1' (name it "
+                                                      ".csv, .xlsx or .jsonl, or give --format)")
+                                           .arg(invocation.output));
+            invocation.format = *named;
         }
         if (invocation.format == BatchFormat::Xlsx && invocation.output.isEmpty())
             return usageError(who, QStringLiteral("an .xlsx workbook needs --output FILE"));
@@ -228,10 +238,11 @@ Invocation parseInvocation(const QStringList& arguments) {
     return usageError(kProgram, QStringLiteral("unknown command '%1'").arg(name));
 }
 
-BatchFormat formatOfFileName(const QString& path) {
+std::optional<BatchFormat> formatOfFileName(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("csv")) return BatchFormat::Csv;
     if (suffix == QLatin1String("xlsx")) return BatchFormat::Xlsx;
     if (suffix == QLatin1String("jsonl") || suffix == QLatin1String("ndjson"))
         return BatchFormat::JsonLines;
-    return BatchFormat::Csv;
+    return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include "cli/parcel_json.h"
 #include "tracking/detail_summary.h"
 #include "tracking/gbk_qstring.h"
+#include "tracking/visible_text.h"
 
 namespace {
 
@@ -20,7 +21,7 @@ QString stepsText(const QString& number, const TrackResult& result) {
 
 QString queryFailureText(const std::string& message) {
     QString text = QStringLiteral("查询失败");
-    if (!message.empty()) text += QStringLiteral("：") + fromGbk(message);
+    if (!message.empty()) text += QStringLiteral("：") + quotedAnswer(fromGbk(message));
     return text + u'\n';
 }
 

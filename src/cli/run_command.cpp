@@ -5,17 +5,9 @@
 #include "cli/query_command.h"
 #include "cli/watch_commands.h"
 
-int runInvocation(const Invocation& invocation, const CommandEnvironment& environment) {
-    switch (invocation.action) {
-        case Invocation::Action::ShowHelp:
-        case Invocation::Action::ShowVersion:
-            return printOut(invocation.text) ? 0 : 1;
-        case Invocation::Action::UsageError:
-            printError(invocation.text);
-            return kUsageExit;
-        case Invocation::Action::Run:
-            break;
-    }
+namespace {
+
+int runCommand(const Invocation& invocation, const CommandEnvironment& environment) {
     switch (invocation.command) {
         case Command::Query:
             return runQueryCommand(invocation, environment);
@@ -29,4 +21,25 @@ int runInvocation(const Invocation& invocation, const CommandEnvironment& enviro
             return runWatchCommand(invocation, environment);
     }
     return 1;
+}
+
+}  // namespace
+
+int runInvocation(const Invocation& invocation, const CommandEnvironment& given) {
+    switch (invocation.action) {
+        case Invocation::Action::ShowHelp:
+        case Invocation::Action::ShowVersion:
+            return printOut(invocation.text) ? 0 : 1;
+        case Invocation::Action::UsageError:
+            printError(invocation.text);
+            return kUsageExit;
+        case Invocation::Action::Run:
+            break;
+    }
+    CommandEnvironment environment = given;
+    environment.quiet = invocation.quiet;
+    environment.progressShown = given.progressShown && !invocation.quiet;
+    const int status = runCommand(invocation, environment);
+    return status == kStoppedExit && stopAsked(environment) ? stoppedExitStatus(environment)
+                                                            : status;
 }

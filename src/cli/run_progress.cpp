@@ -58,7 +58,7 @@ QString RunProgress::countsText(const QString& between, const QString& separator
 }
 
 void RunProgress::redraw() {
-    printError(u'\r' + cutToColumns(line(clock_.elapsed()), terminalColumns() - 1) +
+    printTerminalLine(u'\r' + cutToColumns(line(clock_.elapsed()), terminalColumns() - 1) +
                QStringLiteral("\x1b[K"));
 }
 
@@ -79,7 +79,7 @@ QString RunProgress::line(qint64 elapsedMs) const {
 
 QString RunProgress::finish(bool stopped) {
     tick_.stop();
-    if (shown_) printError(QStringLiteral("\r\x1b[K"));
+    if (shown_) printTerminalLine(QStringLiteral("\r\x1b[K"));
     QString summary = stopped ? QStringLiteral("已停止：") : QString();
     summary += QStringLiteral("完成 %1/%2 行：").arg(done_).arg(total_) +
                countsText(QStringLiteral(" "), QStringLiteral("，")) + QStringLiteral("；用时 ") +

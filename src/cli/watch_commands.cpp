@@ -171,8 +171,8 @@ int passCommand(const Invocation& invocation, const CommandEnvironment& environm
     while (watch.passRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
     const bool printed = printOut(toldText(ParcelNotices::toldParcels(summary), invocation.json));
-    printError(progress.finish(stopping) +
-               QStringLiteral("；%1 件有新动态\n").arg(summary.moved.size()));
+    printNote(environment, progress.finish(stopping) +
+                               QStringLiteral("；%1 件有新动态").arg(summary.moved.size()));
     if (unstored) tell(*unstored);
     if (stopping) return kStoppedExit;
     return printed && !unstored ? 0 : 1;

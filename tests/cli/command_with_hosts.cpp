@@ -1,6 +1,7 @@
 // morvane-track as main runs it, but asking the services at the ports
 // given (the fake services or a relay in front of them, with their CA) and
-// with the pause given: what the command-line benchmark starts.
+// with the pause given: what the command-line benchmark and the tests of
+// the command as a process start.
 //
 // usage: command_with_hosts <secure-port> <plain-port> <ca-file> <pause-ms>
 //                           <morvane-track arguments>...
