@@ -83,12 +83,13 @@ class BatchDestination {
     bool finish(int rows, bool stopped) {
         if (stream_) {
             if (!failed_) failed_ = !stream_->writeUpTo(rows);
-            if (failed_ && !stream_->readerGone()) printError(kWho + QStringLiteral("无法写入标准输出\n"));
+            if (failed_ && !stream_->readerGone())
+                printError(kWho + QStringLiteral("无法写入标准输出\n"));
             return !failed_;
         }
         if (stopped && rows == 0 && QFileInfo::exists(invocation_.output)) {
-            printError(QStringLiteral("已停止：还没有完成的行，%1 保持原样\n")
-                           .arg(invocation_.output));
+            printError(
+                QStringLiteral("已停止：还没有完成的行，%1 保持原样\n").arg(invocation_.output));
             return true;
         }
         const QString failure = writeBatchOutput(batch_.model(), batch_.records(), rows,

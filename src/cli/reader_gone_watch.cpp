@@ -6,16 +6,31 @@
 
 #include <QSocketNotifier>
 
-ReaderGoneWatch::ReaderGoneWatch(QObject* parent) : QObject(parent) {
+namespace {
+
+bool standardOutputIsPipe() {
     struct stat status {};
-    if (::fstat(STDOUT_FILENO, &status) != 0 || !S_ISFIFO(status.st_mode)) return;
+    return ::fstat(STDOUT_FILENO, &status) == 0 && S_ISFIFO(status.st_mode);
+}
+
+// Only an error or a hang-up tells it: a pipe opened for reading and
+// writing may poll as readable too.
+bool pipeReaderGone() {
+    pollfd end{STDOUT_FILENO, 0, 0};
+    return ::poll(&end, 1, 0) == 1 && (end.revents & (POLLERR | POLLHUP)) != 0;
+}
+
+}  // namespace
+
+bool standardOutputReaderGone() { return standardOutputIsPipe() && pipeReaderGone(); }
+
+ReaderGoneWatch::ReaderGoneWatch(QObject* parent) : QObject(parent) {
+    if (!standardOutputIsPipe()) return;
     notifier_ = new QSocketNotifier(STDOUT_FILENO, QSocketNotifier::Read, this);
+    // Woken for anything else, it leaves the news to the next row's write
+    // (EPIPE) rather than wake the loop on and on.
     connect(notifier_, &QSocketNotifier::activated, this, [this] {
-        // Only an error or a hang-up ends the watch; a pipe opened for
-        // reading and writing may wake it for data too.
-        pollfd end{STDOUT_FILENO, 0, 0};
-        if (::poll(&end, 1, 0) != 1 || (end.revents & (POLLERR | POLLHUP)) == 0) return;
         notifier_->setEnabled(false);
-        emit readerGone();
+        if (pipeReaderGone()) emit readerGone();
     });
 }

@@ -9,6 +9,9 @@
 
 class QSocketNotifier;
 
+// Returns whether standard output is a pipe whose reader went away.
+bool standardOutputReaderGone();
+
 class ReaderGoneWatch : public QObject {
     Q_OBJECT
   public:

@@ -3,6 +3,7 @@
 #include "cli/batch_command.h"
 #include "cli/console.h"
 #include "cli/query_command.h"
+#include "cli/reader_gone_watch.h"
 #include "cli/watch_commands.h"
 
 namespace {
@@ -40,6 +41,9 @@ int runInvocation(const Invocation& invocation, const CommandEnvironment& given)
     environment.quiet = invocation.quiet;
     environment.progressShown = given.progressShown && !invocation.quiet;
     const int status = runCommand(invocation, environment);
-    return status == kStoppedExit && stopAsked(environment) ? stoppedExitStatus(environment)
-                                                            : status;
+    if (status == kStoppedExit && stopAsked(environment)) return stoppedExitStatus(environment);
+    // What it printed found no reader (`watch list | head -1`): the status
+    // a process SIGPIPE ended has, as batch gives it.
+    if (status == 1 && standardOutputReaderGone()) return kOutputClosedExit;
+    return status;
 }

@@ -59,7 +59,7 @@ QString RunProgress::countsText(const QString& between, const QString& separator
 
 void RunProgress::redraw() {
     printTerminalLine(u'\r' + cutToColumns(line(clock_.elapsed()), terminalColumns() - 1) +
-               QStringLiteral("\x1b[K"));
+                      QStringLiteral("\x1b[K"));
 }
 
 // Set close, as a status line is, so that a batch of thousands fits 80

@@ -53,9 +53,9 @@ bool StandardOutputRows::writeUpTo(int rows) {
         const std::string line =
             format_ == BatchFormat::Csv
                 ? listCsvRow(list_, written_, form_)
-                : jsonLine(batchRowJson(listRowCells(list_, written_),
-                                        deliveryStateOf(at < records_.size() ? records_[at]
-                                                                             : BatchRow{})))
+                : jsonLine(batchRowJson(
+                               listRowCells(list_, written_),
+                               deliveryStateOf(at < records_.size() ? records_[at] : BatchRow{})))
                       .toStdString();
         if (!put(line)) return false;
     }

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <fstream>
 #include <sstream>
@@ -87,8 +88,8 @@ TEST_F(BatchCommandTest, TheOutputIsCheckedBeforeAnyRequest) {
         }
     }
     // The input given as itself, and on standard input.
-    const Ran itself = run({QStringLiteral("batch"), QStringLiteral("-o"), path("orders.txt"),
-                            path("orders.txt")});
+    const Ran itself = run(
+        {QStringLiteral("batch"), QStringLiteral("-o"), path("orders.txt"), path("orders.txt")});
     EXPECT_EQ(itself.status, kUsageExit) << itself.err;
     const int savedInput = ::dup(STDIN_FILENO);
     const int input = ::open(path("orders.txt").toLocal8Bit().constData(), O_RDONLY);
@@ -108,7 +109,7 @@ TEST_F(BatchCommandTest, TheOutputIsCheckedBeforeAnyRequest) {
 // the summary line is there.
 TEST_F(BatchCommandTest, QuietRunsLeaveStandardErrorToFaults) {
     const QStringList batch{QStringLiteral("batch"), QStringLiteral("-c"), QStringLiteral("2"),
-                            QStringLiteral("-o"), path("out.csv"), path("orders.txt")};
+                            QStringLiteral("-o"),    path("out.csv"),      path("orders.txt")};
     const Ran loud = run(batch);
     EXPECT_EQ(loud.status, 0) << loud.err;
     EXPECT_TRUE(loud.err.starts_with("完成 1/1 行")) << loud.err;
@@ -126,19 +127,21 @@ TEST_F(BatchCommandTest, QuietRunsLeaveStandardErrorToFaults) {
 // A step and a company with escape sequences, and a file name with one:
 // printed for a person, each control character is its escape.
 TEST_F(BatchCommandTest, TextFromOutsideIsPrintedWithVisibleEscapes) {
-    services.setCompanyName("圆通\x1b]2;owned\a");
-    services.setStepsForNumber("7310600000002",
-                               {{"2026-12-14 09:00:00", "\x1b[2J快件\x1b[8m已签收\r\x9b"}});
-    const Ran query = run({QStringLiteral("query"), QStringLiteral("-c"), QStringLiteral("2"),
-                           QStringLiteral("7310600000002")});
+    // The tracking site's answer as a hostile path would change it: raw
+    // control bytes inside its strings.
+    services.setRawAnswer(FakeRoute::TrackingQuery,
+                          "{\"message\":\"ok\",\"nu\":\"7310600000002\",\"ischeck\":\"1\","
+                          "\"condition\":\"F00\",\"status\":\"200\",\"data\":[{\"time\":"
+                          "\"2026-12-14 09:00:00\",\"ftime\":\"2026-12-14 09:00:00\",\"context\":"
+                          "\"\x1b[2J快件\x1b]2;owned\a已签收\r\",\"location\":\"\"}]}");
+    const Ran query = run({QStringLiteral("query"), QStringLiteral("7310600000002")});
     EXPECT_EQ(query.out.find('\x1b'), std::string::npos) << query.out;
     EXPECT_EQ(query.out.find('\r'), std::string::npos) << query.out;
-    EXPECT_NE(query.out.find("\\u001b[2J快件\\u001b[8m已签收\\r"), std::string::npos)
+    EXPECT_NE(query.out.find("\\u001b[2J快件\\u001b]2;owned\\u0007已签收\\r"), std::string::npos)
         << query.out;
 
-    const Ran batch =
-        run({QStringLiteral("batch"), QStringLiteral("-o"), path("out.jsonl"),
-             path("\x1b[2Jnone.txt"), path("orders.txt")});
+    const Ran batch = run({QStringLiteral("batch"), QStringLiteral("-o"), path("out.jsonl"),
+                           path("\x1b[2Jnone.txt"), path("orders.txt")});
     EXPECT_EQ(batch.err.find('\x1b'), std::string::npos) << batch.err;
     EXPECT_NE(batch.err.find("\\u001b[2Jnone.txt"), std::string::npos) << batch.err;
 }

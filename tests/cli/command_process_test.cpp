@@ -11,7 +11,9 @@
 #include <unistd.h>
 
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -164,8 +166,8 @@ TEST_F(CommandProcessTest, StandardOutputStreamsAndAClosedPipeEndsTheRunAtOnce) 
 // Standard output redirected to a file is a file: the form spreadsheets
 // read, as -o writes it.
 TEST_F(CommandProcessTest, CsvOnStandardOutputToAFileKeepsTheMarkAndCrLf) {
-    const int out = ::open(path("shell.csv").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC,
-                           0600);
+    const int out =
+        ::open(path("shell.csv").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     ASSERT_GE(out, 0);
     start({"-o", "-"}, out);
     ::close(out);

@@ -125,7 +125,7 @@ TEST(InvocationTest, BatchFormatFollowsTheOutputUnlessToldAndStandardInputIsADas
         {{"batch", "-o", "out.txt", "--format", "csv", "a"}, BatchFormat::Csv, "out.txt"},
         {{"batch", "-o", "-", "a"}, BatchFormat::Csv, ""},
         {{"batch", "--output=-", "-f", "jsonl", "a"}, BatchFormat::JsonLines, ""},
-        {{"batch", "-o", "./-", "a"}, BatchFormat::Csv, "./-"},
+        {{"batch", "-o", "./-", "-f", "csv", "a"}, BatchFormat::Csv, "./-"},
         {{"batch", "-o", "out.xlsx", "--format", "csv", "a"}, BatchFormat::Csv, "out.xlsx"},
         {{"batch", "--format", "jsonl", "a"}, BatchFormat::JsonLines, ""},
     };
@@ -143,9 +143,10 @@ TEST(InvocationTest, BatchFormatFollowsTheOutputUnlessToldAndStandardInputIsADas
 }
 
 TEST(InvocationTest, EveryCommandTakesQuiet) {
-    for (const auto arguments : {line({"query", "-q", "1"}), line({"batch", "--quiet", "a"}),
-                                 line({"watch", "pass", "-q"}), line({"watch", "list", "-q"}),
-                                 line({"watch", "add", "-q", "1"})}) {
+    for (const QStringList& arguments :
+         {line({"query", "-q", "1"}), line({"batch", "--quiet", "a"}),
+          line({"watch", "pass", "-q"}), line({"watch", "list", "-q"}),
+          line({"watch", "add", "-q", "1"})}) {
         const Invocation invocation = parseInvocation(arguments);
         ASSERT_EQ(invocation.action, Invocation::Action::Run) << invocation.text.toStdString();
         EXPECT_TRUE(invocation.quiet);

@@ -138,7 +138,7 @@ TEST_F(WatchPassCommandTest, JsonNamesTheParcelsItRecordsWithWhatTheirNoticeSays
 // -q, and its summary line only without it; news goes to standard output.
 TEST_F(WatchPassCommandTest, AQuietPassThatFoundNothingPrintsNothing) {
     pass();
-    const QStringList quiet{QStringLiteral("watch"),  QStringLiteral("--database"),
+    const QStringList quiet{QStringLiteral("watch"), QStringLiteral("--database"),
                             QString::fromStdString(file().string()), QStringLiteral("pass"),
                             QStringLiteral("-q")};
     const QStringList loud = quiet.mid(0, 4);

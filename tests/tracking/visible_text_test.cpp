@@ -47,11 +47,12 @@ TEST(VisibleTextTest, JsonTextKeepsItsValues) {
         QJsonDocument(QJsonObject{{QStringLiteral("k"), value}}).toJson(QJsonDocument::Compact);
     const QString shown = visibleText(QString::fromUtf8(json), TextLines::Kept);
     for (const QChar c : shown)
-        EXPECT_TRUE(c.category() != QChar::Other_Control &&
-                    c.category() != QChar::Other_Format && !c.isSurrogate())
+        EXPECT_TRUE(c.category() != QChar::Other_Control && c.category() != QChar::Other_Format &&
+                    !c.isSurrogate())
             << shown.toStdString();
-    EXPECT_EQ(QJsonDocument::fromJson(shown.toUtf8()).object().value(QStringLiteral("k")).toString(),
-              value);
+    EXPECT_EQ(
+        QJsonDocument::fromJson(shown.toUtf8()).object().value(QStringLiteral("k")).toString(),
+        value);
 }
 
 TEST(VisibleTextTest, AQuotedAnswerIsOneVisibleLineOfAFewHundredBytes) {
@@ -71,10 +72,10 @@ TEST(VisibleTextTest, AQuotedAnswerIsOneVisibleLineOfAFewHundredBytes) {
     EXPECT_EQ(quoted.chopped(1), QString(quoted.size() - 1, u'错'));
 
     const QString escapes = quotedAnswer(QString(400, u'\x1b'));
-    EXPECT_EQ(escapes, QStringLiteral("\\u001b").repeated(kQuotedAnswerBytes / 6) +
-                           QStringLiteral("…"));
-    const QString pairs = quotedAnswer(QString(kQuotedAnswerBytes - 2, u'x') +
-                                       QString::fromUtf16(u"\U00020000"));
+    EXPECT_EQ(escapes,
+              QStringLiteral("\\u001b").repeated(kQuotedAnswerBytes / 6) + QStringLiteral("…"));
+    const QString pairs =
+        quotedAnswer(QString(kQuotedAnswerBytes - 2, u'x') + QString::fromUtf16(u"\U00020000"));
     EXPECT_EQ(pairs, QString(kQuotedAnswerBytes - 2, u'x') + QStringLiteral("…"));
 }
 

@@ -44,7 +44,8 @@ void setChineseButtonTexts(QMessageBox& box) {
 void MessageBoxPresenter::showMessage(const std::string& text, const std::string& title,
                                       MessageIcon icon) {
     auto show = [this, text, title, icon] {
-        QMessageBox box(boxIcon(icon), visibleText(fromGbk(title)), QString(), QMessageBox::Ok, parent_);
+        QMessageBox box(boxIcon(icon), visibleText(fromGbk(title)), QString(), QMessageBox::Ok,
+                        parent_);
         // A failure text may be a service's raw answer or a file's name: show
         // it, never render it, its control characters as escapes.
         box.setTextFormat(Qt::PlainText);
