@@ -238,6 +238,22 @@ Invocation parseInvocation(const QStringList& arguments) {
     return usageError(kProgram, QStringLiteral("unknown command '%1'").arg(name));
 }
 
+bool asksServices(const Invocation& invocation) {
+    if (invocation.action != Invocation::Action::Run) return false;
+    switch (invocation.command) {
+        case Command::Query:
+        case Command::Batch:
+        case Command::WatchAdd:
+        case Command::WatchPass:
+            return true;
+        case Command::WatchList:
+        case Command::WatchRemove:
+        case Command::WatchName:
+            return false;
+    }
+    return false;
+}
+
 std::optional<BatchFormat> formatOfFileName(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("csv")) return BatchFormat::Csv;

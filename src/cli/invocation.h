@@ -44,6 +44,10 @@ struct Invocation {
 // ask for.
 Invocation parseInvocation(const QStringList& arguments);
 
+// Returns whether the invocation runs a command that asks the services
+// (query, batch, watch add, watch pass).
+bool asksServices(const Invocation& invocation);
+
 // Returns the format an output file's name asks for: .csv, .xlsx, .jsonl
 // or .ndjson (any case); nothing for any other name.
 std::optional<BatchFormat> formatOfFileName(const QString& path);
