@@ -6,7 +6,6 @@
 #include <functional>
 #include <string_view>
 
-#include "cli/console.h"
 #include "cli/parcel_json.h"
 #include "tracking/export_messages.h"
 #include "tracking/list_export.h"
@@ -22,12 +21,6 @@ bool putJsonLines(const QAbstractItemModel& list, const std::vector<BatchRow>& r
         if (!put({line.constData(), static_cast<std::size_t>(line.size())})) return false;
     }
     return true;
-}
-
-bool putText(const QAbstractItemModel& list, const std::vector<BatchRow>& records, int rows,
-             BatchFormat format, const PieceSink& put) {
-    return format == BatchFormat::JsonLines ? putJsonLines(list, records, rows, put)
-                                            : putListCsv(list, rows, put);
 }
 
 QString writeJsonLinesFile(const QAbstractItemModel& list, const std::vector<BatchRow>& records,
@@ -49,10 +42,6 @@ QString writeJsonLinesFile(const QAbstractItemModel& list, const std::vector<Bat
 QString writeBatchOutput(const QAbstractItemModel& list, const std::vector<BatchRow>& records,
                          int rows, BatchFormat format, const QString& path) {
     if (format == BatchFormat::Xlsx) return exportListFile(list, rows, ListFileFormat::Xlsx, path);
-    if (path.isEmpty()) {
-        if (putText(list, records, rows, format, printOutBytes) && flushOut()) return {};
-        return QStringLiteral("无法写入标准输出");
-    }
     if (format == BatchFormat::Csv) return exportListFile(list, rows, ListFileFormat::Csv, path);
     return writeJsonLinesFile(list, records, rows, path);
 }

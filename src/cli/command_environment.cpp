@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "cli/console.h"
 #include "cli/stop_signals.h"
 
 TrackingOptions trackingOptions(const CommandEnvironment& environment) {
@@ -16,6 +17,15 @@ TrackingOptions trackingOptions(const CommandEnvironment& environment) {
 
 bool stopAsked(const CommandEnvironment& environment) {
     return environment.stopSignals && environment.stopSignals->received();
+}
+
+int stoppedExitStatus(const CommandEnvironment& environment) {
+    const int signal = environment.stopSignals ? environment.stopSignals->signalNumber() : 0;
+    return signal > 0 ? 128 + signal : kStoppedExit;
+}
+
+void printNote(const CommandEnvironment& environment, const QString& text) {
+    if (!environment.quiet) printError(text + u'\n');
 }
 
 bool awaitEvents(const CommandEnvironment& environment, const std::function<bool()>& done) {

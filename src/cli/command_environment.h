@@ -22,15 +22,31 @@ struct CommandEnvironment {
     ProgramPlaces programPlaces;
     // Standard error is a terminal: show the progress there.
     bool progressShown = false;
+    // -q: nothing on standard error but faults (no progress, no summary).
+    bool quiet = false;
     // Null: nothing stops a command before its end.
     StopSignals* stopSignals = nullptr;
 };
 
-// The exit status of a command stopped by Ctrl+C or SIGTERM.
+// What a command returns when a stop signal ended it; runInvocation makes
+// it 128 and the signal's number, as the shell's tools exit (130 after
+// Ctrl+C, 143 after SIGTERM, 129 after SIGHUP).
 inline constexpr int kStoppedExit = 130;
 // The exit status of a command some of whose rows or parcels could not be
 // asked (no connection, a time-out, an error status, an unreadable answer).
 inline constexpr int kUnaskedExit = 3;
+
+// The exit status of a command whose reader closed its standard output,
+// the one a process killed by SIGPIPE has.
+inline constexpr int kOutputClosedExit = 128 + 13;
+
+// Returns the exit status after the stop signal that came: 128 and its
+// number.
+int stoppedExitStatus(const CommandEnvironment& environment);
+
+// Writes `text` and a line feed to standard error unless the command is
+// quiet: what a person reads besides the faults (a summary).
+void printNote(const CommandEnvironment& environment, const QString& text);
 
 // Returns the controllers' options for a command: the window's, without
 // timed passes; every pass tells what it found.

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "tracking/visible_text.h"
+
 namespace {
 
 bool writeAll(std::FILE* stream, std::string_view bytes) {
@@ -12,7 +14,7 @@ bool writeAll(std::FILE* stream, std::string_view bytes) {
 }  // namespace
 
 bool printOut(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
+    const QByteArray bytes = visibleText(text, TextLines::Kept).toUtf8();
     return writeAll(stdout, {bytes.constData(), static_cast<std::size_t>(bytes.size())});
 }
 
@@ -23,6 +25,11 @@ bool printOutBytes(std::string_view bytes) {
 bool flushOut() { return std::fflush(stdout) == 0; }
 
 void printError(const QString& text) {
+    const QByteArray bytes = visibleText(text, TextLines::Kept).toUtf8();
+    writeAll(stderr, {bytes.constData(), static_cast<std::size_t>(bytes.size())});
+}
+
+void printTerminalLine(const QString& text) {
     const QByteArray bytes = text.toUtf8();
     writeAll(stderr, {bytes.constData(), static_cast<std::size_t>(bytes.size())});
 }

@@ -12,6 +12,7 @@
 namespace {
 
 const QString kProgram = QStringLiteral("morvane-track");
+const QString kStandardOutput = QStringLiteral("-");
 
 // The options, each named once; a command takes the ones it needs.
 const QCommandLineOption kHelp({QStringLiteral("h"), QStringLiteral("help")},
@@ -28,6 +29,8 @@ const QCommandLineOption kFormat({QStringLiteral("f"), QStringLiteral("format")}
                                  QStringLiteral("the output format"), QStringLiteral("F"));
 const QCommandLineOption kName({QStringLiteral("n"), QStringLiteral("name")},
                                QStringLiteral("the parcel's name"), QStringLiteral("TEXT"));
+const QCommandLineOption kQuiet({QStringLiteral("q"), QStringLiteral("quiet")},
+                                QStringLiteral("nothing on standard error but faults"));
 const QCommandLineOption kDatabase({QStringLiteral("d"), QStringLiteral("database")},
                                    QStringLiteral("the watch list's file"), QStringLiteral("FILE"));
 
@@ -49,18 +52,18 @@ Invocation printing(Invocation::Action action, const QString& text) {
 QList<QCommandLineOption> optionsOf(Command command) {
     switch (command) {
         case Command::Query:
-            return {kChannel, kJson};
+            return {kChannel, kJson, kQuiet};
         case Command::Batch:
-            return {kChannel, kOutput, kFormat};
+            return {kChannel, kOutput, kFormat, kQuiet};
         case Command::WatchList:
-            return {kDatabase, kJson};
+            return {kDatabase, kJson, kQuiet};
         case Command::WatchAdd:
-            return {kDatabase, kChannel, kName};
+            return {kDatabase, kChannel, kName, kQuiet};
         case Command::WatchRemove:
         case Command::WatchName:
-            return {kDatabase};
+            return {kDatabase, kQuiet};
         case Command::WatchPass:
-            return {kDatabase, kChannel, kJson};
+            return {kDatabase, kChannel, kJson, kQuiet};
     }
     return {};
 }
@@ -129,6 +132,7 @@ Invocation commandValues(Command command, const QCommandLineParser& parser,
         invocation.channel = channel.toInt();
     }
     invocation.json = takes(kJson) && parser.isSet(kJson);
+    invocation.quiet = parser.isSet(kQuiet);
 
     if (takes(kDatabase)) {
         if (parser.isSet(kDatabase) && !watchDatabase.isEmpty())
@@ -143,6 +147,7 @@ Invocation commandValues(Command command, const QCommandLineParser& parser,
         invocation.output = parser.value(kOutput);
         if (parser.isSet(kOutput) && invocation.output.isEmpty())
             return usageError(who, QStringLiteral("the output file's name is empty"));
+        if (invocation.output == kStandardOutput) invocation.output.clear();
         if (parser.isSet(kFormat)) {
             const QString format = parser.value(kFormat);
             if (format == QLatin1String("csv")) {
@@ -157,7 +162,12 @@ Invocation commandValues(Command command, const QCommandLineParser& parser,
                     QStringLiteral("invalid format '%1' (choose csv, xlsx or jsonl)").arg(format));
             }
         } else if (!invocation.output.isEmpty()) {
-            invocation.format = formatOfFileName(invocation.output);
+            const std::optional<BatchFormat> named = formatOfFileName(invocation.output);
+            if (!named)
+                return usageError(who, QStringLiteral("cannot tell the format of '%1' (name it "
+                                                      ".csv, .xlsx or .jsonl, or give --format)")
+                                           .arg(invocation.output));
+            invocation.format = *named;
         }
         if (invocation.format == BatchFormat::Xlsx && invocation.output.isEmpty())
             return usageError(who, QStringLiteral("an .xlsx workbook needs --output FILE"));
@@ -229,10 +239,27 @@ Invocation parseInvocation(const QStringList& arguments) {
     return usageError(kProgram, QStringLiteral("unknown command '%1'").arg(name));
 }
 
-BatchFormat formatOfFileName(const QString& path) {
+bool asksServices(const Invocation& invocation) {
+    if (invocation.action != Invocation::Action::Run) return false;
+    switch (invocation.command) {
+        case Command::Query:
+        case Command::Batch:
+        case Command::WatchAdd:
+        case Command::WatchPass:
+            return true;
+        case Command::WatchList:
+        case Command::WatchRemove:
+        case Command::WatchName:
+            return false;
+    }
+    return false;
+}
+
+std::optional<BatchFormat> formatOfFileName(const QString& path) {
     const QString suffix = QFileInfo(path).suffix().toLower();
+    if (suffix == QLatin1String("csv")) return BatchFormat::Csv;
     if (suffix == QLatin1String("xlsx")) return BatchFormat::Xlsx;
     if (suffix == QLatin1String("jsonl") || suffix == QLatin1String("ndjson"))
         return BatchFormat::JsonLines;
-    return BatchFormat::Csv;
+    return std::nullopt;
 }

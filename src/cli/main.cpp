@@ -6,14 +6,23 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <optional>
 
 #include "cli/command_environment.h"
 #include "cli/run_command.h"
 #include "cli/stop_signals.h"
+#include "tracking/transport_warm_up.h"
 
 int main(int argc, char* argv[]) {
+    // Read as QCoreApplication::arguments() reads them, before it is made,
+    // so that a command that asks the services starts opening the HTTP
+    // library first: that runs beside the application's own start.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    const Invocation invocation = parseInvocation(arguments);
+    std::optional<TransportWarmUp> warmUp;
+    if (asksServices(invocation)) warmUp.emplace();
     QCoreApplication app(argc, argv);
-    const Invocation invocation = parseInvocation(QCoreApplication::arguments());
     StopSignals stopSignals;
     CommandEnvironment environment;
     // Where the window of this user keeps follow.db: the rules of the window,

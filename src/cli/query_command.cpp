@@ -6,6 +6,7 @@
 #include "tracking/detail_summary.h"
 #include "tracking/failure_text.h"
 #include "tracking/gbk_qstring.h"
+#include "tracking/visible_text.h"
 
 namespace {
 
@@ -24,7 +25,8 @@ QString queryFailureText(const SingleQueryOutcome& outcome) {
     if (outcome.failure.failed()) return failedQueryText(failureReason(outcome.failure));
     if (outcome.status == 1) return QStringLiteral("无物流信息");
     QString text = QStringLiteral("查询失败");
-    if (!outcome.message.empty()) text += QStringLiteral("：") + fromGbk(outcome.message);
+    if (!outcome.message.empty())
+        text += QStringLiteral("：") + quotedAnswer(fromGbk(outcome.message));
     return text;
 }
 

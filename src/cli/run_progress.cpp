@@ -66,8 +66,8 @@ QString RunProgress::countsText(const QString& between, const QString& separator
 }
 
 void RunProgress::redraw() {
-    printError(u'\r' + cutToColumns(line(clock_.elapsed()), terminalColumns() - 1) +
-               QStringLiteral("\x1b[K"));
+    printTerminalLine(u'\r' + cutToColumns(line(clock_.elapsed()), terminalColumns() - 1) +
+                      QStringLiteral("\x1b[K"));
 }
 
 // Set close, as a status line is, so that a batch of thousands fits 80
@@ -87,7 +87,7 @@ QString RunProgress::line(qint64 elapsedMs) const {
 
 QString RunProgress::finish(bool stopped) {
     tick_.stop();
-    if (shown_) printError(QStringLiteral("\r\x1b[K"));
+    if (shown_) printTerminalLine(QStringLiteral("\r\x1b[K"));
     QString summary = stopped ? QStringLiteral("已停止：") : QString();
     summary += QStringLiteral("完成 %1/%2 行：").arg(done_).arg(total_) +
                countsText(QStringLiteral(" "), QStringLiteral("，")) + QStringLiteral("；用时 ") +

@@ -10,14 +10,14 @@
 
 namespace {
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM};
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 // The pipe's write end for the handler; -1 while no StopSignals lives.
 volatile sig_atomic_t handlerPipe = -1;
 
-void onStopSignal(int) {
+void onStopSignal(int signal) {
     const int savedErrno = errno;
-    const char byte = 1;
+    const auto byte = static_cast<unsigned char>(signal);
     // A full pipe already holds a stop; nothing is lost.
     [[maybe_unused]] const ssize_t written = ::write(handlerPipe, &byte, 1);
     errno = savedErrno;
@@ -29,6 +29,9 @@ void handleWith(void (*handler)(int)) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (const int signal : kStopSignals) ::sigaction(signal, &action, nullptr);
+    // A reader that went away is seen as EPIPE where the output is
+    // written, so the run can stop as it chooses instead of dying.
+    ::signal(SIGPIPE, handler == SIG_DFL ? SIG_DFL : SIG_IGN);
 }
 
 }  // namespace
@@ -54,10 +57,13 @@ StopSignals::~StopSignals() {
 }
 
 void StopSignals::drain() {
-    char bytes[16];
-    while (::read(readEnd_, bytes, sizeof bytes) > 0) {
-    }
-    if (received_) return;
+    unsigned char bytes[16];
+    ssize_t got = 0;
+    int first = 0;
+    while ((got = ::read(readEnd_, bytes, sizeof bytes)) > 0)
+        if (first == 0) first = bytes[0];
+    if (received_ || first == 0) return;
     received_ = true;
+    signal_ = first;
     emit stopAsked();
 }

@@ -1,7 +1,8 @@
-// Ctrl+C and SIGTERM as an event of the event loop: the handler only writes
-// a byte to a pipe of its own (all it may safely do), and a socket notifier
-// on the other end tells the commands, which stop after the row in flight
-// and leave through main, so that every destructor runs.
+// Ctrl+C, SIGTERM and SIGHUP as an event of the event loop: the handler
+// only writes the signal's number to a pipe of its own (all it may safely
+// do), and a socket notifier on the other end tells the commands, which
+// stop after the row in flight and leave through main, so that every
+// destructor runs.
 //
 // One at a time: the handler finds the pipe through a static, as a signal
 // handler has nothing else.
@@ -14,15 +15,17 @@ class QSocketNotifier;
 class StopSignals : public QObject {
     Q_OBJECT
   public:
-    // Catches SIGINT and SIGTERM from now on.
+    // Catches SIGINT, SIGTERM and SIGHUP from now on, and ignores SIGPIPE.
     explicit StopSignals(QObject* parent = nullptr);
-    // Gives both back to their default handling.
+    // Gives them back to their default handling.
     ~StopSignals() override;
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
     // One of them came.
     bool received() const { return received_; }
+    // The first that came; 0 before one did.
+    int signalNumber() const { return signal_; }
 
   signals:
     // The first of them came; later ones change nothing.
@@ -35,4 +38,5 @@ class StopSignals : public QObject {
     int writeEnd_ = -1;
     QSocketNotifier* notifier_ = nullptr;  // a child
     bool received_ = false;
+    int signal_ = 0;
 };

@@ -209,8 +209,8 @@ int passCommand(const Invocation& invocation, const CommandEnvironment& environm
     // Their rows and stored steps stay as they were.
     for (const FailedParcel& failed : summary.failed)
         printError(faultLine(failed.waybill, failedQueryText(failed.reason)));
-    printError(progress.finish(stopping) +
-               QStringLiteral("；%1 件有新动态\n").arg(summary.moved.size()));
+    printNote(environment, progress.finish(stopping) +
+                               QStringLiteral("；%1 件有新动态").arg(summary.moved.size()));
     if (unstored) tell(invocation.database, *unstored);
     if (stopping) return kStoppedExit;
     if (!printed || unstored) return 1;

@@ -10,6 +10,7 @@
 #include "sheets/html_table.h"
 #include "sheets/xlsx_writer.h"
 #include "tracking/export_messages.h"
+#include "tracking/output_target.h"
 
 namespace {
 
@@ -103,6 +104,8 @@ std::string listCsvText(const QAbstractItemModel& rows) {
 
 QString exportListFile(const QAbstractItemModel& rows, int count, ListFileFormat format,
                        const QString& path) {
+    if (const std::optional<QString> refusal = outputTargetRefusal(path))
+        return writeFailedText(path, *refusal);
     return format == ListFileFormat::Xlsx ? writeXlsxFile(rows, count, path)
                                           : writeCsvFile(rows, count, path);
 }

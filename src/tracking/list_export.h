@@ -44,7 +44,8 @@ enum class ListFileFormat { Csv, Xlsx };
 // Writes the first `count` rows (every row when negative) to the file
 // `path`: CSV as putListCsv gives it, or an .xlsx workbook of the column
 // titles and the rows, every cell text. The file is written under another
-// name beside it and takes its name once complete. Returns the empty text
-// when written, else what the user is told.
+// name beside it and takes its name once complete; a target that
+// outputTargetRefusal refuses is not touched. Returns the empty text when
+// written, else what the user is told.
 QString exportListFile(const QAbstractItemModel& rows, int count, ListFileFormat format,
                        const QString& path);

@@ -2,6 +2,7 @@
 
 #include "tracking/gbk_qstring.h"
 #include "tracking/import_messages.h"
+#include "tracking/visible_text.h"
 
 namespace {
 
@@ -32,7 +33,9 @@ UserMessage noNumberMessage() {
 }
 
 UserMessage queryFailedMessage(const std::string& reason) {
-    return {reason, toGbk(QStringLiteral("查询失败")), MessageIcon::Error};
+    // The reason is the service's own answer: quoted, never a page of it.
+    return {toGbk(quotedAnswer(fromGbk(reason))), toGbk(QStringLiteral("查询失败")),
+            MessageIcon::Error};
 }
 
 UserMessage emptyImportMessage() {

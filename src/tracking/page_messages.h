@@ -14,7 +14,8 @@ UserMessage unwatchUnselectedMessage();
 UserMessage nameUnselectedMessage();
 UserMessage detailUnselectedMessage();
 
-// 查快递 with no number typed, and a query that failed with `reason`.
+// 查快递 with no number typed, and a query that failed with `reason` (the
+// service's words, quoted as quotedAnswer quotes them).
 UserMessage noNumberMessage();
 UserMessage queryFailedMessage(const std::string& reason);
 

@@ -46,6 +46,14 @@ const UsageCase kUsageCases[] = {
     {{"batch", "--format", "xlsx", "a.csv"},
      "morvane-track batch: an .xlsx workbook needs --output FILE"},
     {{"batch", "--json", "a.csv"}, "morvane-track batch: Unknown option 'json'."},
+    {{"batch", "-o", "x.json", "a.csv"},
+     "morvane-track batch: cannot tell the format of 'x.json' (name it .csv, .xlsx or .jsonl, or "
+     "give --format)"},
+    {{"batch", "-o", "report", "a.csv"},
+     "morvane-track batch: cannot tell the format of 'report' (name it .csv, .xlsx or .jsonl, or "
+     "give --format)"},
+    {{"batch", "-o", "-", "-f", "xlsx", "a.csv"},
+     "morvane-track batch: an .xlsx workbook needs --output FILE"},
     {{"watch"}, "morvane-track watch: no watch command given (list, add, remove, pass or name)"},
     {{"watch", "frob"}, "morvane-track watch: unknown command 'frob'"},
     {{"watch", "--database"}, "morvane-track watch: Missing value after '--database'."},
@@ -114,7 +122,10 @@ TEST(InvocationTest, BatchFormatFollowsTheOutputUnlessToldAndStandardInputIsADas
         {{"batch", "-o", "out.XLSX", "a"}, BatchFormat::Xlsx, "out.XLSX"},
         {{"batch", "--output=out.jsonl", "a"}, BatchFormat::JsonLines, "out.jsonl"},
         {{"batch", "-o", "out.ndjson", "a"}, BatchFormat::JsonLines, "out.ndjson"},
-        {{"batch", "-o", "out.txt", "a"}, BatchFormat::Csv, "out.txt"},
+        {{"batch", "-o", "out.txt", "--format", "csv", "a"}, BatchFormat::Csv, "out.txt"},
+        {{"batch", "-o", "-", "a"}, BatchFormat::Csv, ""},
+        {{"batch", "--output=-", "-f", "jsonl", "a"}, BatchFormat::JsonLines, ""},
+        {{"batch", "-o", "./-", "-f", "csv", "a"}, BatchFormat::Csv, "./-"},
         {{"batch", "-o", "out.xlsx", "--format", "csv", "a"}, BatchFormat::Csv, "out.xlsx"},
         {{"batch", "--format", "jsonl", "a"}, BatchFormat::JsonLines, ""},
     };
@@ -129,6 +140,18 @@ TEST(InvocationTest, BatchFormatFollowsTheOutputUnlessToldAndStandardInputIsADas
     const Invocation files = parseInvocation(line({"batch", "a.csv", "-", "订单.xlsx"}));
     EXPECT_EQ(files.files, (QStringList{QStringLiteral("a.csv"), QStringLiteral("-"),
                                         QStringLiteral("订单.xlsx")}));
+}
+
+TEST(InvocationTest, EveryCommandTakesQuiet) {
+    for (const QStringList& arguments :
+         {line({"query", "-q", "1"}), line({"batch", "--quiet", "a"}),
+          line({"watch", "pass", "-q"}), line({"watch", "list", "-q"}),
+          line({"watch", "add", "-q", "1"})}) {
+        const Invocation invocation = parseInvocation(arguments);
+        ASSERT_EQ(invocation.action, Invocation::Action::Run) << invocation.text.toStdString();
+        EXPECT_TRUE(invocation.quiet);
+    }
+    EXPECT_FALSE(parseInvocation(line({"watch", "pass"})).quiet);
 }
 
 TEST(InvocationTest, WatchCommandsTakeTheirValuesAndTheDatabaseOnEitherLevel) {

@@ -139,4 +139,28 @@ TEST_F(WatchPassCommandTest, JsonNamesTheParcelsItRecordsWithWhatTheirNoticeSays
     EXPECT_EQ(noticed().size(), 2u);
 }
 
+// For cron: a pass that found nothing to tell prints nothing at all under
+// -q, and its summary line only without it; news goes to standard output.
+TEST_F(WatchPassCommandTest, AQuietPassThatFoundNothingPrintsNothing) {
+    pass();
+    const QStringList quiet{QStringLiteral("watch"), QStringLiteral("--database"),
+                            QString::fromStdString(file().string()), QStringLiteral("pass"),
+                            QStringLiteral("-q")};
+    const QStringList loud = quiet.mid(0, 4);
+    for (const QStringList& line : {quiet, loud}) {
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const int status = runInvocation(
+            parseInvocation(QStringList{QStringLiteral("morvane-track")} + line), environment);
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(out, "");
+        if (line == quiet)
+            EXPECT_EQ(err, "");
+        else
+            EXPECT_TRUE(err.starts_with("完成 3/3 行") && err.ends_with("0 件有新动态\n")) << err;
+    }
+}
+
 }  // namespace

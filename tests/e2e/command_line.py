@@ -210,12 +210,16 @@ def batch_to_every_format(run, shop_csv, write_shop_xlsx):
                  n not in ("out.csv", "out.xlsx", "out.jsonl")]  # fmt: skip
     check_equal(leftovers, [], "files left beside the outputs")
 
-    # The CSV on standard input, CSV on standard output.
+    # The CSV on standard input, CSV on standard output: a pipe gets plain
+    # UTF-8 with LF, without the byte-order mark a spreadsheet wants.
     with open(csv_path, "rb") as f:
         status, printed, told = command.run("batch", "-", stdin=f.read())
     check_equal(status, 3, "exit status of batch -")
+    check(not printed.startswith("\ufeff") and "\r" not in printed, f"CSV on a pipe {printed!r}")
     check_equal(
-        csv_rows(printed.encode("utf-8")), [TITLES, *written[:4]], "batch - against the window"
+        list(csv.reader(io.StringIO(printed, newline=""))),
+        [TITLES, *written[:4]],
+        "batch - against the window",
     )
 
 
@@ -394,7 +398,7 @@ def watch_from_the_command_line(run):
 def interrupted_batch(run):
     """Ctrl+C while the third of five rows hangs: the command stops at
     once, leaves a complete CSV of the two rows done and no other file, and
-    exits 130; SIGTERM does the same for JSON Lines."""
+    exits 130; SIGTERM does the same for JSON Lines and exits 143."""
     numbers = [f"7310000083000{i}" for i in range(1, 6)]
     for number in numbers:
         run.fake.set_steps(number, SIGNED)
@@ -408,6 +412,7 @@ def interrupted_batch(run):
     command = Command(run.work, program_folder(run, "cli-stop"))
     try:
         for stop, output in ((signal.SIGINT, "done.csv"), (signal.SIGTERM, "done.jsonl")):
+            status = 128 + stop.value
             target = os.path.join(folder, output)
             mark = run.fake.mark()
             process = command.start("batch", "-o", target, source)
@@ -418,7 +423,7 @@ def interrupted_batch(run):
             process.send_signal(stop)
             printed, told = process.communicate(timeout=10)
             took = time.monotonic() - stopped_at
-            check_equal(process.returncode, 130, f"exit status after {stop.name}")
+            check_equal(process.returncode, status, f"exit status after {stop.name}")
             check(took < 5, f"the command took {took:.1f} s to stop")
             check(told.decode().startswith("已停止：完成 2/5 行"), f"standard error {told!r}")
             with open(target, "rb") as f:

@@ -5,6 +5,8 @@
 #include <QDBusPendingReply>
 #include <utility>
 
+#include "tracking/visible_text.h"
+
 namespace {
 
 const QString kService = QStringLiteral("org.freedesktop.Notifications");
@@ -60,8 +62,10 @@ void DesktopNotifier::setTrayIcon(QSystemTrayIcon* tray) {
 
 // Every call goes out at once and its answer is read when it comes, so a
 // slow or missing service never holds the window.
+// A notice quotes a service's step and the user's name for a parcel: their
+// control characters are shown as escapes, as everywhere else.
 void DesktopNotifier::notify(const QString& title, const QString& text, const QString& waybill) {
-    const Notice notice{title, text, waybill};
+    const Notice notice{visibleText(title), visibleText(text, TextLines::Kept), waybill};
     if (!bus().isConnected()) {
         showOnTray(notice);
         return;

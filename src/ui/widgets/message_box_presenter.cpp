@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include "tracking/gbk_qstring.h"
+#include "tracking/visible_text.h"
 
 namespace {
 
@@ -43,10 +44,12 @@ void setChineseButtonTexts(QMessageBox& box) {
 void MessageBoxPresenter::showMessage(const std::string& text, const std::string& title,
                                       MessageIcon icon) {
     auto show = [this, text, title, icon] {
-        QMessageBox box(boxIcon(icon), fromGbk(title), QString(), QMessageBox::Ok, parent_);
-        // A failure text may be a service's raw answer: show it, never render it.
+        QMessageBox box(boxIcon(icon), visibleText(fromGbk(title)), QString(), QMessageBox::Ok,
+                        parent_);
+        // A failure text may be a service's raw answer or a file's name: show
+        // it, never render it, its control characters as escapes.
         box.setTextFormat(Qt::PlainText);
-        box.setText(fromGbk(text));
+        box.setText(visibleText(fromGbk(text), TextLines::Kept));
         setChineseButtonTexts(box);
         box.exec();
     };

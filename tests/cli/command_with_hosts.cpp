@@ -1,6 +1,7 @@
 // morvane-track as main runs it, but asking the services at the ports
 // given (the fake services or a relay in front of them, with their CA) and
-// with the pause given: what the command-line benchmark starts.
+// with the pause given: what the command-line benchmark and the tests of
+// the command as a process start.
 //
 // usage: command_with_hosts <secure-port> <plain-port> <ca-file> <pause-ms>
 //                           <morvane-track arguments>...
@@ -8,17 +9,21 @@
 
 #include <QCoreApplication>
 #include <cstdlib>
+#include <optional>
 
 #include "cli/command_environment.h"
 #include "cli/run_command.h"
 #include "cli/stop_signals.h"
+#include "tracking/transport_warm_up.h"
 
 int main(int argc, char* argv[]) {
     if (argc < 6) return kUsageExit;
-    QCoreApplication app(argc, argv);
-    QStringList arguments = QCoreApplication::arguments().mid(5);
-    arguments.prepend(QStringLiteral("morvane-track"));
+    QStringList arguments{QStringLiteral("morvane-track")};
+    for (int i = 5; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     const Invocation invocation = parseInvocation(arguments);
+    std::optional<TransportWarmUp> warmUp;
+    if (asksServices(invocation)) warmUp.emplace();
+    QCoreApplication app(argc, argv);
     StopSignals stopSignals;
     CommandEnvironment environment;
     const ServiceEndpoint secure{"https", "127.0.0.1", std::atoi(argv[1]), argv[3]};
