@@ -8,6 +8,7 @@
 #include "cli/console.h"
 #include "cli/parcel_json.h"
 #include "tracking/export_messages.h"
+#include "tracking/list_columns.h"
 #include "tracking/list_export.h"
 
 namespace {
@@ -18,9 +19,9 @@ bool putJsonLines(const QAbstractItemModel& list, const std::vector<BatchRow>& r
                   const PieceSink& put) {
     for (int r = 0; r < rows; ++r) {
         const auto at = static_cast<std::size_t>(r);
-        const QByteArray line =
-            jsonLine(batchRowJson(listRowCells(list, r),
-                                  deliveryStateOf(at < records.size() ? records[at] : BatchRow{})));
+        const QByteArray line = jsonLine(batchRowJson(
+            listRowCells(list, r), deliveryStateOf(at < records.size() ? records[at] : BatchRow{}),
+            list.index(r, 0).data(static_cast<int>(ListRole::Arrival))));
         if (!put({line.constData(), static_cast<std::size_t>(line.size())})) return false;
     }
     return true;

@@ -28,23 +28,26 @@ QJsonObject queryJson(const QString& number, const SingleQueryOutcome& outcome) 
             {QStringLiteral("steps"), steps}};
 }
 
-QJsonObject batchRowJson(const std::vector<std::string>& cells, DeliveryState state) {
+QJsonObject batchRowJson(const std::vector<std::string>& cells, DeliveryState state,
+                         const QVariant& eta) {
     return {{QStringLiteral("row"), cell(cells, columnIndex(BatchColumn::Serial)).toInt()},
             {QStringLiteral("number"), cell(cells, columnIndex(BatchColumn::Waybill))},
             {QStringLiteral("company"), cell(cells, columnIndex(BatchColumn::Company))},
             {QStringLiteral("latest"), cell(cells, columnIndex(BatchColumn::LatestStep))},
             {QStringLiteral("duration"), cell(cells, columnIndex(BatchColumn::Duration))},
-            {QStringLiteral("state"), deliveryStateName(state)}};
+            {QStringLiteral("state"), deliveryStateName(state)},
+            {QStringLiteral("eta"), QJsonValue::fromVariant(eta)}};
 }
 
-QJsonObject watchRowJson(const std::vector<std::string>& cells) {
+QJsonObject watchRowJson(const std::vector<std::string>& cells, const QVariant& eta) {
     return {{QStringLiteral("row"), cell(cells, columnIndex(WatchColumn::Serial)).toInt()},
             {QStringLiteral("time"), cell(cells, columnIndex(WatchColumn::Time))},
             {QStringLiteral("company"), cell(cells, columnIndex(WatchColumn::Company))},
             {QStringLiteral("number"), cell(cells, columnIndex(WatchColumn::Waybill))},
             {QStringLiteral("latest"), cell(cells, columnIndex(WatchColumn::LatestStep))},
             {QStringLiteral("name"), cell(cells, columnIndex(WatchColumn::Name))},
-            {QStringLiteral("pickup"), cell(cells, columnIndex(WatchColumn::Pickup))}};
+            {QStringLiteral("pickup"), cell(cells, columnIndex(WatchColumn::Pickup))},
+            {QStringLiteral("eta"), QJsonValue::fromVariant(eta)}};
 }
 
 QJsonObject toldParcelJson(const ToldParcel& told) {

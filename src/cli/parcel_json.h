@@ -16,13 +16,16 @@
 QJsonObject queryJson(const QString& number, const SingleQueryOutcome& outcome);
 
 // Returns a batch list row's object from its cells as the list shows them
-// (序号 to 运输耗时, UTF-8) and the state of its record: row, number,
-// company, latest, duration, state.
-QJsonObject batchRowJson(const std::vector<std::string>& cells, DeliveryState state);
+// (序号 to 运输耗时, UTF-8), the state of its record and its arrival
+// estimate (ListRole::Arrival): row, number, company, latest, duration,
+// state, eta.
+QJsonObject batchRowJson(const std::vector<std::string>& cells, DeliveryState state,
+                         const QVariant& eta);
 
 // Returns a watch list row's object from its cells as the list shows them
-// (序号 to 取件信息, UTF-8): row, time, company, number, latest, name, pickup.
-QJsonObject watchRowJson(const std::vector<std::string>& cells);
+// (序号 to 取件信息, UTF-8) and its arrival estimate: row, time, company,
+// number, latest, name, pickup, eta.
+QJsonObject watchRowJson(const std::vector<std::string>& cells, const QVariant& eta);
 
 // Returns the object of a parcel a pass told of: number, company, name,
 // latest, and attention (what its notice says) when it needs attention.

@@ -11,6 +11,7 @@
 #include "cli/run_progress.h"
 #include "cli/stop_signals.h"
 #include "tracking/gbk_qstring.h"
+#include "tracking/list_columns.h"
 #include "tracking/list_export.h"
 #include "tracking/parcel_notices.h"
 #include "tracking/parcel_state.h"
@@ -50,7 +51,9 @@ int listCommand(const Invocation& invocation, WatchController& watch) {
     const WatchListModel& list = watch.model();
     if (invocation.json) {
         QJsonArray rows;
-        for (int r = 0; r < list.rowCount(); ++r) rows.append(watchRowJson(listRowCells(list, r)));
+        for (int r = 0; r < list.rowCount(); ++r)
+            rows.append(watchRowJson(listRowCells(list, r),
+                                     list.index(r, 0).data(static_cast<int>(ListRole::Arrival))));
         return printOut(QString::fromUtf8(QJsonDocument(rows).toJson(QJsonDocument::Compact)) +
                         u'\n')
                    ? 0
