@@ -19,7 +19,10 @@ from desktop import check, check_equal, find, wait_until
 from program import Program
 from windows import WATCH_PAGE
 
-TITLES = ["序号", "单号", "所属公司", "运单状态", "运输耗时", "停滞"]
+TITLES = ["序号", "单号", "所属公司", "运单状态", "运输耗时", "停滞", "预计送达"]
+# The command's eta of what 预计送达 shows for these few parcels: nothing for
+# a signed or failed one, no basis for one on its way.
+ETA = {"": None, "样本不足": {"likely": None, "latest": None, "basis": None, "late": False}}
 COMPANY = "中通"  # channel 1's name for the fake services' company
 SIGNED = [
     ("2026-12-12 18:40:12", "【杭州市】快件已签收，签收人：本人，感谢使用中通快递"),
@@ -189,7 +192,7 @@ def batch_to_every_format(run, shop_csv, write_shop_xlsx):
         objects,
         [
             {"row": int(r[0]), "number": r[1], "company": r[2], "latest": r[3], "duration": r[4],
-             "state": s}
+             "state": s, "eta": ETA[r[6]]}
             for r, s in zip(shown, states)
         ],  # fmt: skip
         "the JSON Lines against the window's list",
@@ -289,7 +292,7 @@ def watch_from_the_command_line(run):
     lines = [line.split("\t") for line in printed.splitlines()]
     check_equal(
         lines[0],
-        ["序号", "关注时间", "快递公司", "快递单号", "运单状态", "备注", "取件信息", "停滞"],
+        ["序号", "关注时间", "快递公司", "快递单号", "运单状态", "备注", "取件信息", "停滞", "预计送达"],
         "titles",
     )
     check_equal(
