@@ -91,7 +91,7 @@ ParcelStatistics parcelStatistics(const std::vector<ParcelRow>& rows, std::int64
             groups.back().figures.company = row.company;
         }
         const StepStanding standing = standingAt(row.latestStep, now, threshold);
-        const bool attention = standing.attention.kind != AttentionKind::None;
+        const bool attention = standing.attention.kind != AttentionKind::None || row.late;
         std::optional<std::int64_t> transit;
         if (row.state == DeliveryState::Signed) {
             transit = transitSeconds(row.transit);

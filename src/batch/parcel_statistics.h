@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/arrival_backtest.h"
 #include "batch/state_counters.h"
 #include "core/delivery_state.h"
 
@@ -33,6 +34,8 @@ struct ParcelRow {
     // As the status counters class the row (a failed batch row is 待揽收
     // whatever its 运单状态 says).
     DeliveryState state = DeliveryState::NoInformation;
+    // Late for its company (预计送达 says 已超常见时效): it needs attention.
+    bool late = false;
 };
 
 // Spans longer than this come from a time that could not be read.
@@ -67,6 +70,9 @@ struct ParcelStatistics {
     std::vector<std::size_t> stallDays;    // unsigned parcels, by 停滞
     // 停滞提醒 in seconds; none when 关闭. stallDays reaches its day.
     std::optional<std::int64_t> stallThreshold;
+    // 时效预测: how the arrival estimates fared on the signed parcels they
+    // learned from, per company (not only the rows shown).
+    std::vector<CompanyBacktest> arrivals;
 };
 
 // Returns the figures of `rows`, judged at `now` with 停滞提醒 `threshold`

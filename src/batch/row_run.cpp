@@ -1,6 +1,7 @@
 #include "batch/row_run.h"
 
 #include "batch/batch_records.h"
+#include "batch/transit_records.h"
 #include "core/delivery_state.h"
 #include "core/query_runs.h"
 
@@ -54,8 +55,13 @@ void runRows(const RunRules& rules, QueryState& state, WatchStore::HistoryWriter
             counters.add(classifyDeliveryState(report.record.latestStepText));
         report.counts = counters;
         if (report.ok && history) {
+            // A parcel found signed is kept for the estimates with its history.
+            std::vector<TransitRecord> signedParcel;
+            if (auto record = transitRecordOf(row.waybill, report.record.companyName,
+                                              journeyOf(report.result)))
+                signedParcel.push_back(std::move(*record));
             const HistoryWrite write =
-                history->updateStoredHistory(row.waybill, report.record.historyText);
+                history->updateStoredHistory(row.waybill, report.record.historyText, signedParcel);
             if (!write.stored) report.storeFailure = write.failure;
         }
         listener.rowDone(std::move(report));

@@ -20,7 +20,13 @@ QString cell(const QAbstractItemModel& list, int row, int column) {
     return list.index(row, column).data().toString();
 }
 
+QJsonValue rowArrivalJson(const QModelIndex& first) {
+    return arrivalJson(first.data(static_cast<int>(ListRole::Arrival)));
+}
+
 }  // namespace
+
+QJsonValue arrivalJson(const QVariant& arrival) { return QJsonValue::fromVariant(arrival); }
 
 QJsonObject parcelJson(const ParcelFacts& facts) {
     QJsonArray steps;
@@ -67,6 +73,7 @@ QJsonObject batchRowJson(const QAbstractItemModel& list, const std::vector<Batch
     facts.attention = first.data(static_cast<int>(ListRole::Attention)).toString();
     QJsonObject object = parcelJson(facts);
     object.insert(QStringLiteral("row"), row + 1);
+    object.insert(QStringLiteral("eta"), rowArrivalJson(first));
     return object;
 }
 
@@ -78,6 +85,7 @@ QJsonObject watchRowJson(const WatchListModel& list, int row, const std::string&
     object.insert(QStringLiteral("name"), textOrNull(QString::fromStdString(parcel.name)));
     object.insert(QStringLiteral("watched_since"), textOrNull(stepInstant(parcel.time)));
     object.insert(QStringLiteral("watched_since_text"), fromGbk(parcel.time));
+    object.insert(QStringLiteral("eta"), rowArrivalJson(list.index(row, 0)));
     return object;
 }
 

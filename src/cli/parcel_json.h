@@ -24,6 +24,11 @@
 class QAbstractItemModel;
 class WatchListModel;
 
+// Returns the eta of a row from its arrival estimate as the lists give it
+// (ListRole::Arrival): likely and latest, basis, late; null when there is
+// nothing to estimate.
+QJsonValue arrivalJson(const QVariant& arrival);
+
 // Returns the object of a parcel's facts.
 QJsonObject parcelJson(const ParcelFacts& facts);
 

@@ -14,6 +14,7 @@
 #include "cli/watch_template.h"
 #include "tracking/failure_text.h"
 #include "tracking/gbk_qstring.h"
+#include "tracking/list_columns.h"
 #include "tracking/list_export.h"
 #include "tracking/parcel_notices.h"
 #include "tracking/parcel_state.h"

@@ -159,9 +159,9 @@ StepStanding standingAt(const std::string& latestStep, std::int64_t now,
     if (signedStep(latestStep)) return {};
     const std::optional<std::int64_t> stalled = stallOfUnsigned(latestStep, now);
     if (std::string problem = problemIn(latestStep); !problem.empty())
-        return {{AttentionKind::Problem, std::move(problem), 0}, stalled};
+        return {{AttentionKind::Problem, std::move(problem), 0, {}, 0}, stalled};
     if (threshold && stalled && *stalled > *threshold)
-        return {{AttentionKind::Stalled, {}, *stalled}, stalled};
+        return {{AttentionKind::Stalled, {}, *stalled, {}, 0}, stalled};
     return {{}, stalled};
 }
 

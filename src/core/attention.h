@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-enum class AttentionKind { None, Problem, Stalled };
+// Late: on its way longer than its company's parcels usually are (the
+// arrival estimate, batch/arrival_estimate.h, says so).
+enum class AttentionKind { None, Problem, Stalled, Late };
 
 struct Attention {
     AttentionKind kind = AttentionKind::None;
@@ -18,6 +20,10 @@ struct Attention {
     std::string problem;
     // Stalled: seconds since the latest step.
     std::int64_t stalledFor = 0;
+    // Late: the company (GBK) and the time within which 90% of its parcels
+    // were signed, in seconds.
+    std::string company;
+    std::int64_t usualTransit = 0;
 };
 
 // A word that names a problem and the harmless phrases that hold it

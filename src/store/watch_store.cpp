@@ -266,6 +266,28 @@ NameSaving WatchStore::setNoticedStep(const std::string& waybill, const std::str
     return NameSaving::Failed;
 }
 
+std::vector<TransitRecord> WatchStore::readTransits() { return readTransitRecords(database_); }
+
+NameSaving WatchStore::keepTransits(const std::vector<TransitRecord>& records,
+                                    WriteFailure& failure) {
+    if (failure = writeRefusal(); failure.failed()) return NameSaving::Failed;
+    if (!transitTableFits(database_)) return NameSaving::ForeignTable;
+    std::string error;
+    if (!makeTransitTable(database_, error)) {
+        failure = databaseFailure(error);
+        return NameSaving::Failed;
+    }
+    bool ok = false;
+    std::vector<SqliteStatement> writes = transitWrites(database_, records, ok);
+    std::vector<SqliteStatement*> statements;
+    for (SqliteStatement& write : writes) statements.push_back(&write);
+    const WriteOutcome write = ok ? stepInWriteTransaction(database_, statements)
+                                  : WriteOutcome{1, database_.lastErrorMessage()};
+    if (write.rc == SQLITE_DONE) return NameSaving::Saved;
+    failure = databaseFailure(write.error);
+    return NameSaving::Failed;
+}
+
 WatchStore::HistoryWriter WatchStore::historyWriter() const {
     const std::lock_guard<std::mutex> lock(openedMutex_);
     return HistoryWriter(file_, writeRefusal_, waits_.worker);
@@ -280,8 +302,9 @@ PassLock WatchStore::tryLockPasses() const {
     return file.empty() ? PassLock::unguarded() : PassLock::tryTake(file);
 }
 
-HistoryWrite WatchStore::HistoryWriter::updateStoredHistory(const std::string& waybill,
-                                                            const std::string& history) {
+HistoryWrite WatchStore::HistoryWriter::updateStoredHistory(
+    const std::string& waybill, const std::string& history,
+    const std::vector<TransitRecord>& signedParcels) {
     if (file_.empty()) return {false, {WriteFault::NoStore, {}, {}, {}}};
     if (refusal_.failed()) return {false, refusal_};
     if (!opened_) {
@@ -296,7 +319,18 @@ HistoryWrite WatchStore::HistoryWriter::updateStoredHistory(const std::string& w
     if (!ok) return {false, databaseFailure(database_.lastErrorMessage())};
     statement.bindText("@msg", history);
     statement.bindText("@exp", waybill);
-    const WriteOutcome write = stepInWriteTransaction(database_, statement);
+    std::vector<SqliteStatement*> statements{&statement};
+    std::vector<SqliteStatement> transits;
+    std::string error;
+    // What 时效 cannot take is not kept; the history still is.
+    if (!signedParcels.empty() && transitTableFits(database_) &&
+        makeTransitTable(database_, error)) {
+        bool prepared = false;
+        transits = transitWrites(database_, signedParcels, prepared);
+        if (prepared)
+            for (SqliteStatement& write : transits) statements.push_back(&write);
+    }
+    const WriteOutcome write = stepInWriteTransaction(database_, statements);
     if (write.rc != SQLITE_DONE) return {false, databaseFailure(write.error)};
     return {true, {}};
 }

@@ -25,6 +25,7 @@
 
 #include "store/pass_lock.h"
 #include "store/sqlite_database.h"
+#include "store/transit_table.h"
 #include "store/watch_file_check.h"
 #include "text/date_time_format.h"
 
@@ -166,14 +167,25 @@ class WatchStore {
     NameSaving setNoticedStep(const std::string& waybill, const std::string& step,
                               WriteFailure& failure);
 
+    // Returns the signed parcels kept in 时效 (transit_table.h), oldest
+    // signed first.
+    std::vector<TransitRecord> readTransits();
+    // Keeps signed parcels in 时效 in one transaction; the table is made on
+    // the first. Failed with `failure` set when they could not be kept,
+    // ForeignTable when follow.db holds a 时效 of another shape.
+    NameSaving keepTransits(const std::vector<TransitRecord>& records, WriteFailure& failure);
+
     // Writes the histories of one run, on that run's thread, through a
     // connection of its own opened on its first write and closed with it.
     class HistoryWriter {
       public:
         // Replaces the stored history of the waybill's row and of no other;
         // a failure leaves the row as it was. A waybill no longer stored
-        // counts as stored (there is nothing to keep).
-        HistoryWrite updateStoredHistory(const std::string& waybill, const std::string& history);
+        // counts as stored (there is nothing to keep). `signedParcels` are
+        // kept in 时效 in the same transaction (not when that table is
+        // another's).
+        HistoryWrite updateStoredHistory(const std::string& waybill, const std::string& history,
+                                         const std::vector<TransitRecord>& signedParcels = {});
 
       private:
         friend class WatchStore;

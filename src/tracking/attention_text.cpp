@@ -1,5 +1,6 @@
 #include "tracking/attention_text.h"
 
+#include "core/duration_text.h"
 #include "tracking/gbk_qstring.h"
 
 namespace {
@@ -8,6 +9,11 @@ constexpr std::int64_t kSecondsPerDay = 86400;
 
 QString stalledText(const Attention& attention) {
     return QStringLiteral("%1 天没有新进展").arg(attention.stalledFor / kSecondsPerDay);
+}
+
+QString lateText(const Attention& attention) {
+    return QStringLiteral("超出常见时效（%1 90% 在 %2 内签收）")
+        .arg(fromGbk(attention.company), fromGbk(spanText(attention.usualTransit)));
 }
 
 }  // namespace
@@ -23,6 +29,8 @@ QString attentionReason(const Attention& attention) {
             return fromGbk(attention.problem);
         case AttentionKind::Stalled:
             return stalledText(attention);
+        case AttentionKind::Late:
+            return lateText(attention);
         case AttentionKind::None:
             break;
     }
@@ -32,5 +40,7 @@ QString attentionReason(const Attention& attention) {
 QString attentionNoticeText(const Attention& attention, const QString& latestStep) {
     if (attention.kind == AttentionKind::Stalled)
         return stalledText(attention) + QStringLiteral("：") + latestStep;
+    if (attention.kind == AttentionKind::Late)
+        return lateText(attention) + QStringLiteral("：") + latestStep;
     return latestStep;
 }

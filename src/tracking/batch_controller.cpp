@@ -1,6 +1,7 @@
 #include "tracking/batch_controller.h"
 
 #include "batch/batch_records.h"
+#include "tracking/arrival_text.h"
 #include "tracking/gbk_qstring.h"
 #include "tracking/run_listener.h"
 #include "tracking/stoppable_run.h"
@@ -149,6 +150,8 @@ std::optional<ParcelDetail> BatchController::detail(int row) const {
         row >= static_cast<int>(records_.size()))
         return std::nullopt;
     const BatchRow& record = records_[static_cast<std::size_t>(row)];
-    return parcelDetail(record.historyText, fromGbk(record.waybillNumber),
-                        fromGbk(record.companyName));
+    std::optional<ParcelDetail> shown = parcelDetail(
+        record.historyText, fromGbk(record.waybillNumber), fromGbk(record.companyName));
+    if (shown) shown->summary += arrivalSummarySuffix(model_.arrivalOf(row));
+    return shown;
 }

@@ -7,12 +7,13 @@
 #include "core/duration_text.h"
 #include "text/charset.h"
 #include "tracking/failure_text.h"
+#include "tracking/arrival_text.h"
 #include "tracking/gbk_qstring.h"
 
 namespace {
 
 constexpr const char16_t* kTitles[columnIndex(BatchColumn::Count)] = {
-    u"序号", u"单号", u"所属公司", u"运单状态", u"运输耗时", u"停滞"};
+    u"序号", u"单号", u"所属公司", u"运单状态", u"运输耗时", u"停滞", u"预计送达"};
 
 std::size_t outcomeIndex(BatchColumn column) {
     return static_cast<std::size_t>(columnIndex(column) - columnIndex(BatchColumn::Company));
@@ -31,6 +32,7 @@ int BatchListModel::columnCount(const QModelIndex& parent) const {
 QVariant BatchListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid()) return {};
     const int row = index.row();
+    const bool eta = index.column() == columnIndex(BatchColumn::Eta);
     switch (role) {
         case static_cast<int>(ListRole::HasRecord):
             return !cellText(row, BatchColumn::Company).empty();
@@ -45,9 +47,16 @@ QVariant BatchListModel::data(const QModelIndex& index, int role) const {
         }
         case static_cast<int>(ListRole::SortKey):
             return sortKey(row, static_cast<BatchColumn>(index.column()));
-        case static_cast<int>(ListRole::Attention):
+        case static_cast<int>(ListRole::Muted):
+            return eta && arrivalMuted(arrivalOf(row));
+        case static_cast<int>(ListRole::Arrival):
+            return arrivalValue(arrivalOf(row));
         case Qt::ToolTipRole:
         case Qt::AccessibleDescriptionRole:
+            // 预计送达 names what its estimate was learned from.
+            if (eta) return arrivalBasisText(arrivalOf(row));
+            [[fallthrough]];
+        case static_cast<int>(ListRole::Attention):
             return attentionReason(attentionOf(row));
         default:
             break;
@@ -88,6 +97,9 @@ void BatchListModel::showReport(const RowReport& report) {
     }
     failures_[at] = report.failure;
     std::array<std::string, kOutcomes>& cells = outcomes_[at];
+    journeys_.resize(outcomes_.size());
+    arrivals_.resize(outcomes_.size());
+    journeys_[at] = report.ok ? journeyOf(report.result) : ParcelJourney{};
     if (report.ok) {
         cells[outcomeIndex(BatchColumn::Company)] = report.record.companyName;
         cells[outcomeIndex(BatchColumn::LatestStep)] = report.record.latestStepText;
@@ -99,6 +111,7 @@ void BatchListModel::showReport(const RowReport& report) {
         cells[outcomeIndex(BatchColumn::LatestStep)] = noInformation;
         states_[at] = static_cast<std::uint8_t>(DeliveryState::NoInformation);
     }
+    estimateRow(at);
     // Attention and 停滞 follow the step, and every cell draws attention.
     emit dataChanged(index(row, 0), index(row, columnIndex(BatchColumn::Count) - 1));
 }
@@ -109,17 +122,44 @@ void BatchListModel::clearRows() {
     outcomes_ = {};
     states_ = {};
     failures_ = {};
+    journeys_ = {};
+    arrivals_ = {};
     endResetModel();
 }
 
 void BatchListModel::setAttentionMoment(AttentionMoment moment) {
     moment_ = moment;
+    estimateRows();
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnIndex(BatchColumn::Count) - 1));
 }
 
+void BatchListModel::setEstimator(std::shared_ptr<const ArrivalEstimator> estimator) {
+    estimator_ = std::move(estimator);
+    estimateRows();
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnIndex(BatchColumn::Count) - 1));
+}
+
+void BatchListModel::estimateRows() {
+    for (std::size_t at = 0; at < arrivals_.size(); ++at) estimateRow(at);
+}
+
+void BatchListModel::estimateRow(std::size_t at) {
+    arrivals_[at] = estimator_->estimate(outcomes_[at][outcomeIndex(BatchColumn::Company)],
+                                         journeys_[at], moment_.now);
+}
+
+ArrivalEstimate BatchListModel::arrivalOf(int row) const {
+    const std::size_t at = static_cast<std::size_t>(row);
+    return row >= 0 && at < arrivals_.size() ? arrivals_[at] : ArrivalEstimate{};
+}
+
 Attention BatchListModel::attentionOf(int row) const {
-    return needsAttention(cellText(row, BatchColumn::LatestStep), moment_.now, moment_.threshold);
+    Attention attention =
+        needsAttention(cellText(row, BatchColumn::LatestStep), moment_.now, moment_.threshold);
+    if (attention.kind == AttentionKind::None) return arrivalAttention(arrivalOf(row));
+    return attention;
 }
 
 QVariant BatchListModel::sortKey(int row, BatchColumn column) const {
@@ -133,6 +173,8 @@ QVariant BatchListModel::sortKey(int row, BatchColumn column) const {
         case BatchColumn::Stall:
             return qint64{
                 stalledSeconds(cellText(row, BatchColumn::LatestStep), moment_.now).value_or(-1)};
+        case BatchColumn::Eta:
+            return qint64{arrivalSortKey(arrivalOf(row))};
         default:
             return fromGbk(cellText(row, column));
     }
@@ -147,6 +189,7 @@ std::string BatchListModel::cellText(int row, BatchColumn column) const {
     if (column == BatchColumn::Waybill) return waybills_[at];
     if (column == BatchColumn::Stall)
         return stallText(cellText(row, BatchColumn::LatestStep), moment_.now);
+    if (column == BatchColumn::Eta) return toGbk(arrivalCellText(arrivalOf(row)));
     return at < outcomes_.size() ? outcomes_[at][outcomeIndex(column)] : std::string();
 }
 
@@ -163,5 +206,6 @@ ParcelRow BatchListModel::parcelRow(int row) const {
     if (at >= outcomes_.size()) return {};
     const std::array<std::string, kOutcomes>& cells = outcomes_[at];
     return {cells[outcomeIndex(BatchColumn::Company)], cells[outcomeIndex(BatchColumn::LatestStep)],
-            cells[outcomeIndex(BatchColumn::Duration)], static_cast<DeliveryState>(states_[at])};
+            cells[outcomeIndex(BatchColumn::Duration)], static_cast<DeliveryState>(states_[at]),
+            arrivals_[at].kind == ArrivalKind::Late};
 }

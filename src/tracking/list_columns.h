@@ -4,13 +4,25 @@
 
 #include <QtCore/qnamespace.h>
 
-// 停滞, the time since the latest step, comes last, past the columns the
-// list has always had, and so it does in the exports.
-enum class BatchColumn { Serial, Waybill, Company, LatestStep, Duration, Stall, Count };
+// 停滞, the time since the latest step, and 预计送达, the arrival estimate,
+// come last, past the columns the list has always had, and so they do in
+// the exports.
+enum class BatchColumn { Serial, Waybill, Company, LatestStep, Duration, Stall, Eta, Count };
 
-// 备注, the name the user gave a parcel, 取件信息, read from the steps, and
-// 停滞 come last, past the columns the list has always had.
-enum class WatchColumn { Serial, Time, Company, Waybill, LatestStep, Name, Pickup, Stall, Count };
+// 备注, the name the user gave a parcel, 取件信息, read from the steps, 停滞
+// and 预计送达 come last, past the columns the list has always had.
+enum class WatchColumn {
+    Serial,
+    Time,
+    Company,
+    Waybill,
+    LatestStep,
+    Name,
+    Pickup,
+    Stall,
+    Eta,
+    Count
+};
 
 constexpr int columnIndex(BatchColumn column) { return static_cast<int>(column); }
 constexpr int columnIndex(WatchColumn column) { return static_cast<int>(column); }
@@ -34,4 +46,9 @@ enum class ListRole {
     // What a click on a column title sorts by: times and dates as seconds
     // (-1 when none), 序号 as the list's own order, texts as shown.
     SortKey,
+    // bool: the cell only says that nothing can be told (预计送达's 样本不足).
+    Muted,
+    // The row's arrival estimate for programs (arrivalValue): a map, or
+    // nothing for a parcel with none (signed, not queried).
+    Arrival,
 };

@@ -14,7 +14,10 @@ std::vector<ParcelRow> readShown(const ParcelListProxy& shown, const Model& rows
 template <typename Model>
 ParcelStatistics figuresOf(const ParcelListProxy& shown, const Model& rows) {
     const AttentionMoment& moment = rows.attentionMoment();
-    return parcelStatistics(readShown(shown, rows), moment.now, moment.threshold);
+    ParcelStatistics figures =
+        parcelStatistics(readShown(shown, rows), moment.now, moment.threshold);
+    figures.arrivals = backtestArrivals(*rows.estimator());
+    return figures;
 }
 
 }  // namespace

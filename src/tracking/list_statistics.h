@@ -1,6 +1,7 @@
 // The figures of the rows a list shows, for 统计: its 筛选 applies (its sort
 // changes nothing), and 停滞 and 需关注 are judged at the moment the list
-// judges them. `shown` is the list's proxy over `rows`.
+// judges them. `shown` is the list's proxy over `rows`. 时效预测 is the
+// backtest of the estimator the list shows its estimates from.
 #pragma once
 
 #include <vector>

@@ -1,12 +1,14 @@
 // The controllers of one program, made together from the state objects
 // that main made, and joined where their work meets: a timed pass waits for
 // a batch run, a run's end lets a pass that fell due start, and 停滞提醒,
-// chosen on the watch list, judges the batch list too.
+// chosen on the watch list, judges the batch list too. Both lists' signed
+// parcels teach the arrival estimates both lists show.
 #pragma once
 
 #include "tracking/batch_controller.h"
 #include "tracking/parcel_notices.h"
 #include "tracking/single_query_controller.h"
+#include "tracking/transit_history.h"
 #include "tracking/watch_controller.h"
 #include "tracking/work_status.h"
 
@@ -33,8 +35,14 @@ struct TrackingControllers {
     // What the batch list's and the watch list's work came to; made first,
     // as both write it.
     WorkStatusBoard status;
+    // What the estimates learn from; made before the lists that show them.
+    TransitHistory transits;
     SingleQueryController query;
     BatchController batch;
     WatchController watch;
     ParcelNotices notices;
+
+  private:
+    // The lists' signed parcels go to `transits`; its estimates to the lists.
+    void learnTransits();
 };

@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "core/pickup_info.h"
+#include "tracking/arrival_text.h"
 #include "tracking/attention_text.h"
 #include "tracking/failure_text.h"
 #include "tracking/gbk_qstring.h"
@@ -65,6 +66,7 @@ WatchController::~WatchController() {
 StoreOpening WatchController::openStore(const std::filesystem::path& runDirectory) {
     const StoreOpening opening = store_.open(runDirectory);
     noticedSteps_ = store_.readNoticedSteps();
+    emit storeOpened();
     return opening;
 }
 
@@ -79,6 +81,7 @@ WatchListOpening WatchController::openListFile(const QString& file) {
     const std::filesystem::path resolved = std::filesystem::canonical(given, error);
     const StoreOpening opening = store_.openFile(error ? given : resolved);
     noticedSteps_ = store_.readNoticedSteps();
+    emit storeOpened();
     return opened(opening);
 }
 
@@ -240,8 +243,11 @@ std::string WatchController::storedHistory(const QString& waybill) {
 
 std::optional<ParcelDetail> WatchController::detail(int row) {
     const WatchListRow& parcel = model_.rowAt(row);
-    return parcelDetail(store_.readStoredHistory(parcel.waybill), fromGbk(parcel.waybill),
-                        fromGbk(parcel.company), QString::fromStdString(parcel.name));
+    std::optional<ParcelDetail> shown =
+        parcelDetail(store_.readStoredHistory(parcel.waybill), fromGbk(parcel.waybill),
+                     fromGbk(parcel.company), QString::fromStdString(parcel.name));
+    if (shown) shown->summary += arrivalSummarySuffix(model_.arrivalOf(row));
+    return shown;
 }
 
 PickupInfo WatchController::pickupOf(int row) {

@@ -164,6 +164,8 @@ class WatchController : public QObject {
     PickupInfo pickupOf(int row);
 
   signals:
+    // follow.db was opened (or found unusable); what it keeps may be read.
+    void storeOpened();
     void passRunningChanged(bool running);
     // A pass reported the row holding its number (from 0) and placed it.
     void rowDone(int row, const RowReport& report);

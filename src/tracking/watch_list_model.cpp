@@ -3,12 +3,14 @@
 #include "core/attention.h"
 #include "core/delivery_state.h"
 #include "core/duration_text.h"
+#include "tracking/arrival_text.h"
 #include "tracking/gbk_qstring.h"
 
 namespace {
 
 constexpr const char16_t* kTitles[columnIndex(WatchColumn::Count)] = {
-    u"序号", u"关注时间", u"快递公司", u"快递单号", u"运单状态", u"备注", u"取件信息", u"停滞"};
+    u"序号", u"关注时间", u"快递公司", u"快递单号", u"运单状态",
+    u"备注", u"取件信息", u"停滞",     u"预计送达"};
 
 }  // namespace
 
@@ -24,6 +26,7 @@ QVariant WatchListModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount()) return {};
     const std::size_t at = static_cast<std::size_t>(index.row());
     const WatchListRow& row = rows_[at];
+    const bool eta = index.column() == columnIndex(WatchColumn::Eta);
     switch (role) {
         case static_cast<int>(ListRole::Moved):
             return static_cast<bool>(moved_[at]);
@@ -31,9 +34,16 @@ QVariant WatchListModel::data(const QModelIndex& index, int role) const {
             return static_cast<int>(classifyDeliveryState(row.latestStep));
         case static_cast<int>(ListRole::SortKey):
             return sortKey(index.row(), static_cast<WatchColumn>(index.column()));
-        case static_cast<int>(ListRole::Attention):
+        case static_cast<int>(ListRole::Muted):
+            return eta && arrivalMuted(arrivals_[at]);
+        case static_cast<int>(ListRole::Arrival):
+            return arrivalValue(arrivals_[at]);
         case Qt::ToolTipRole:
         case Qt::AccessibleDescriptionRole:
+            // 预计送达 names what its estimate was learned from.
+            if (eta) return arrivalBasisText(arrivals_[at]);
+            [[fallthrough]];
+        case static_cast<int>(ListRole::Attention):
             return attentionReason(attentionOf(index.row()));
         default:
             break;
@@ -56,6 +66,8 @@ QVariant WatchListModel::data(const QModelIndex& index, int role) const {
             return fromGbk(row.pickup);
         case WatchColumn::Stall:
             return fromGbk(stallText(row.latestStep, moment_.now));
+        case WatchColumn::Eta:
+            return arrivalCellText(arrivals_[at]);
         case WatchColumn::Count:
             break;
     }
@@ -73,6 +85,8 @@ void WatchListModel::setRows(std::vector<WatchListRow> rows) {
     beginResetModel();
     rows_ = std::move(rows);
     moved_.assign(rows_.size(), false);
+    arrivals_.assign(rows_.size(), {});
+    estimateRows();
     endResetModel();
 }
 
@@ -84,6 +98,7 @@ int WatchListModel::showReport(const RowReport& report) {
     const bool moved = cells.latestStep != report.record.latestStepText;
     cells.latestStep = report.record.latestStepText;
     fillStepCells(cells, report.record.historyText);
+    estimateRow(at);
     if (moved) moved_[at] = true;
     emit dataChanged(index(row, 0), index(row, columnIndex(WatchColumn::Count) - 1));
     return moved ? row : -1;
@@ -91,12 +106,38 @@ int WatchListModel::showReport(const RowReport& report) {
 
 void WatchListModel::setAttentionMoment(AttentionMoment moment) {
     moment_ = moment;
+    estimateRows();
+    allChanged();
+}
+
+void WatchListModel::setEstimator(std::shared_ptr<const ArrivalEstimator> estimator) {
+    estimator_ = std::move(estimator);
+    estimateRows();
+    allChanged();
+}
+
+void WatchListModel::allChanged() {
     if (rowCount() > 0)
         emit dataChanged(index(0, 0), index(rowCount() - 1, columnIndex(WatchColumn::Count) - 1));
 }
 
+void WatchListModel::estimateRows() {
+    for (std::size_t at = 0; at < rows_.size(); ++at) estimateRow(at);
+}
+
+void WatchListModel::estimateRow(std::size_t at) {
+    arrivals_[at] = estimator_->estimate(rows_[at].company, rows_[at].journey, moment_.now);
+}
+
+ArrivalEstimate WatchListModel::arrivalOf(int row) const {
+    const std::size_t at = static_cast<std::size_t>(row);
+    return row >= 0 && at < arrivals_.size() ? arrivals_[at] : ArrivalEstimate{};
+}
+
 Attention WatchListModel::attentionOf(int row) const {
-    return needsAttention(rowAt(row).latestStep, moment_.now, moment_.threshold);
+    Attention attention = needsAttention(rowAt(row).latestStep, moment_.now, moment_.threshold);
+    if (attention.kind == AttentionKind::None) return arrivalAttention(arrivalOf(row));
+    return attention;
 }
 
 QVariant WatchListModel::sortKey(int row, WatchColumn column) const {
@@ -108,6 +149,8 @@ QVariant WatchListModel::sortKey(int row, WatchColumn column) const {
             return qint64{readDateText(cells.time).value_or(-1)};
         case WatchColumn::Stall:
             return qint64{stalledSeconds(cells.latestStep, moment_.now).value_or(-1)};
+        case WatchColumn::Eta:
+            return qint64{arrivalSortKey(arrivalOf(row))};
         default:
             return data(index(row, columnIndex(column)), Qt::DisplayRole);
     }
@@ -128,6 +171,6 @@ std::vector<std::string> WatchListModel::waybills() const {
 
 ParcelRow WatchListModel::parcelRow(int row) const {
     const WatchListRow& cells = rowAt(row);
-    return {cells.company, cells.latestStep, cells.transit,
-            classifyDeliveryState(cells.latestStep)};
+    return {cells.company, cells.latestStep, cells.transit, classifyDeliveryState(cells.latestStep),
+            arrivalOf(row).kind == ArrivalKind::Late};
 }

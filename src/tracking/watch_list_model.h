@@ -2,13 +2,16 @@
 // passes changed since. Columns as WatchColumn. Rows are found by their
 // waybill, which is unique in table 关注; "moved", whether a row needs
 // attention, its state and its sort keys are data (ListRole) that the view
-// draws and sorts by. 停滞 is judged at the moment the list was last given.
+// draws and sorts by. 停滞 and 预计送达 are judged at the moment the list was
+// last given, 预计送达 from the estimator it was given.
 #pragma once
 
 #include <QAbstractTableModel>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "batch/arrival_estimate.h"
 #include "batch/parcel_statistics.h"
 #include "batch/row_run.h"
 #include "tracking/attention_text.h"
@@ -39,6 +42,12 @@ class WatchListModel : public QAbstractTableModel {
     void setAttentionMoment(AttentionMoment moment);
     // Returns whether row `row` (from 0) needs attention now, and why.
     Attention attentionOf(int row) const;
+    // Estimates arrivals from `estimator` from now on.
+    void setEstimator(std::shared_ptr<const ArrivalEstimator> estimator);
+    const std::shared_ptr<const ArrivalEstimator>& estimator() const { return estimator_; }
+    // Returns the arrival estimate of row `row` (from 0); None outside the
+    // list.
+    ArrivalEstimate arrivalOf(int row) const;
 
     // Returns the row (from 0) holding `waybill` (GBK); -1 when none does.
     int rowOf(const std::string& waybill) const;
@@ -54,8 +63,13 @@ class WatchListModel : public QAbstractTableModel {
 
   private:
     QVariant sortKey(int row, WatchColumn column) const;
+    void estimateRows();
+    void estimateRow(std::size_t at);
+    void allChanged();
 
     std::vector<WatchListRow> rows_;
     std::vector<bool> moved_;
+    std::vector<ArrivalEstimate> arrivals_;
     AttentionMoment moment_;
+    std::shared_ptr<const ArrivalEstimator> estimator_ = std::make_shared<ArrivalEstimator>();
 };

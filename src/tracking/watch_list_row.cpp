@@ -23,4 +23,5 @@ std::vector<WatchListRow> watchListRows(const std::vector<StoredWatch>& parcels)
 void fillStepCells(WatchListRow& row, const std::string& history) {
     row.pickup = pickupColumnText(readHistoryPickupInfo(history));
     row.transit = historyTransitText(history);
+    row.journey = journeyOf(readHistorySteps(history));
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "batch/transit_sample.h"
 #include "store/watch_store.h"
 
 // Columns 序号 to 取件信息.
@@ -19,11 +20,14 @@ struct WatchListRow {
     // 运输耗时 of the stored steps (historyTransitText), for 统计; not a
     // column of the list.
     std::string transit;
+    // What the stored steps say of its journey, for 预计送达.
+    ParcelJourney journey;
 };
 
 // Returns the list's rows for the parcels as follow.db gave them, numbered
 // from 1 in that order.
 std::vector<WatchListRow> watchListRows(const std::vector<StoredWatch>& parcels);
 
-// Sets the cells read from all of a parcel's steps: 取件信息 and 运输耗时.
+// Sets what is read from all of a parcel's steps: 取件信息, 运输耗时 and its
+// journey.
 void fillStepCells(WatchListRow& row, const std::string& history);

@@ -8,14 +8,17 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <tuple>
 
 #include "cli/batch_output.h"
 #include "cli/parcel_json.h"
 #include "cli/run_progress.h"
+#include "core/duration_text.h"
 #include "core/history_text.h"
 #include "text/charset.h"
+#include "tracking/arrival_text.h"
 #include "tracking/batch_list_model.h"
 #include "tracking/failed_rows_shown.h"
 
@@ -62,9 +65,9 @@ class BatchOutputTest : public ::testing::Test {
 TEST_F(BatchOutputTest, CsvIsTheListsExportOfTheRowsDone) {
     ASSERT_EQ(writeBatchOutput(list, records, 2, BatchFormat::Csv, path("out.csv")), QString());
     EXPECT_EQ(fileBytes(path("out.csv")),
-              QByteArray("\xEF\xBB\xBF序号,单号,所属公司,运单状态,运输耗时,停滞\r\n"
-                         "1,S1,中通,2024-03-04 18:20:00 快件已签收,2天2时,\r\n"
-                         "2,F2,,无物流信息,,\r\n"));
+              QByteArray("\xEF\xBB\xBF序号,单号,所属公司,运单状态,运输耗时,停滞,预计送达\r\n"
+                         "1,S1,中通,2024-03-04 18:20:00 快件已签收,2天2时,,\r\n"
+                         "2,F2,,无物流信息,,,\r\n"));
     // Nothing is left beside it.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.csv")});
 }
@@ -97,6 +100,8 @@ TEST_F(BatchOutputTest, JsonLinesHoldOneObjectARowWithItsState) {
         EXPECT_EQ(line.value(QStringLiteral("duration")).toString(), QString::fromUtf8(duration));
         EXPECT_EQ(line.value(QStringLiteral("row")).toInt(), row);
         EXPECT_EQ(line.value(QStringLiteral("steps")).toArray().size(), steps);
+        // Nothing to estimate without a company.
+        EXPECT_TRUE(line.value(QStringLiteral("eta")).isNull());
     }
 }
 
@@ -210,6 +215,55 @@ TEST(RunProgressTest, ClockAndColumns) {
     for (const auto& [text, columns, cut] : cuts)
         EXPECT_EQ(cutToColumns(QString::fromUtf8(text), columns), QString::fromUtf8(cut))
             << text << " " << columns;
+}
+
+}  // namespace
+
+namespace {
+
+// The eta of a row: likely and latest as ISO 8601 with the local offset and
+// the basis when a day was given; late with its basis and no days; neither
+// without a basis.
+TEST(ParcelJsonTest, EtaHoldsDaysBasisAndLateness) {
+    ArrivalEstimate expected;
+    expected.kind = ArrivalKind::Expected;
+    expected.likely = readDateText("2024-03-12 14:00:00").value();
+    expected.latest = readDateText("2024-03-13 17:00:00").value();
+    expected.basis = {gbk("中通"), gbk("杭州"), 134, 0};
+    const QJsonObject eta = arrivalJson(arrivalValue(expected))
+                                .toObject();
+    const QDateTime likely =
+        QDateTime::fromString(eta.value(QStringLiteral("likely")).toString(), Qt::ISODate);
+    EXPECT_EQ(likely, QDateTime(QDate(2024, 3, 12), QTime(14, 0)));
+    EXPECT_TRUE(eta.value(QStringLiteral("likely"))
+                    .toString()
+                    .contains(QRegularExpression(
+                        QStringLiteral("^2024-03-12T14:00:00([+-]\\d\\d:\\d\\d|Z)$"))));
+    EXPECT_EQ(QDateTime::fromString(eta.value(QStringLiteral("latest")).toString(), Qt::ISODate),
+              QDateTime(QDate(2024, 3, 13), QTime(17, 0)));
+    EXPECT_EQ(eta.value(QStringLiteral("basis")).toObject(),
+              (QJsonObject{{QStringLiteral("company"), QStringLiteral("中通")},
+                           {QStringLiteral("origin"), QStringLiteral("杭州")},
+                           {QStringLiteral("parcels"), 134}}));
+    EXPECT_FALSE(eta.value(QStringLiteral("late")).toBool(true));
+
+    ArrivalEstimate late = expected;
+    late.kind = ArrivalKind::Late;
+    late.basis.origin.clear();
+    const QJsonObject lateEta =
+        arrivalJson(arrivalValue(late)).toObject();
+    EXPECT_TRUE(lateEta.value(QStringLiteral("likely")).isNull());
+    EXPECT_TRUE(
+        lateEta.value(QStringLiteral("basis")).toObject().value(QStringLiteral("origin")).isNull());
+    EXPECT_TRUE(lateEta.value(QStringLiteral("late")).toBool());
+
+    ArrivalEstimate none;
+    none.kind = ArrivalKind::NoBasis;
+    const QJsonObject noBasis =
+        arrivalJson(arrivalValue(none)).toObject();
+    EXPECT_TRUE(noBasis.value(QStringLiteral("basis")).isNull());
+    EXPECT_FALSE(noBasis.value(QStringLiteral("late")).toBool(true));
+    EXPECT_TRUE(arrivalJson(arrivalValue({})).isNull());
 }
 
 }  // namespace

@@ -19,7 +19,10 @@ from desktop import check, check_equal, find, wait_until
 from program import Program
 from windows import WATCH_PAGE
 
-TITLES = ["序号", "单号", "所属公司", "运单状态", "运输耗时", "停滞"]
+TITLES = ["序号", "单号", "所属公司", "运单状态", "运输耗时", "停滞", "预计送达"]
+# The command's eta of what 预计送达 shows for these few parcels: nothing for
+# a signed or failed one, no basis for one on its way.
+ETA = {"": None, "样本不足": {"likely": None, "latest": None, "basis": None, "late": False}}
 COMPANY = "中通"  # channel 1's name for the fake services' company
 SIGNED = [
     ("2026-12-12 18:40:12", "【杭州市】快件已签收，签收人：本人，感谢使用中通快递"),
@@ -191,12 +194,14 @@ def batch_to_every_format(run, shop_csv, write_shop_xlsx):
     states = ["signed", "out_for_delivery", "failed", "problem", "in_transit", "in_transit"]
     check_equal(
         [
-            {k: o[k] for k in ("row", "number", "company", "latest", "duration", "stalled", "state")}
+            {k: o[k] for k in ("row", "number", "company", "latest", "duration", "stalled", "state",
+                               "eta")}
             for o in objects
         ],
         [
             {"row": int(r[0]), "number": r[1], "company": r[2],
-             "latest": r[3] if s != "failed" else "", "duration": r[4], "stalled": r[5], "state": s}
+             "latest": r[3] if s != "failed" else "", "duration": r[4], "stalled": r[5], "state": s,
+             "eta": ETA[r[6]]}
             for r, s in zip(shown, states)
         ],  # fmt: skip
         "the JSON Lines against the window's list",
@@ -323,7 +328,7 @@ def watch_from_the_command_line(run):
     lines = [line.split("\t") for line in printed.splitlines()]
     check_equal(
         lines[0],
-        ["序号", "关注时间", "快递公司", "快递单号", "运单状态", "备注", "取件信息", "停滞"],
+        ["序号", "关注时间", "快递公司", "快递单号", "运单状态", "备注", "取件信息", "停滞", "预计送达"],
         "titles",
     )
     check_equal(

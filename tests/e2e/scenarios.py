@@ -315,7 +315,8 @@ def watch_toggle(run):
     windows.open_page(WATCH_PAGE)
     check_equal(
         windows.list_rows(),
-        [["1", added, home, number, latest_step(SIGNED), "", "", ""]],  # signed: no 停滞
+        # signed: no 停滞, no 预计送达
+        [["1", added, home, number, latest_step(SIGNED), "", "", "", ""]],
         "watch list",
     )
     run.shot("watch-list", windows)
@@ -358,7 +359,7 @@ def batch_run(run):
     windows.import_numbers(numbers, shot="import-window")
     check_equal(
         windows.list_rows(),
-        [[str(i + 1), n, "", "", "", ""] for i, n in enumerate(numbers)],
+        [[str(i + 1), n, "", "", "", "", ""] for i, n in enumerate(numbers)],
         "batch list after the import",
     )
     panes = windows.status_panes()
@@ -497,7 +498,7 @@ def dropped_shop_files(run):
     with open(gbk_csv, "wb") as f:
         f.write(shop_csv(gbk_rows).encode("gbk"))
     first = ["73100000300001", "YT7310000030002", "73100000300003", "9876543210123"]
-    expected = [[str(i + 1), n, "", "", "", ""] for i, n in enumerate(first)]
+    expected = [[str(i + 1), n, "", "", "", "", ""] for i, n in enumerate(first)]
     windows.drop_files(
         helper, [gbk_csv], lambda: wait_for_rows(windows, expected, "the batch list after the CSV")
     )
@@ -519,7 +520,7 @@ def dropped_shop_files(run):
         utf8_rows = [["2024030600001", "陈二", "极兔", "JT5000000500001", "2024-03-06 08:00"]]
         f.write(b"\xef\xbb\xbf" + shop_csv(utf8_rows).encode("utf-8"))
     second = ["773100000400001", "SF1400000400002", "773100000400004123", "JT5000000500001"]
-    expected = [[str(i + 1), n, "", "", "", ""] for i, n in enumerate(first + second)]
+    expected = [[str(i + 1), n, "", "", "", "", ""] for i, n in enumerate(first + second)]
     windows.drop_files(
         helper,
         [workbook, utf8_csv],
@@ -578,7 +579,7 @@ def hostile_drops(run):
     write_xfd_workbook(empty, 60000, "")
     fifo = os.path.join(folder, "管道")
     os.mkfifo(fifo)
-    expected = [["1", "73100000600001", "", "", "", ""]]
+    expected = [["1", "73100000600001", "", "", "", "", ""]]
     windows.drop_files(
         helper,
         [workbook, empty, fifo],
@@ -594,8 +595,8 @@ def hostile_drops(run):
     wait_for_rows(windows, expected, "the batch list after the drop")
     windows.import_numbers(["73100000600002", "73100000600003"])
     expected += [
-        ["2", "73100000600002", "", "", "", ""],
-        ["3", "73100000600003", "", "", "", ""],
+        ["2", "73100000600002", "", "", "", "", ""],
+        ["3", "73100000600003", "", "", "", "", ""],
     ]
     wait_for_rows(windows, expected, "the batch list after typing")
     panes = windows.status_panes()
@@ -1027,6 +1028,91 @@ def statistics_window(run):
     )
 
 
+def arrival_estimates(run):
+    """预计送达 learned from the parcels the program saw signed, the step
+    times relative to now: after a batch run of 22 parcels that left 杭州
+    and were signed two to four and a half days later, one a day on its way
+    gets its likely and latest day and names its basis, one six days on its
+    way is late for its company and needs attention, and a watched one shows
+    the same as the batch list. 统计's 时效预测 backtests the company, and the
+    signed parcels are kept in 时效 of follow.db."""
+    windows = run.start("arrival")
+    run.main_shown(windows)
+    company = CHANNEL_COMPANY[1]
+    start = 10 * 24
+    histories = {}
+    for k in range(22):
+        histories[f"731000000040{k:02d}"] = [
+            (hours_ago(start - 48 - 3 * k), "【杭州市】快件已签收，签收人：本人"),
+            (hours_ago(start - 6), "【杭州转运中心】快件已发出"),
+            (hours_ago(start), "【浙江省杭州市萧山区】快件已揽收"),
+        ]
+    on_the_way, late = "73100000004101", "73100000004102"
+    for number, hours in ((on_the_way, 24), (late, 6 * 24)):
+        histories[number] = [
+            (hours_ago(hours - 6), "【杭州转运中心】快件已发出"),
+            (hours_ago(hours), "【浙江省杭州市萧山区】快件已揽收"),
+        ]
+    # Moved two hours ago, so not 停滞: late for its company alone.
+    histories[late].insert(0, (hours_ago(2), "【金华转运中心】快件已到达"))
+    for number, steps in histories.items():
+        run.fake.set_steps(number, steps)
+    windows.import_numbers(list(histories))
+    windows.run_and_wait("查 询", 60)
+
+    # Of the 22 times, the 11th is 78 hours, the 20th 105: after the
+    # parcel's own earliest step, a day ago.
+    shipped = datetime.datetime.now() - datetime.timedelta(hours=24)
+    likely = (shipped + datetime.timedelta(hours=78)).strftime("%m-%d")
+    latest = (shipped + datetime.timedelta(hours=105)).strftime("%m-%d")
+    expected = likely if likely == latest else f"{likely}～{latest}"
+    rows = {row[1]: row for row in windows.list_rows()}
+    check_equal(rows[on_the_way][6], expected, "预计送达 of the parcel a day on its way")
+    check_equal(rows[late][6], "已超常见时效", "预计送达 of the parcel six days on its way")
+    check_equal(rows["73100000004000"][6], "", "预计送达 of a signed parcel")
+    check_equal(
+        windows.list_cell(expected).description,
+        f"{company} · 杭州 · 22 件已签收",
+        "the basis the estimate names",
+    )
+    check_equal(
+        windows.list_cell(late).description,
+        f"超出常见时效（{company} 90% 在 4天9时 内签收）",
+        "why the late parcel needs attention",
+    )
+    run.shot("eta-batch", windows)
+
+    statistics = windows.open_statistics(windows.list_cell(on_the_way))
+    windows.person.click(find(statistics, "page tab", "时效预测"))
+    backtest = wait_until(
+        "the table 时效预测", lambda: find_all(statistics, "tree", "时效预测"), 5
+    )[0]
+    rows = windows.list_rows(backtest)
+    check_equal([row[:2] for row in rows], [[company, "22"]], "时效预测's companies")
+    run.shot("eta-statistics", windows)
+    windows.person.focus_window("统计")
+    windows.person.key("Escape")
+    wait_until("统计 to close", lambda: windows.program.find_window("统计") is None, 5)
+
+    watch_numbers(run, windows, {on_the_way: histories[on_the_way]})
+    windows.open_page(WATCH_PAGE)
+    check_equal(
+        [(row[3], row[8]) for row in windows.list_rows()],
+        [(on_the_way, expected)],
+        "the watch list's 预计送达",
+    )
+    run.shot("eta-watch", windows)
+    kept = sqlite3.connect(windows.program.database)
+    try:
+        check_equal(
+            kept.execute("select count(*), min(home), min(origin) from 时效").fetchone(),
+            (22, company, "杭州"),
+            "the signed parcels kept in 时效",
+        )
+    finally:
+        kept.close()
+
+
 DUNST_CONFIG = """[global]
     markup = full
     format = "<b>%s</b>\\n%b"
@@ -1136,6 +1222,7 @@ SCENARIOS = [
     tracking_pass,
     attention_filter,
     statistics_window,
+    arrival_estimates,
     untrusted_certificate,
     pass_while_locked,
     second_start,

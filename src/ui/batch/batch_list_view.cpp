@@ -7,8 +7,9 @@
 
 namespace {
 
-// 停滞 takes its width from 运单状态, so the row still fits the page.
-constexpr int kWidths[columnIndex(BatchColumn::Count)] = {50, 150, 100, 510, 100, 70};
+// 停滞 and 预计送达 take their widths from 运单状态, so the row still fits
+// the page.
+constexpr int kWidths[columnIndex(BatchColumn::Count)] = {50, 150, 100, 410, 100, 70, 100};
 
 }  // namespace
 

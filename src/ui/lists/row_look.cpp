@@ -27,6 +27,8 @@ RowLook::RowLook(QObject* parent) : QStyledItemDelegate(parent), mark_(attention
 void RowLook::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
     QStyledItemDelegate::initStyleOption(option, index);
     if (index.data(static_cast<int>(ListRole::Moved)).toBool()) option->font.setBold(true);
+    if (index.data(static_cast<int>(ListRole::Muted)).toBool())
+        option->palette.setColor(QPalette::Text, kMutedColour);
     if (index.data(static_cast<int>(ListRole::Attention)).toString().isEmpty()) return;
     option->palette.setColor(QPalette::Text, kAttentionColour);
     if (index.column() != 0) return;

@@ -19,6 +19,7 @@
 #include "ui/desktop/window_shadow.h"
 #include "ui/lists/list_commands.h"
 #include "ui/lists/report_look.h"
+#include "ui/stats/arrival_backtest_pane.h"
 #include "ui/stats/chart_picture.h"
 #include "ui/stats/statistics_charts.h"
 #include "ui/widgets/form_parts.h"
@@ -197,6 +198,8 @@ void StatisticsWindow::buildCharts() {
         view->setAccessibleDescription(QStringLiteral("各数字见表格 按快递公司"));
     transitView_->setAccessibleDescription(QStringLiteral("各数字见表格 运输耗时分布"));
     stallView_->setAccessibleDescription(QStringLiteral("各数字见表格 停滞分布"));
+    arrivals_ = new ArrivalBacktestPane(charts_);
+    charts_->addTab(arrivals_, QStringLiteral("时效预测"));
 }
 
 QChartView* StatisticsWindow::addChartTab(const QString& tab, QTreeView* numbers) {
@@ -236,6 +239,7 @@ void StatisticsWindow::setFigures(const QString& list, const ParcelStatistics& f
     showChart(companyView_, companyChart(figures));
     showChart(transitView_, transitChart(figures));
     showChart(stallView_, stallChart(figures));
+    arrivals_->setCompanies(figures.arrivals);
     // A screen reader starts at the numbers.
     table_->setFocus();
 }

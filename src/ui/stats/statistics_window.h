@@ -21,6 +21,7 @@
 #include "tracking/message_presenter.h"
 #include "tracking/statistics_tables.h"
 
+class ArrivalBacktestPane;
 class WindowShadow;
 
 class StatisticsWindow : public QWidget {
@@ -67,6 +68,7 @@ class StatisticsWindow : public QWidget {
     QChartView* companyView_ = nullptr;
     QChartView* transitView_ = nullptr;
     QChartView* stallView_ = nullptr;
-    QTreeView* transitTable_ = nullptr;  // 运输耗时分布
-    QTreeView* stallTable_ = nullptr;    // 停滞分布
+    QTreeView* transitTable_ = nullptr;        // 运输耗时分布
+    QTreeView* stallTable_ = nullptr;          // 停滞分布
+    ArrivalBacktestPane* arrivals_ = nullptr;  // 时效预测
 };

@@ -10,7 +10,7 @@
 namespace {
 
 constexpr int kWidestPickupColumn = 300;
-constexpr int kWidths[columnIndex(WatchColumn::Count)] = {50, 150, 100, 150, 510, 100, 0, 60};
+constexpr int kWidths[columnIndex(WatchColumn::Count)] = {50, 150, 100, 150, 510, 100, 0, 60, 100};
 
 void fitPickupColumn(QTreeView* list) {
     const int pickup = columnIndex(WatchColumn::Pickup);

@@ -1,6 +1,7 @@
 // The status bar's counts choose the batch list's 筛选: a click on 异常件
 // shows the problem rows only, keeps their own numbers, says how many are
-// shown, and a copy takes only them; 停滞 is the list's last column.
+// shown, and a copy takes only them; 停滞 comes before 预计送达, the list's
+// last column.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -46,7 +47,9 @@ TEST_F(AttentionFilterTest, ClickingTheProblemCountFiltersTheBatchList) {
     ASSERT_NE(list, nullptr);
     const int stall = columnIndex(BatchColumn::Stall);
     EXPECT_EQ(list->model()->headerData(stall, Qt::Horizontal).toString(), QStringLiteral("停滞"));
-    EXPECT_EQ(list->model()->columnCount(), stall + 1);
+    EXPECT_EQ(list->model()->headerData(stall + 1, Qt::Horizontal).toString(),
+              QStringLiteral("预计送达"));
+    EXPECT_EQ(list->model()->columnCount(), stall + 2);
     EXPECT_EQ(column(stall), (QStringList{"", "1天2时", "6天4时", "40分"}));
     EXPECT_EQ(statusPaneText(control("状态条1"), 13), QStringLiteral("2"));
 

@@ -238,6 +238,8 @@ TEST_F(StatisticsChartsTest, FitsTheWindowAtThisScale) {
     EXPECT_EQ(companies->horizontalScrollBar()->maximum(), 0);
     const QRect inside = window.rect();
     for (int tab = 0; tab < tabs->count(); ++tab) {
+        // 时效预测 is a table, not a chart.
+        if (tabs->tabText(tab) == QStringLiteral("时效预测")) continue;
         tabs->setCurrentIndex(tab);
         QApplication::processEvents();
         QChartView* view = window.shownChart();
