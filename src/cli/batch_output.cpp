@@ -1,18 +1,14 @@
 #include "cli/batch_output.h"
 
 #include <QAbstractItemModel>
-#include <QSaveFile>
 #include <functional>
 #include <string_view>
 
 #include "cli/console.h"
 #include "cli/parcel_json.h"
-#include "tracking/export_messages.h"
 #include "tracking/list_export.h"
 
 namespace {
-
-using PieceSink = std::function<bool(std::string_view)>;
 
 bool putJsonLines(const QAbstractItemModel& list, const std::vector<BatchRow>& records, int rows,
                   const PieceSink& put) {
@@ -32,18 +28,6 @@ bool putText(const QAbstractItemModel& list, const std::vector<BatchRow>& record
                                             : putListCsv(list, rows, put);
 }
 
-QString writeJsonLinesFile(const QAbstractItemModel& list, const std::vector<BatchRow>& records,
-                           int rows, const QString& path) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return writeFailedText(path, file.errorString());
-    const bool written = putJsonLines(list, records, rows, [&file](std::string_view piece) {
-        return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
-               static_cast<qint64>(piece.size());
-    });
-    if (!written || !file.commit()) return writeFailedText(path, file.errorString());
-    return {};
-}
-
 }  // namespace
 
 QString writeBatchOutput(const QAbstractItemModel& list, const std::vector<BatchRow>& records,
@@ -54,5 +38,6 @@ QString writeBatchOutput(const QAbstractItemModel& list, const std::vector<Batch
         return QStringLiteral("无法写入标准输出");
     }
     if (format == BatchFormat::Csv) return exportListFile(list, rows, ListFileFormat::Csv, path);
-    return writeJsonLinesFile(list, records, rows, path);
+    return writeOutputFile(
+        path, [&](const PieceSink& put) { return putJsonLines(list, records, rows, put); });
 }

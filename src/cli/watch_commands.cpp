@@ -156,6 +156,9 @@ int passCommand(const Invocation& invocation, const CommandEnvironment& environm
     QObject::connect(&watch, &WatchController::rowDone, [&](int, const RowReport& report) {
         if (!stopping || report.ok) progress.rowDone(deliveryStateOf(report.record));
     });
+    QObject::connect(&controllers.status, &WorkStatusBoard::changed, [&](const WorkStatus& status) {
+        if (status.work == WorkState::AwaitingPassLock) progress.note(status.note);
+    });
     QObject::connect(&watch, &WatchController::passFinished,
                      [&summary](const PassSummary& finished) { summary = finished; });
     QObject::connect(&watch, &WatchController::historiesUnstored,
@@ -170,6 +173,11 @@ int passCommand(const Invocation& invocation, const CommandEnvironment& environm
     watch.startPass();
     while (watch.passRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
+    if (summary.refused) {
+        progress.finish(stopping);
+        tell(*summary.refused);
+        return 1;
+    }
     const bool printed = printOut(toldText(ParcelNotices::toldParcels(summary), invocation.json));
     printError(progress.finish(stopping) +
                QStringLiteral("；%1 件有新动态\n").arg(summary.moved.size()));
