@@ -70,6 +70,16 @@ bool tableFits(SqliteDatabase& database, const char* table, const char* valueCol
            std::vector<std::pair<std::string, std::string>>{{"exp", "1"}, {valueColumn, "0"}};
 }
 
+// True when the table `table` is there and the one this program makes.
+bool ownTableHeld(SqliteDatabase& database, const char* table, const char* valueColumn) {
+    bool ok = false;
+    SqliteStatement kind = prepareWrite(database, "select 1 from sqlite_master where name=@name",
+                                        {{"@name", table}}, ok);
+    const bool exists = ok && kind.stepHasRow();
+    kind.finalize();
+    return exists && tableFits(database, table, valueColumn);
+}
+
 // Returns the rows of 关注 in table order, each with its name when
 // `namesFit`; nullopt with `failure` set (when `usable`, or when the read
 // failed part way) when they cannot be read completely. A name is looked up
@@ -145,7 +155,7 @@ std::optional<std::vector<StoredWatch>> WatchStore::readWatchList(std::string* f
         const std::lock_guard<std::mutex> lock(openedMutex_);
         usable = !file_.empty();
     }
-    return readList(database_, ownTableFits(kNamesTable, "name"), usable, failure);
+    return readList(database_, ownTableHeld(database_, kNamesTable, "name"), usable, failure);
 }
 
 std::optional<std::vector<StoredWatch>> WatchStore::readWatchListApart(std::string* failure) const {
@@ -160,7 +170,7 @@ std::optional<std::vector<StoredWatch>> WatchStore::readWatchListApart(std::stri
         return std::nullopt;
     }
     database.setBusyTimeout(waits_.worker);
-    return readList(database, tableFits(database, kNamesTable, "name"), true, failure);
+    return readList(database, ownTableHeld(database, kNamesTable, "name"), true, failure);
 }
 
 WatchChangeOutcome WatchStore::addWatch(const std::string& company, const std::string& waybill,
