@@ -76,7 +76,7 @@ struct PassSummary {
     // Only a pass that tells finds any.
     std::vector<AttentionParcel> attention;
     // The pass did not run: why.
-    std::optional<UserMessage> refused;
+    std::optional<UserMessage> refused = {};
 };
 
 // What opening follow.db came to.

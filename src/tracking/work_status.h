@@ -32,7 +32,7 @@ struct WorkStatus {
     std::optional<StateCounters> counts;  // after the last row the run reported
     // What the work waits for, or why it was refused, in words; empty
     // otherwise.
-    QString note;
+    QString note = {};
 
     bool operator==(const WorkStatus&) const = default;
 };
