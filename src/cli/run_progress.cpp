@@ -55,6 +55,13 @@ void RunProgress::rowFailed() {
     if (shown_) redraw();
 }
 
+void RunProgress::note(const QString& text) {
+    note_ = text;
+    if (shown_) printTerminalLine(QStringLiteral("\r\x1b[K"));
+    printError(text + u'\n');
+    if (shown_) redraw();
+}
+
 QString RunProgress::countsText(const QString& between, const QString& separator) const {
     QStringList counts;
     for (std::size_t i = 0; i < std::size(kCounted); ++i)
@@ -82,6 +89,7 @@ QString RunProgress::line(qint64 elapsedMs) const {
         text += QStringLiteral(" 剩余%1 %2行/秒")
                     .arg(clockText(left), QString::number(perSecond, 'f', 1));
     }
+    if (done_ == 0 && !note_.isEmpty()) return text + u' ' + note_;
     return text + u' ' + countsText({}, QStringLiteral(" "));
 }
 

@@ -26,6 +26,11 @@ class RunProgress : public QObject {
     void rowFailed();
     int done() const { return done_; }
 
+    // Says `text` on a line of its own above the progress line (what the run
+    // waits for), and after the position on the line itself until the
+    // first row is done.
+    void note(const QString& text);
+
     // Returns the line as it is drawn `elapsedMs` after the start.
     QString line(qint64 elapsedMs) const;
 
@@ -40,6 +45,7 @@ class RunProgress : public QObject {
 
     int total_;
     int done_ = 0;
+    QString note_;
     bool shown_;
     StateCounters counters_;
     QElapsedTimer clock_;

@@ -192,6 +192,9 @@ int passCommand(const Invocation& invocation, const CommandEnvironment& environm
         else
             progress.rowDone(deliveryStateOf(report.record));
     });
+    QObject::connect(&controllers.status, &WorkStatusBoard::changed, [&](const WorkStatus& status) {
+        if (status.work == WorkState::AwaitingPassLock) progress.note(status.note);
+    });
     QObject::connect(&watch, &WatchController::passFinished,
                      [&summary](const PassSummary& finished) { summary = finished; });
     QObject::connect(&watch, &WatchController::historiesUnstored,
@@ -206,6 +209,11 @@ int passCommand(const Invocation& invocation, const CommandEnvironment& environm
     watch.startPass();
     while (watch.passRunning()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
 
+    if (summary.refused) {
+        progress.finish(stopping);
+        tell(invocation.database, *summary.refused);
+        return 1;
+    }
     const bool printed = printOut(toldText(summary, watch, invocation.json));
     // Their rows and stored steps stay as they were.
     for (const FailedParcel& failed : summary.failed)

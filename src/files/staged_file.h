@@ -18,6 +18,7 @@ class Descriptor {
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     Descriptor(Descriptor&& other) noexcept;
+    Descriptor& operator=(Descriptor&& other) noexcept;
 
     int get() const { return descriptor_; }
     bool valid() const { return descriptor_ >= 0; }

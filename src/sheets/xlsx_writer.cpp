@@ -9,9 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 
-#include "files/staged_file.h"
+#include "files/output_file.h"
 
 namespace fs = std::filesystem;
 
@@ -48,17 +47,6 @@ std::string cutForCell(const std::string& utf8) {
         if (++characters > kLongestXlsxCell) return utf8.substr(0, i);
     }
     return utf8;
-}
-
-// Returns the mode a new file of this process gets: 0666 less the umask,
-// read from /proc so that the umask is never changed to learn it.
-mode_t newFileMode() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.starts_with("Umask:"))
-            return 0666 & ~static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
-    return 0644;
 }
 
 // A folder of this process's alone in the system's temporary folder,
@@ -148,11 +136,9 @@ std::string writeWorkbook(const std::string& path, const std::string& scratch,
 }  // namespace
 
 // This library cannot write a workbook to memory, so it writes it in a
-// private folder; the copy beside the target is made and written through
-// one descriptor, flushed, and renamed over the target only once complete,
-// so a failed export leaves the file that was there as it was. The new file
-// gets the permission bits of the target (never its set-user-ID, set-group-ID
-// or sticky bits), or those of a new file where there was none.
+// private folder; the copy beside the target is an output file
+// (files/output_file.h): written through one descriptor, flushed, and
+// renamed over the target only once complete, never through a planted link.
 std::string writeXlsx(const std::string& path, const XlsxTable& table) {
     const PrivateFolder scratch;
     if (scratch.path().empty()) return lxw_strerror(LXW_ERROR_CREATING_TMPFILE);
@@ -162,17 +148,8 @@ std::string writeXlsx(const std::string& path, const XlsxTable& table) {
     const Descriptor source(::open(book.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (!source.valid()) return lxw_strerror(LXW_ERROR_CREATING_TMPFILE);
 
-    std::string staged = path + ".XXXXXX";
-    Descriptor copy(::mkostemp(staged.data(), O_CLOEXEC));
-    if (!copy.valid()) return lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE);
-    struct stat target {};
-    const mode_t mode =
-        ::stat(path.c_str(), &target) == 0 ? (target.st_mode & 0777) : newFileMode();
-    const bool complete = writeStagedCopy(source.get(), copy, mode).has_value();
-    if (!complete || std::rename(staged.c_str(), path.c_str()) != 0) {
-        ::unlink(staged.c_str());
+    OutputFile copy(path, ::geteuid());
+    if (!copy.opened() || !copy.copyFrom(source.get()) || !copy.commit())
         return lxw_strerror(LXW_ERROR_CREATING_XLSX_FILE);
-    }
-    flushFolderOf(path);
     return {};
 }

@@ -6,7 +6,12 @@
 // It is an flock(2) on a file of its own beside the list (follow.db-pass,
 // like SQLite's follow.db-journal), never on follow.db itself, whose locks
 // are SQLite's. The kernel lets it go when its holder ends, however it ends.
+// A lock file that is not the user's own (made by another user in a shared
+// folder, who could hold it for ever) is refused, as the data folder is.
 #pragma once
+
+#include <sys/types.h>
+#include <unistd.h>
 
 #include <filesystem>
 
@@ -15,8 +20,9 @@ class PassLock {
     // Returns the lock of the list `databaseFile`, taken when no other pass
     // holds it. A lock file that cannot be made or opened (a folder nobody
     // may write, where no history can be stored either) guards nothing: the
-    // lock counts as taken.
-    static PassLock tryTake(const std::filesystem::path& databaseFile);
+    // lock counts as taken. One that is no plain file of the user `owner`
+    // (the user running the program; tests pass another) is refused.
+    static PassLock tryTake(const std::filesystem::path& databaseFile, uid_t owner = ::geteuid());
     // Returns a lock that guards nothing and counts as taken.
     static PassLock unguarded();
 
@@ -26,12 +32,19 @@ class PassLock {
     PassLock& operator=(const PassLock&) = delete;
     ~PassLock();
 
-    // False while another pass holds the lock.
-    bool taken() const { return taken_; }
+    // False while another pass holds the lock, and when it was refused.
+    bool taken() const { return state_ == State::Taken; }
+    // The lock file is not the user's own: no pass may run on it.
+    bool refused() const { return state_ == State::Refused; }
+    // The lock file; empty for a lock that guards nothing.
+    const std::filesystem::path& file() const { return file_; }
 
   private:
-    PassLock(int descriptor, bool taken) : descriptor_(descriptor), taken_(taken) {}
+    enum class State { Taken, Held, Refused };
+    PassLock(int descriptor, State state, std::filesystem::path file)
+        : descriptor_(descriptor), state_(state), file_(std::move(file)) {}
 
     int descriptor_ = -1;
-    bool taken_ = false;
+    State state_ = State::Held;
+    std::filesystem::path file_;
 };

@@ -43,6 +43,10 @@ class SqliteDatabase {
     // nothing is open.
     int lastErrorCode() const;
 
+    // Returns the rows the latest finished insert, update or delete on the
+    // connection changed; 0 while nothing is open.
+    int changes() const;
+
     // How long a statement waits for a lock that another connection or
     // process holds before it fails as busy. Without it a locked file fails
     // at once and the write is lost.

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "store/watch_tables.h"
 #include "text/charset.h"
 
 namespace {
@@ -51,10 +52,41 @@ std::optional<std::vector<std::string>> firstColumn(SqliteDatabase& database,
 
 std::string systemReason(int error) { return utf8ToGbk(std::strerror(error)); }
 
+// Returns the first of `table`'s problems: not a plain table (a view, a
+// virtual table), or a trigger or a view on it; nullopt when there is none
+// or the schema cannot be read (the checks after this one say why). Read
+// from the schema's own rows, so nothing the file declares runs.
+std::optional<WatchFileProblem> tableProblem(SqliteDatabase& database, const char* table) {
+    bool ok = false;
+    SqliteStatement objects = database.prepare(
+        "select type, name, upper(substr(sql, 1, 14)) = 'CREATE VIRTUAL', "
+        "type = 'trigger' and tbl_name = @name or type = 'view' and instr(sql, @name) > 0 "
+        "from sqlite_master where name = @name or tbl_name = @name or type = 'view'",
+        ok);
+    objects.bindUtf8("@name", table);
+    std::optional<WatchFileProblem> problem;
+    while (ok && !problem && objects.stepHasRow()) {
+        const bool itself = objects.columnUtf8(1) == table;
+        if (itself && (objects.columnUtf8(0) != "table" || objects.columnUtf8(2) == "1"))
+            problem = {WatchFileFault::NotAPlainTable, utf8ToGbk(table)};
+        else if (objects.columnUtf8(3) == "1")
+            problem = {WatchFileFault::TriggerOrView, utf8ToGbk(table)};
+    }
+    objects.finalize();
+    return problem;
+}
+
+std::optional<WatchFileProblem> schemaProblem(SqliteDatabase& database) {
+    for (const char* table : kWatchTables)
+        if (std::optional<WatchFileProblem> problem = tableProblem(database, table)) return problem;
+    return std::nullopt;
+}
+
 }  // namespace
 
 WatchFileCheck checkWatchFile(SqliteDatabase& database, const std::filesystem::path& file) {
-    std::optional<WatchFileProblem> problem;
+    std::optional<WatchFileProblem> problem = schemaProblem(database);
+    if (problem) return {WatchFileFitness::Unusable, *problem};
     const auto columns =
         firstColumn(database, gbk("PRAGMA table_info(\"关注\")"), kNameColumn, problem);
     if (!columns && problem) return {WatchFileFitness::Unusable, *problem};

@@ -21,6 +21,8 @@ enum class WatchFileFault {
     Damaged,            // reason: the database's, or the integrity check's verdict
     Unreadable,         // reason: the database's
     NoWatchTable,       // no table 关注 with its four columns
+    NotAPlainTable,     // reason: our table that is a view or a virtual table here
+    TriggerOrView,      // reason: our table that a trigger or a view is on
     ReadOnlyFile,       // the database opened it read-only
     FileNotWritable,    // reason: the system's
     FolderNotWritable,  // reason: the system's
@@ -37,7 +39,9 @@ struct WatchFileCheck {
     WatchFileProblem problem;  // fault None when usable
 };
 
-// Checks the open connection to `file`: a database, not damaged, table 关注
+// Checks the open connection to `file`: a database, not damaged, each of
+// our tables (watch_tables.h) absent or a plain table that no trigger or
+// view is on, table 关注
 // with the columns time, home, exp, msg in this order, writable together
 // with its folder (the rollback journal is made there). Reads only; a lock
 // held elsewhere that stops a check counts as usable, since the file is

@@ -9,6 +9,7 @@
 namespace {
 
 constexpr int kMsgColumn = 3;
+constexpr int kListedNameColumn = 4;  // of the list's read
 
 // Style and parts of the stored time text: date, two blanks, time.
 constexpr int kStoredTimeStyle = 1;
@@ -46,6 +47,68 @@ WriteOutcome runWrite(SqliteDatabase& database, const std::string& sql,
     SqliteStatement statement = prepareWrite(database, sql, values, ok);
     if (!ok) return {1, database.lastErrorMessage()};
     return stepInWriteTransaction(database, statement);
+}
+
+// True when there is no table `table` yet or it is the one this program
+// makes: columns exp, the key, and `valueColumn`.
+bool tableFits(SqliteDatabase& database, const char* table, const char* valueColumn) {
+    bool ok = false;
+    SqliteStatement kind = prepareWrite(database, "select type from sqlite_master where name=@name",
+                                        {{"@name", table}}, ok);
+    const bool exists = ok && kind.stepHasRow();
+    const std::string type = exists ? kind.columnUtf8(0) : std::string();
+    kind.finalize();
+    if (!exists) return true;
+    if (type != "table") return false;
+    SqliteStatement columns =
+        database.prepare(gbk(std::string("PRAGMA table_info(\"") + table + "\")"), ok);
+    std::vector<std::pair<std::string, std::string>> found;  // name, key position
+    while (ok && columns.stepHasRow())
+        found.emplace_back(columns.columnUtf8(kNameColumn), columns.columnUtf8(kKeyColumn));
+    columns.finalize();
+    return found ==
+           std::vector<std::pair<std::string, std::string>>{{"exp", "1"}, {valueColumn, "0"}};
+}
+
+// True when the table `table` is there and the one this program makes.
+bool ownTableHeld(SqliteDatabase& database, const char* table, const char* valueColumn) {
+    bool ok = false;
+    SqliteStatement kind = prepareWrite(database, "select 1 from sqlite_master where name=@name",
+                                        {{"@name", table}}, ok);
+    const bool exists = ok && kind.stepHasRow();
+    kind.finalize();
+    return exists && tableFits(database, table, valueColumn);
+}
+
+// Returns the rows of 关注 in table order, each with its name when
+// `namesFit`; nullopt with `failure` set (when `usable`, or when the read
+// failed part way) when they cannot be read completely. A name is looked up
+// for each listed parcel, so a 备注 of any size costs only its lookups.
+std::optional<std::vector<StoredWatch>> readList(SqliteDatabase& database, bool namesFit,
+                                                 bool usable, std::string* failure) {
+    bool ok = false;
+    SqliteStatement statement = database.prepare(
+        gbk(namesFit ? "select w.time, w.home, w.exp, w.msg, "
+                       "(select n.name from 备注 n where n.exp = w.exp) from 关注 w"
+                     : "select time, home, exp, msg from 关注"),
+        ok);
+    if (!statement.isPrepared()) {
+        if (failure && usable) *failure = databaseReason(database);
+        return std::nullopt;
+    }
+    std::vector<StoredWatch> rows;
+    int rc;
+    while ((rc = statement.step()) == SQLITE_ROW) {
+        rows.push_back({statement.columnText(0), statement.columnText(1), statement.columnText(2),
+                        statement.columnText(kMsgColumn),
+                        namesFit ? statement.columnUtf8(kListedNameColumn) : std::string()});
+    }
+    statement.finalize();
+    if (rc != SQLITE_DONE) {
+        if (failure) *failure = databaseReason(database);
+        return std::nullopt;
+    }
+    return rows;
 }
 
 }  // namespace
@@ -92,32 +155,22 @@ std::optional<std::vector<StoredWatch>> WatchStore::readWatchList(std::string* f
         const std::lock_guard<std::mutex> lock(openedMutex_);
         usable = !file_.empty();
     }
-    bool ok = false;
-    SqliteStatement statement = database_.prepare(gbk("select * from 关注"), ok);
-    if (!statement.isPrepared()) {
-        if (failure && usable) *failure = databaseReason(database_);
+    return readList(database_, ownTableHeld(database_, kNamesTable, "name"), usable, failure);
+}
+
+std::optional<std::vector<StoredWatch>> WatchStore::readWatchListApart(std::string* failure) const {
+    std::filesystem::path file;
+    {
+        const std::lock_guard<std::mutex> lock(openedMutex_);
+        file = file_;
+    }
+    SqliteDatabase database;
+    if (file.empty() || !database.open(file, kOpenReadWrite)) {
+        if (failure && !file.empty()) *failure = databaseReason(database);
         return std::nullopt;
     }
-    std::vector<StoredWatch> rows;
-    const int columns = statement.columnCount();
-    int rc;
-    while ((rc = statement.step()) == SQLITE_ROW) {
-        StoredWatch row;
-        std::string* cells[] = {&row.time, &row.company, &row.waybill, &row.history};
-        for (int column = 0; column < columns && column <= kMsgColumn; ++column)
-            *cells[column] = statement.columnText(column);
-        rows.push_back(std::move(row));
-    }
-    if (rc != SQLITE_DONE) {
-        statement.finalize();
-        if (failure) *failure = databaseReason(database_);
-        return std::nullopt;
-    }
-    statement.finalize();
-    const std::map<std::string, std::string> names = readParcelNames();
-    for (StoredWatch& row : rows)
-        if (const auto name = names.find(row.waybill); name != names.end()) row.name = name->second;
-    return rows;
+    database.setBusyTimeout(waits_.worker);
+    return readList(database, ownTableHeld(database, kNamesTable, "name"), true, failure);
 }
 
 WatchChangeOutcome WatchStore::addWatch(const std::string& company, const std::string& waybill,
@@ -190,22 +243,7 @@ std::string WatchStore::readStoredHistory(const std::string& waybill) {
 }
 
 bool WatchStore::ownTableFits(const char* table, const char* valueColumn) {
-    bool ok = false;
-    SqliteStatement kind = prepareWrite(
-        database_, "select type from sqlite_master where name=@name", {{"@name", table}}, ok);
-    const bool exists = ok && kind.stepHasRow();
-    const std::string type = exists ? kind.columnUtf8(0) : std::string();
-    kind.finalize();
-    if (!exists) return true;
-    if (type != "table") return false;
-    SqliteStatement columns =
-        database_.prepare(gbk(std::string("PRAGMA table_info(\"") + table + "\")"), ok);
-    std::vector<std::pair<std::string, std::string>> found;  // name, key position
-    while (ok && columns.stepHasRow())
-        found.emplace_back(columns.columnUtf8(kNameColumn), columns.columnUtf8(kKeyColumn));
-    columns.finalize();
-    return found ==
-           std::vector<std::pair<std::string, std::string>>{{"exp", "1"}, {valueColumn, "0"}};
+    return tableFits(database_, table, valueColumn);
 }
 
 std::map<std::string, std::string> WatchStore::readParcelNames() {
@@ -230,10 +268,13 @@ NameSaving WatchStore::setParcelName(const std::string& waybill, const std::stri
         write = utf8.empty()
                     ? runWrite(database_, "delete from 备注 where exp=@exp", {{"@exp", exp}})
                     : runWrite(database_,
-                               "insert into 备注 (exp,name) values (@exp,@name) "
+                               "insert into 备注 (exp,name) select @exp,@name "
+                               "where exists (select 1 from 关注 where exp=@exp) "
                                "on conflict(exp) do update set name=excluded.name",
                                {{"@exp", exp}, {"@name", utf8}});
     }
+    if (write.rc == SQLITE_DONE && !utf8.empty() && database_.changes() == 0)
+        return NameSaving::NotWatched;
     if (write.rc == SQLITE_DONE) return NameSaving::Saved;
     failure = databaseFailure(write.error);
     return NameSaving::Failed;
@@ -243,7 +284,8 @@ std::map<std::string, std::string> WatchStore::readNoticedSteps() {
     std::map<std::string, std::string> steps;
     if (!ownTableFits(kNoticesTable, "step")) return steps;
     bool ok = false;
-    SqliteStatement statement = database_.prepare(gbk("select exp,step from 提醒"), ok);
+    SqliteStatement statement =
+        database_.prepare(gbk("select exp,step from 提醒 where exp in (select exp from 关注)"), ok);
     while (ok && statement.stepHasRow()) steps[statement.columnText(0)] = statement.columnText(1);
     statement.finalize();
     return steps;

@@ -96,7 +96,12 @@ struct HistoryWrite {
 };
 
 // What became of a name (or a noticed step) to be kept.
-enum class NameSaving { Saved, Failed, ForeignTable };
+enum class NameSaving {
+    Saved,
+    Failed,
+    ForeignTable,
+    NotWatched,  // the parcel is not (or no longer) on the list; nothing was kept
+};
 
 class WatchStore {
   public:
@@ -121,6 +126,12 @@ class WatchStore {
     // user must be told then: empty when the store was found unusable at
     // open, else the database's reason.
     std::optional<std::vector<StoredWatch>> readWatchList(std::string* failure = nullptr);
+
+    // As readWatchList, through a connection of its own opened for this
+    // read, so a worker reads the list as it stands now; may be called from
+    // any thread.
+    std::optional<std::vector<StoredWatch>> readWatchListApart(
+        std::string* failure = nullptr) const;
 
     // Returns why changes are refused (ReadOnly: the file and its fault);
     // fault None when the store can be written or is not open at all.
@@ -149,14 +160,17 @@ class WatchStore {
     std::map<std::string, std::string> readParcelNames();
 
     // Gives the waybill the name `utf8`; an empty name removes it. The
-    // table is made on the first name given. Returns Failed with `failure`
-    // set when it could not be kept, ForeignTable when follow.db holds a
-    // 备注 of another shape (other columns, a view), which is never touched.
+    // table is made on the first name given. A name is kept only for a
+    // parcel in 关注, looked up in the transaction that keeps it, so a
+    // removal beside it never leaves a name behind: NotWatched otherwise.
+    // Returns Failed with `failure` set when it could not be kept,
+    // ForeignTable when follow.db holds a 备注 of another shape (other
+    // columns, a view), which is never touched.
     NameSaving setParcelName(const std::string& waybill, const std::string& utf8,
                              WriteFailure& failure);
 
-    // Returns the latest step (GBK) each parcel was last told of as needing
-    // attention, by waybill; empty when there are none, no table yet, a
+    // Returns the latest step (GBK) each parcel on the list was last told
+    // of as needing attention, by waybill; empty when there are none, no table yet, a
     // 提醒 of another shape or the store cannot be read.
     std::map<std::string, std::string> readNoticedSteps();
 

@@ -4,6 +4,15 @@
 #include <QFileInfo>
 #include <cstring>
 
+QString plantedLinkText(const QString& path, OutputLink link) {
+    const QString reason = link == OutputLink::Foreign
+                               ? QStringLiteral("路径上有其他用户的符号链接，可能指向您的其他文件")
+                               : QStringLiteral(
+                                     "路径上的符号链接位于其他用户也能写入的文件夹中，"
+                                     "可能是他人放置的");
+    return writeFailedText(path, reason + QStringLiteral("，为安全起见没有写入"));
+}
+
 QString writeFailedText(const QString& path, const QString& reason) {
     QString text = QStringLiteral("无法写入文件：") + QDir::toNativeSeparators(path);
     if (!reason.isEmpty()) text += u'\n' + reason;

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "files/output_file.h"
+
 // Returns "无法写入文件：<path>", then the reason on a line of its own when
 // there is one.
 QString writeFailedText(const QString& path, const QString& reason = {});
@@ -12,3 +14,8 @@ QString writeFailedText(const QString& path, const QString& reason = {});
 // knows them (a folder in its place, a missing folder), else as the system
 // tells `error` (an errno value) in its own words; never a sentence of Qt's.
 QString fileFaultReason(const QString& path, int error);
+
+// Returns why `path` is not written: a link on the way that another user
+// owns, or one in a folder others may write, which could lead the file
+// anywhere the user may write.
+QString plantedLinkText(const QString& path, OutputLink link);

@@ -2,10 +2,10 @@
 
 #include <QAbstractItemModel>
 #include <QFile>
-#include <QSaveFile>
 #include <algorithm>
 #include <cerrno>
 
+#include "files/output_file.h"
 #include "sheets/csv_text.h"
 #include "sheets/html_table.h"
 #include "sheets/xlsx_writer.h"
@@ -20,19 +20,6 @@ QString cellText(const QAbstractItemModel& rows, int row, int column) {
 
 int rowsTaken(const QAbstractItemModel& rows, int count) {
     return count < 0 ? rows.rowCount() : std::min(count, rows.rowCount());
-}
-
-QString writeCsvFile(const QAbstractItemModel& rows, int count, const QString& path) {
-    QSaveFile file(path);
-    errno = 0;
-    if (!file.open(QIODevice::WriteOnly))
-        return writeFailedText(path, fileFaultReason(path, errno));
-    const bool written = putListCsv(rows, count, [&file](std::string_view piece) {
-        return file.write(piece.data(), static_cast<qint64>(piece.size())) ==
-               static_cast<qint64>(piece.size());
-    });
-    if (!written || !file.commit()) return writeFailedText(path, fileFaultReason(path, errno));
-    return {};
 }
 
 QString writeXlsxFile(const QAbstractItemModel& rows, int count, const QString& path) {
@@ -102,12 +89,29 @@ std::string listCsvText(const QAbstractItemModel& rows) {
     return text;
 }
 
+QString outputRefusal(const QString& path, uid_t user) {
+    const OutputPlace place = findOutputPlace(QFile::encodeName(path).toStdString(), user);
+    return place.link == OutputLink::Safe ? QString() : plantedLinkText(path, place.link);
+}
+
+QString writeOutputFile(const QString& path, const std::function<bool(const PieceSink&)>& fill) {
+    OutputFile file(QFile::encodeName(path).toStdString(), ::geteuid());
+    if (file.link() != OutputLink::Safe) return plantedLinkText(path, file.link());
+    const bool written =
+        file.opened() && fill([&file](std::string_view piece) { return file.write(piece); });
+    if (!written || !file.commit()) return writeFailedText(path, fileFaultReason(path, file.error()));
+    return {};
+}
+
 QString exportListFile(const QAbstractItemModel& rows, int count, ListFileFormat format,
                        const QString& path) {
     if (const std::optional<QString> refusal = outputTargetRefusal(path))
         return writeFailedText(path, *refusal);
-    return format == ListFileFormat::Xlsx ? writeXlsxFile(rows, count, path)
-                                          : writeCsvFile(rows, count, path);
+    if (format == ListFileFormat::Csv)
+        return writeOutputFile(path,
+                               [&](const PieceSink& put) { return putListCsv(rows, count, put); });
+    if (QString refusal = outputRefusal(path); !refusal.isEmpty()) return refusal;
+    return writeXlsxFile(rows, count, path);
 }
 
 std::string listHtmlTable(const std::vector<std::vector<std::string>>& rows) {

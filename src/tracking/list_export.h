@@ -4,6 +4,8 @@
 // line's batch output both write through these.
 #pragma once
 
+#include <unistd.h>
+
 #include <QString>
 #include <functional>
 #include <string>
@@ -41,11 +43,24 @@ std::string listHtmlTable(const std::vector<std::vector<std::string>>& rows);
 
 enum class ListFileFormat { Csv, Xlsx };
 
+using PieceSink = std::function<bool(std::string_view)>;
+
+// Returns why the output file `path` is refused: a link on the way that
+// the user `user` did not make, or one in a folder others may write
+// (files/output_file.h); empty when it is not.
+QString outputRefusal(const QString& path, uid_t user = ::geteuid());
+
+// Writes to the file `path` the pieces `fill` hands to its sink: under
+// another name beside it, taking its name once complete, never through a
+// planted link. Returns the empty text when written, else what the user is
+// told.
+QString writeOutputFile(const QString& path, const std::function<bool(const PieceSink&)>& fill);
+
 // Writes the first `count` rows (every row when negative) to the file
 // `path`: CSV as putListCsv gives it, or an .xlsx workbook of the column
 // titles and the rows, every cell text. The file is written under another
-// name beside it and takes its name once complete; a target that
-// outputTargetRefusal refuses is not touched. Returns the empty text when
-// written, else what the user is told.
+// name beside it and takes its name once complete, never through a planted
+// link (outputRefusal); a target that outputTargetRefusal refuses is not
+// touched. Returns the empty text when written, else what the user is told.
 QString exportListFile(const QAbstractItemModel& rows, int count, ListFileFormat format,
                        const QString& path);

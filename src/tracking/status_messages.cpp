@@ -14,6 +14,10 @@ QString workStateText(WorkState state) {
             return QStringLiteral("等待导入");
         case WorkState::Imported:
             return QStringLiteral("导入成功");
+        case WorkState::AwaitingPassLock:
+            return QStringLiteral("等待其他追踪");
+        case WorkState::PassRefused:
+            return QStringLiteral("追踪未运行");
     }
     return QStringLiteral("待工作");
 }

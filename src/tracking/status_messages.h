@@ -5,6 +5,6 @@
 
 #include "tracking/work_status.h"
 
-// Returns 待工作, 开始工作, 工作完成 (with a trailing blank), 已停止, 等待导入
-// or 导入成功.
+// Returns 待工作, 开始工作, 工作完成 (with a trailing blank), 已停止, 等待导入,
+// 导入成功, 等待其他追踪 or 追踪未运行.
 QString workStateText(WorkState state);

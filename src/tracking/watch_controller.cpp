@@ -17,18 +17,31 @@ namespace {
 
 const QString kListKey = QStringLiteral("watch");
 
-// How often a pass that waits for another program's pass looks again.
+// How often a pass that waits for another program's pass looks again, and
+// after how many looks (a second) it says what it waits for.
 constexpr std::chrono::milliseconds kPassLockLook{200};
+constexpr int kLooksBeforeTelling = 5;
 
-// Returns the list's pass lock once no other program's pass holds it, or
-// whatever the last try gave when the pass was asked to stop meanwhile
-// (the pass then stops before its first row). Waits on the pass's worker.
-PassLock awaitPassLock(const WatchStore& store, const RowRunSettings& settings) {
-    for (;;) {
+// Returns the list's pass lock once no other program's pass holds it, once
+// it is refused, or whatever the last try gave when the pass was asked to
+// stop meanwhile (the pass then stops before its first row). Calls
+// `waiting` with the lock file once the wait has lasted a second. Waits on
+// the pass's worker.
+PassLock awaitPassLock(const WatchStore& store, const RowRunSettings& settings,
+                       const std::function<void(const std::filesystem::path&)>& waiting) {
+    for (int looks = 1;; ++looks) {
         PassLock lock = store.tryLockPasses();
-        if (lock.taken() || settings.stopRequest->load()) return lock;
+        if (lock.taken() || lock.refused() || settings.stopRequest->load()) return lock;
+        if (looks == kLooksBeforeTelling) waiting(lock.file());
         settings.sleep(kPassLockLook);
     }
+}
+
+std::vector<std::string> waybillsOf(const std::vector<StoredWatch>& parcels) {
+    std::vector<std::string> waybills;
+    waybills.reserve(parcels.size());
+    for (const StoredWatch& parcel : parcels) waybills.push_back(parcel.waybill);
+    return waybills;
 }
 
 }  // namespace
@@ -146,13 +159,41 @@ void WatchController::startPass(bool timed) {
         HandedOffRunListener::Handlers{[this](std::size_t row) { status_.reached(row); },
                                        [this](const RowReport& report) { showRow(report); },
                                        [this](const RunEnd& end) { finishPass(end); }});
-    passWorker_ =
-        workers_.start([&state = state_, &store = store_, waybills = model_.waybills(),
-                        settings = RowRunSettings{options_.hosts, options_.rowPause, stop_},
-                        listener](std::stop_token stop) {
+    passWorker_ = workers_.start(
+        [this, &state = state_, &store = store_, waybills = model_.waybills(), handOff = handOff_,
+         settings = RowRunSettings{options_.hosts, options_.rowPause, stop_},
+         listener](std::stop_token stop) {
             runStoppable(settings, stop, [&](const RowRunSettings& own) {
-                const PassLock passes = awaitPassLock(store, own);
-                runTrackingPass(state, store, waybills, own, *listener);
+                bool waited = false;
+                const PassLock passes =
+                    awaitPassLock(store, own, [&](const std::filesystem::path& lockFile) {
+                        waited = true;
+                        handOff->post([this, text = passLockWaitText(lockFile)] {
+                            status_.setWork(WorkState::AwaitingPassLock, text);
+                        });
+                    });
+                if (passes.refused()) {
+                    handOff->post([this, refusal = passLockRefusedMessage(passes.file())] {
+                        summary_.refused = refusal;
+                    });
+                    runTrackingPass(state, store, {}, own, *listener);
+                    return;
+                }
+                if (waited) handOff->post([this] { status_.setWork(WorkState::Started); });
+                // Another program's pass may have stored news meanwhile: the list
+                // is read again under the lock, so news is judged against what is
+                // stored now and told once.
+                std::vector<std::string> numbers = waybills;
+                if (!own.stopRequest->load()) {
+                    if (std::optional<std::vector<StoredWatch>> parcels =
+                            store.readWatchListApart()) {
+                        numbers = waybillsOf(*parcels);
+                        handOff->post([this, rows = watchListRows(*parcels)]() mutable {
+                            model_.setRows(std::move(rows));
+                        });
+                    }
+                }
+                runTrackingPass(state, store, numbers, own, *listener);
             });
         });
 }
@@ -210,7 +251,10 @@ void WatchController::noticeAttention(int row) {
 }
 
 void WatchController::finishPass(const RunEnd& end) {
-    status_.ended(end);
+    if (summary_.refused)
+        status_.setWork(WorkState::PassRefused, fromGbk(summary_.refused->text));
+    else
+        status_.ended(end);
     running_ = false;
     const PassSummary summary = std::move(summary_);
     summary_ = PassSummary{};

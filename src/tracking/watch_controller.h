@@ -5,9 +5,10 @@
 //
 // Threads: every method and signal is on the thread that made it. The pass
 // runs on a worker of its own, storing each new history through a writer
-// of its own; its reports come back here. It works on the numbers the list
-// held when it started, and each result goes to the row that holds its
-// number when it arrives, since a reload meanwhile may move rows.
+// of its own; its reports come back here. It works on the numbers stored
+// when it took the list's pass lock (the list is read anew then), and each
+// result goes to the row that holds its number when it arrives, since a
+// reload meanwhile may move rows.
 #pragma once
 
 #include <QDateTime>
@@ -82,6 +83,8 @@ struct PassSummary {
     // Only a pass that tells finds any.
     std::vector<AttentionParcel> attention;
     std::vector<FailedParcel> failed;
+    // The pass did not run: why.
+    std::optional<UserMessage> refused = {};
 };
 
 // What opening follow.db came to.
@@ -135,7 +138,9 @@ class WatchController : public QObject {
     // Tells whether a batch run goes, so a timed pass waits for it.
     void setBatchRunGoing(std::function<bool()> batchRunGoing);
     // Starts a pass. It waits on its worker while a pass of another program
-    // holds the list's pass lock (store/pass_lock.h), then runs.
+    // holds the list's pass lock (store/pass_lock.h), saying so on the
+    // status board after a second, then reads the list anew and runs over
+    // it; a lock file that is not the user's own ends it unrun.
     void startPass(bool timed = false);
     void stopPass();
     // Ends the pass at once, as closing the window does: the transfer of the

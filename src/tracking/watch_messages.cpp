@@ -1,5 +1,7 @@
 #include "tracking/watch_messages.h"
 
+#include <QFile>
+
 #include "text/charset.h"
 #include "tracking/gbk_qstring.h"
 
@@ -18,6 +20,11 @@ std::string watchFileProblemText(const WatchFileProblem& problem) {
             return within("无法读取");
         case WatchFileFault::NoWatchTable:
             return gbk("缺少表“关注”或它的四列 time、home、exp、msg");
+        case WatchFileFault::NotAPlainTable:
+            return gbk("表“") + problem.reason + gbk("”不是普通的表（视图或虚拟表）");
+        case WatchFileFault::TriggerOrView:
+            return gbk("表“") + problem.reason +
+                   gbk("”上有触发器或视图，打开它会运行文件里写好的语句");
         case WatchFileFault::ReadOnlyFile:
             return gbk("文件只读，不能写入");
         case WatchFileFault::FileNotWritable:
@@ -145,8 +152,21 @@ std::optional<UserMessage> nameMessage(NameSaving saving, const std::string& rea
         case NameSaving::ForeignTable:
             return UserMessage{gbk("备注无法保存：follow.db 中的 备注 表结构不同"), gbk("备注"),
                                MessageIcon::Error};
+        case NameSaving::NotWatched:
+            return notWatchedMessage();
     }
     return std::nullopt;
+}
+
+QString passLockWaitText(const std::filesystem::path& lockFile) {
+    return QStringLiteral("等待另一个程序的一键追踪结束：它正持有锁文件 ") +
+           QFile::decodeName(lockFile.c_str());
+}
+
+UserMessage passLockRefusedMessage(const std::filesystem::path& lockFile) {
+    return {gbk("锁文件 ") + toGbk(QFile::decodeName(lockFile.c_str())) +
+                gbk(" 不归当前用户所有（其他用户可以借它一直挡住追踪），一键追踪没有运行。"),
+            gbk("一键追踪"), MessageIcon::Error};
 }
 
 UserMessage unstoredMessage(int rows, const QStringList& reasons) {

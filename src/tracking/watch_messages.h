@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <filesystem>
 #include <optional>
 #include <string>
 
@@ -43,6 +44,13 @@ UserMessage listUnreadMessage(const std::string& failure);
 
 // A name that was not kept; nothing when it was.
 std::optional<UserMessage> nameMessage(NameSaving saving, const std::string& reason);
+
+// What a pass waits for while another program's pass holds the lock file
+// `lockFile` (a native name).
+QString passLockWaitText(const std::filesystem::path& lockFile);
+
+// A pass that did not run: its lock file `lockFile` is not the user's own.
+UserMessage passLockRefusedMessage(const std::filesystem::path& lockFile);
 
 // New steps of a pass that could not be stored.
 UserMessage unstoredMessage(int rows, const QStringList& reasons);

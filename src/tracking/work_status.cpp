@@ -1,7 +1,10 @@
 #include "tracking/work_status.h"
 
-void WorkStatusBoard::setWork(WorkState work) {
+void WorkStatusBoard::setWork(WorkState work) { setWork(work, {}); }
+
+void WorkStatusBoard::setWork(WorkState work, const QString& note) {
     status_.work = work;
+    status_.note = note;
     tell();
 }
 
@@ -29,6 +32,7 @@ void WorkStatusBoard::counted(std::size_t row, const StateCounters& counts) {
 
 void WorkStatusBoard::ended(const RunEnd& end) {
     status_.work = end.stopped ? WorkState::Stopped : WorkState::Finished;
+    status_.note.clear();
     if (!end.stopped && end.rows > 0) status_.reached = end.rows;
     tell();
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 #include <cstddef>
 #include <optional>
 
@@ -18,7 +19,9 @@ enum class WorkState {
     Finished,
     Stopped,
     AwaitingImport,  // the import window is open
-    Imported
+    Imported,
+    AwaitingPassLock,  // a pass waits for another program's pass on its list
+    PassRefused,       // a pass could not run on its list; `note` says why
 };
 
 struct WorkStatus {
@@ -27,6 +30,9 @@ struct WorkStatus {
     std::optional<std::size_t> imported;  // rows the batch list held after the import
     std::optional<std::size_t> reached;   // from 1, in the run's own numbering
     std::optional<StateCounters> counts;  // after the last row the run reported
+    // What the work waits for, or why it was refused, in words; empty
+    // otherwise.
+    QString note = {};
 
     bool operator==(const WorkStatus&) const = default;
 };
@@ -41,6 +47,9 @@ class WorkStatusBoard : public QObject {
     const WorkStatus& status() const { return status_; }
 
     void setWork(WorkState work);
+    // A pass waits (AwaitingPassLock) or was refused (PassRefused) for the
+    // reason `note`.
+    void setWork(WorkState work, const QString& note);
     // An import left the list with `totalRows` rows.
     void imported(std::size_t totalRows);
     // 清 空: as at the start.

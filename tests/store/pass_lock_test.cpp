@@ -87,3 +87,28 @@ TEST(WatchStoreOpenFile, AListOfAnotherNameOpensAndItsPassesLockBesideIt) {
 }
 
 }  // namespace
+
+// A lock file that is not a plain file of the user running the pass is
+// refused, as the data folder is: another user could hold it for ever.
+TEST(PassLock, ALockFileThatIsNotTheUsersOwnIsRefused) {
+    const TemporaryDirectory folder;
+    const std::filesystem::path list = folder.path() / "follow.db";
+    std::filesystem::path lockFile = list;
+    lockFile += "-pass";
+    {
+        const PassLock own = PassLock::tryTake(list);
+        EXPECT_TRUE(own.taken());
+        EXPECT_EQ(own.file(), lockFile);
+    }
+    const PassLock asAnother = PassLock::tryTake(list, ::geteuid() + 1);
+    EXPECT_TRUE(asAnother.refused());
+    EXPECT_FALSE(asAnother.taken());
+    EXPECT_EQ(asAnother.file(), lockFile);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(lockFile.c_str(), 65534, 65534), 0);
+        EXPECT_TRUE(PassLock::tryTake(list).refused());
+    }
+    std::filesystem::remove(lockFile);
+    ASSERT_EQ(::mkfifo(lockFile.c_str(), 0600), 0);
+    EXPECT_TRUE(PassLock::tryTake(list).refused());
+}

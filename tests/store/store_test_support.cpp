@@ -96,6 +96,6 @@ void PrintTo(StoreHealth health, std::ostream* out) {
 }
 
 void PrintTo(NameSaving saving, std::ostream* out) {
-    static const char* const names[] = {"Saved", "Failed", "ForeignTable"};
+    static const char* const names[] = {"Saved", "Failed", "ForeignTable", "NotWatched"};
     *out << names[static_cast<int>(saving)];
 }

@@ -77,30 +77,42 @@ TEST_F(TransitTableTest, PassWritesItInTheHistoryTransaction) {
 }
 
 TEST(TransitTable, ForeignTableLeftAlone) {
-    const std::vector<std::vector<std::string>> foreign = {
-        {"create table 时效 (exp text primary key, days integer)"},
+    TemporaryDirectory runDirectory;
+    copyShippedDatabase(runDirectory.path());
+    const std::filesystem::path file = runDirectory.path() / "follow.db";
+    ASSERT_EQ(execute(file, gbk("create table 时效 (exp text primary key, days integer)")), 101);
+    WatchStore store;
+    ASSERT_EQ(store.open(runDirectory.path()).health, StoreHealth::Usable);
+    ASSERT_EQ(store.addWatch("", "A9", "{}").kind, WatchChange::Done);
+    WriteFailure failure;
+    EXPECT_EQ(store.keepTransits({record("A1", "2024-03-03 10:00:00")}, failure),
+              NameSaving::ForeignTable);
+    EXPECT_TRUE(store.readTransits().empty());
+    WatchStore::HistoryWriter writer = store.historyWriter();
+    EXPECT_TRUE(writer.updateStoredHistory("A9", "{}", {record("A9", "2024-03-03 10:00:00")}).stored);
+    EXPECT_EQ(tableRows(file).size(), 1u);
+}
+
+// A 时效 that would run its maker's statements (a view, a trigger) is not
+// left alone: the file is refused, as for the other tables.
+TEST(TransitTable, AViewOrTriggerOnItRefusesTheFile) {
+    const std::vector<std::vector<std::string>> hostile = {
         {"create view 时效 as select exp, home, exp as origin, time as shipped, time as signed "
          "from 关注"},
         {"create table 时效 (exp text primary key, home text not null, origin text not null, "
          "shipped text not null, signed text not null)",
          "create trigger 记下 after insert on 时效 begin delete from 关注; end"}};
-    for (const std::vector<std::string>& schema : foreign) {
+    for (const std::vector<std::string>& schema : hostile) {
         SCOPED_TRACE(schema.back());
         TemporaryDirectory runDirectory;
         copyShippedDatabase(runDirectory.path());
         const std::filesystem::path file = runDirectory.path() / "follow.db";
         for (const std::string& statement : schema) ASSERT_EQ(execute(file, gbk(statement)), 101);
         WatchStore store;
-        ASSERT_EQ(store.open(runDirectory.path()).health, StoreHealth::Usable);
-        ASSERT_EQ(store.addWatch("", "A9", "{}").kind, WatchChange::Done);
-        WriteFailure failure;
-        EXPECT_EQ(store.keepTransits({record("A1", "2024-03-03 10:00:00")}, failure),
-                  NameSaving::ForeignTable);
+        const StoreOpening opening = store.open(runDirectory.path());
+        EXPECT_EQ(opening.health, StoreHealth::Unusable);
+        EXPECT_EQ(opening.problem.reason, gbk("时效"));
         EXPECT_TRUE(store.readTransits().empty());
-        WatchStore::HistoryWriter writer = store.historyWriter();
-        EXPECT_TRUE(
-            writer.updateStoredHistory("A9", "{}", {record("A9", "2024-03-03 10:00:00")}).stored);
-        EXPECT_EQ(tableRows(file).size(), 1u);
     }
 }
 

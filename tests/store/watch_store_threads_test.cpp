@@ -4,6 +4,7 @@
 
 #include "store/watch_store.h"
 #include "store_test_support.h"
+#include "text/charset.h"
 
 // A run's worker rewrites histories through a writer of its own while the
 // window thread adds, refuses duplicates and reads: every statement of both
@@ -57,4 +58,47 @@ TEST_F(WatchStoreTest, WorkerUpdatesAndWindowAddsBothTakeEffect) {
     }
     EXPECT_EQ(tableRows().size(), tracked.size() + kAdds);
     EXPECT_EQ(integrityCheck(), "ok");
+}
+
+// A name given beside the removal of its parcel, each on a connection of
+// its own as two programs have: whichever comes first, no name is left
+// without its parcel, and a name that came too late says so.
+TEST_F(WatchStoreTest, ANameGivenBesideARemovalNeverOutlivesItsParcel) {
+    const WatchStoreWaits patience{std::chrono::seconds(20), std::chrono::seconds(20)};
+    WatchStore remover(patience);
+    WatchStore namer(patience);
+    ASSERT_EQ(remover.open(runDirectory.path()).health, StoreHealth::Usable);
+    ASSERT_EQ(namer.open(runDirectory.path()).health, StoreHealth::Usable);
+    constexpr int kTrials = 60;
+    int named = 0;
+    int refused = 0;
+    for (int trial = 0; trial < kTrials; ++trial) {
+        const std::string waybill = "N" + std::to_string(trial);
+        watch(waybill);
+        WatchChange removal = WatchChange::Failed;
+        NameSaving naming = NameSaving::Failed;
+        std::thread removing([&] { removal = remover.removeWatch(waybill).kind; });
+        WriteFailure failure;
+        naming = namer.setParcelName(waybill, "x", failure);
+        removing.join();
+        ASSERT_EQ(removal, WatchChange::Done);
+        ASSERT_TRUE(naming == NameSaving::Saved || naming == NameSaving::NotWatched)
+            << failure.reason;
+        ++(naming == NameSaving::Saved ? named : refused);
+    }
+    EXPECT_EQ(firstColumn(gbk("select exp from 备注 where exp not in (select exp from 关注)")),
+              std::vector<std::string>{});
+    watch("N0");
+    EXPECT_EQ(store.readWatchList()->at(0).name, "");
+    EXPECT_EQ(named + refused, kTrials);
+    EXPECT_EQ(integrityCheck(), "ok");
+}
+
+// Naming a parcel that is not on the list keeps nothing.
+TEST_F(WatchStoreTest, ANameForAParcelNotOnTheListIsRefused) {
+    WriteFailure failure;
+    EXPECT_EQ(store.setParcelName("GONE", "x", failure), NameSaving::NotWatched);
+    EXPECT_FALSE(failure.failed());
+    watch("GONE");
+    EXPECT_EQ(store.readWatchList()->at(0).name, "");
 }

@@ -1,5 +1,7 @@
 // The watch list without its page: the list read from follow.db, a pass
 // that moves rows by number and stores what it found, names and unwatching.
+#include <unistd.h>
+
 #include <optional>
 
 #include "core/history_text.h"
@@ -221,6 +223,71 @@ TEST_F(WatchControllerTest, APassWaitsWhileAnotherProgramsPassHoldsTheList) {
     EXPECT_EQ(latestStepText(store.readStoredHistory("L2")), gbk("2024-03-04 18:20:00 已签收 L"));
     // Its own pass let the list go as well.
     EXPECT_TRUE(PassLock::tryTake(runDirectory() / "follow.db").taken());
+}
+
+// A pass that waited for another program's pass reads the list once it
+// holds the lock: what that pass stored meanwhile is no news to this one,
+// so no parcel is reported (or noticed) as moved twice.
+TEST_F(WatchControllerTest, APassThatWaitedJudgesNewsByWhatIsStoredWhenItRuns) {
+    watchNumbers({"M1", "M2"});
+    services.setSteps(stepsNaming("M", "已签收"));
+    ASSERT_EQ(runPass().moved.size(), 2u);
+    const std::string stored[] = {store.readStoredHistory("M1"), store.readStoredHistory("M2")};
+    WatchStore::HistoryWriter writer = store.historyWriter();
+    for (const char* number : {"M1", "M2"})
+        ASSERT_TRUE(writer.updateStoredHistory(number, oldHistory(number)).stored);
+    ASSERT_FALSE(watch().reload());
+
+    std::optional<PassLock> other = PassLock::tryTake(runDirectory() / "follow.db");
+    ASSERT_TRUE(other->taken());
+    QSignalSpy finished(&watch(), &WatchController::passFinished);
+    watch().startPass();
+    EXPECT_FALSE(waitUntilFor(300ms, [&] { return finished.count() > 0; }));
+    // The other program's pass stores what this one is about to find.
+    ASSERT_TRUE(writer.updateStoredHistory("M1", stored[0]).stored);
+    ASSERT_TRUE(writer.updateStoredHistory("M2", stored[1]).stored);
+    other.reset();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_TRUE(finished.first().at(0).value<PassSummary>().moved.empty());
+    EXPECT_EQ(cell(1, WatchColumn::LatestStep), QString::fromUtf8("2024-03-04 18:20:00 已签收 M"));
+}
+
+// A pass kept waiting says, after a second, for what: the lock file and
+// that another program holds it; once it runs, the wait is no longer said.
+TEST_F(WatchControllerTest, APassKeptWaitingSaysWhatItWaitsFor) {
+    watchNumbers({"W1"});
+    std::optional<PassLock> other = PassLock::tryTake(runDirectory() / "follow.db");
+    QSignalSpy finished(&watch(), &WatchController::passFinished);
+    watch().startPass();
+    const auto waiting = [this] {
+        return controllers->status.status().work == WorkState::AwaitingPassLock;
+    };
+    EXPECT_FALSE(waitUntilFor(600ms, waiting));
+    ASSERT_TRUE(waitUntilFor(2000ms, waiting));
+    std::filesystem::path lockFile = runDirectory() / "follow.db";
+    lockFile += "-pass";
+    EXPECT_EQ(controllers->status.status().note, passLockWaitText(lockFile));
+    other.reset();
+    ASSERT_TRUE(waitUntil([&] { return finished.count() == 1; }));
+    EXPECT_EQ(controllers->status.status().work, WorkState::Finished);
+    EXPECT_TRUE(controllers->status.status().note.isEmpty());
+    EXPECT_EQ(services.requests(FakeRoute::TrackingQuery).size(), 1u);
+}
+
+// A lock file that another user made (and may hold for ever) is refused:
+// the pass asks nothing, says why, and the board shows it did not run.
+TEST_F(WatchControllerTest, ALockFileOfAnotherUserIsRefused) {
+    if (::geteuid() != 0) GTEST_SKIP() << "making a file of another user takes root";
+    watchNumbers({"W1"});
+    std::filesystem::path lockFile = runDirectory() / "follow.db";
+    lockFile += "-pass";
+    ASSERT_TRUE(PassLock::tryTake(runDirectory() / "follow.db").taken());
+    ASSERT_EQ(::chown(lockFile.c_str(), 65534, 65534), 0);
+    const PassSummary summary = runPass();
+    ASSERT_TRUE(summary.refused.has_value());
+    EXPECT_EQ(summary.refused->text, passLockRefusedMessage(lockFile).text);
+    EXPECT_TRUE(services.allRequests().empty());
+    EXPECT_EQ(controllers->status.status().work, WorkState::PassRefused);
 }
 
 TEST_F(WatchControllerTest, AStopWhileWaitingForTheListEndsThePassUnasked) {
