@@ -123,8 +123,7 @@ ImportOutcome workbookRows(std::string bytes, const KeepReading& keepReading) {
 
 // The rows of the records of a text, read as importTextRows reads them
 // within the bounds of a sheet; rows read come with `fault`.
-ImportOutcome recordRows(DelimitedRecords read, const KeepReading& keepReading,
-                         ImportFault fault) {
+ImportOutcome recordRows(DelimitedRecords read, const KeepReading& keepReading, ImportFault fault) {
     switch (read.fault) {
         case DelimitedFault::None:
             break;
@@ -310,12 +309,11 @@ ImportOutcome readImportStream(int descriptor, ImportProgress& progress) {
 
 ImportOutcome readImportText(std::string_view gbkText, ImportProgress& progress) {
     const KeepReading keepReading = keepReadingOf(progress);
-    ImportOutcome outcome = withBudgetSaid(guardedImport([&] {
-                                               return recordRows(
-                                                   boundedRecords(gbkText, keepReading),
-                                                   keepReading, ImportFault::None);
-                                           }),
-                                           progress);
+    ImportOutcome outcome = withBudgetSaid(
+        guardedImport([&] {
+            return recordRows(boundedRecords(gbkText, keepReading), keepReading, ImportFault::None);
+        }),
+        progress);
     returnFreedMemory();
     return outcome;
 }

@@ -25,7 +25,8 @@ BatchController::BatchController(QueryState& state, WorkStatusBoard& status, Bat
       stallDays_(settings_.stallDays()),
       handOff_(std::make_shared<ThreadHandOff>(this)),
       imports_(options_.readFile, options_.importStall, [this] {
-          return kMostListRows - std::min(static_cast<std::size_t>(model_.rowCount()), kMostListRows);
+          return kMostListRows -
+                 std::min(static_cast<std::size_t>(model_.rowCount()), kMostListRows);
       }) {
     shown_.setSourceModel(&model_);
     shown_.setFilter(filterOfNumber(settings_.listFilter(kListKey)).value_or(ParcelFilter::All));

@@ -62,11 +62,11 @@ QString unreadFilesText(const QList<UnreadFile>& files) {
     for (const UnreadFile& file : files) {
         const bool listFull = file.fault == ImportFault::ListFull;
         const QString path = QDir::toNativeSeparators(file.path);
-        const QString head = listFull ? (file.path.isEmpty()
-                                             ? QStringLiteral("部分运单号未导入")
-                                             : QStringLiteral("文件未全部导入：%1").arg(path))
-                             : file.path.isEmpty() ? QStringLiteral("无法导入运单号")
-                                                   : QStringLiteral("无法读取文件：%1").arg(path);
+        const QString head =
+            listFull ? (file.path.isEmpty() ? QStringLiteral("部分运单号未导入")
+                                            : QStringLiteral("文件未全部导入：%1").arg(path))
+            : file.path.isEmpty() ? QStringLiteral("无法导入运单号")
+                                  : QStringLiteral("无法读取文件：%1").arg(path);
         const QString leftOut =
             listFull ? QStringLiteral("，其后的 %1 个运单号未导入").arg(file.leftOut) : QString();
         // A typed or pasted text is no file.

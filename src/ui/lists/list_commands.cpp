@@ -8,8 +8,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QShortcut>
-#include <QStringList>
-#include <vector>
 
 #include "tracking/gbk_qstring.h"
 #include "tracking/list_export.h"
@@ -65,9 +63,8 @@ void showMenu(QAbstractItemView* list, int numberColumn, MessagePresenter& prese
         copySelectedNumber(*list, numberColumn);
     });
     copyNumber->setEnabled(!selectedNumber(*list, numberColumn).isEmpty());
-    QAction* copyAll = menu.addAction(QStringLiteral("复制全部"), [list] {
-        copyToClipboard(listCopy(*list->model(), false));
-    });
+    QAction* copyAll = menu.addAction(QStringLiteral("复制全部"),
+                                      [list] { copyToClipboard(listCopy(*list->model(), false)); });
     copyAll->setEnabled(list->model()->rowCount() > 0);
     menu.addAction(QStringLiteral("导出 CSV…"), [list, &presenter] {
         exportList(list, presenter, QStringLiteral("导出 CSV"), QStringLiteral("CSV (*.csv)"),
