@@ -31,7 +31,7 @@ constexpr std::size_t kMostSheetText = std::size_t{64} << 20;  // bytes
 // What the rows and cells of a table may take in memory, counted as
 // sheetRowCost and sheetCellCost give it: many short cells take far more
 // than their text.
-constexpr std::size_t kMostSheetMemory = std::size_t{128} << 20;
+constexpr std::size_t kMostSheetMemory = std::size_t{96} << 20;
 // Returns the memory a row takes beside its cells.
 constexpr std::size_t sheetRowCost() { return sizeof(SheetRow); }
 // Returns the memory a cell of `textBytes` takes: the cell, and its text
