@@ -2,7 +2,8 @@
 // reading a dropped file gets (readImportFile): wall time, and the growth of
 // the process's peak resident memory while it is read (the peak is reset
 // through /proc/self/clear_refs before each read), with the fault the
-// import gives. One line per crafted file.
+// import gives. One line per crafted file; then hard links of one file
+// dropped on the batch list together, and a copy of the full list.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/stat.h>
@@ -16,9 +17,17 @@
 #include <string>
 #include <vector>
 
+#include <QCoreApplication>
+#include <QStringList>
+
 #include "batch/import_file.h"
+#include "core/query_state.h"
 #include "crafted_files.h"
 #include "process_usage.h"
+#include "tracking/batch_controller.h"
+#include "tracking/import_messages.h"
+#include "tracking/list_export.h"
+#include "tracking/work_status.h"
 
 namespace {
 
@@ -59,6 +68,13 @@ std::string workbook(const std::string& name, const std::string& rows, const std
                      0);
     zip_close(archive);
     return path;
+}
+
+std::string repeat(const std::string& piece, std::size_t count) {
+    std::string text;
+    text.reserve(piece.size() * count);
+    for (std::size_t i = 0; i < count; ++i) text += piece;
+    return text;
 }
 
 const std::string kTitle = "<row><c r=\"A1\" t=\"inlineStr\"><is><t>快递单号</t></is></c></row>";
@@ -115,6 +131,28 @@ const std::vector<Crafted>& craftedFiles() {
         {"element_names_20M", [] { return write("names.xlsx", crafted::distinctNames(20000000)); }},
         {"one_char_lines_127MB",
          [] { return write("ones.txt", crafted::oneCharacterLines(63500000)); }},
+        // 1,040,000 rows of four inline strings: a small file of many
+        // short cells.
+        {"inline_strings_1040000x4",
+         [] {
+             const std::string cell = "<c t=\"inlineStr\"><is><t>YT73100000010001</t></is></c>";
+             std::string rows = kTitle;
+             rows.reserve(std::size_t{1040000} * (4 * cell.size() + 11));
+             for (int r = 0; r < 1040000; ++r)
+                 rows += "<row>" + cell + cell + cell + cell + "</row>";
+             return workbook("inline.xlsx", rows, "");
+         }},
+        {"csv_line_4M_fields_8MB", [] { return write("fields.csv", repeat("1,", 4 << 20)); }},
+        {"csv_line_36MB", [] { return write("line.csv", repeat("7310001,", 36 << 17)); }},
+        {"utf16_lone_surrogates_64M",
+         [] {
+             return write("surrogates.txt",
+                          "\xFF\xFE" + repeat(std::string("\x00\xD8", 2), 64000000));
+         }},
+        {"utf16_cjk_64M",
+         [] {
+             return write("cjk.txt", "\xFF\xFE" + repeat(std::string("\x00\x4E", 2), 64000000));
+         }},
         {"fifo",
          [] {
              const std::string path = (folder() / "fifo").string();
@@ -144,9 +182,70 @@ void BM_ImportCraftedFile(benchmark::State& state, const Crafted& crafted) {
     std::filesystem::remove(path);
 }
 
+// Runs the event loop until `done` holds.
+void waitFor(const std::function<bool()>& done) {
+    while (!done()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// Four hard links of one file of 1,040,000 numbers dropped on the batch
+// list together: the list takes a sheet's rows and tells what it left
+// out. Then 复制全部 of the full list. The growth of the peak while each
+// runs, and what stays of the import once it is done (the rows' own room).
+void BM_DropHardLinksTogether(benchmark::State& state) {
+    const std::string first = write("links-0.txt", [] {
+        std::string text;
+        for (int i = 0; i < 1040000; ++i) text += std::to_string(73100000000000 + i) + "\n";
+        return text;
+    }());
+    QStringList paths{QString::fromStdString(first)};
+    for (int i = 1; i < 4; ++i) {
+        const std::string link = (folder() / ("links-" + std::to_string(i) + ".txt")).string();
+        std::filesystem::create_hard_link(first, link);
+        paths << QString::fromStdString(link);
+    }
+    QueryState query;
+    WorkStatusBoard status;
+    BatchOptions options;
+    options.settingsFile = QString::fromStdString((folder() / "settings.ini").string());
+    long importGrowthKb = 0;
+    long keptKb = 0;
+    long copyGrowthKb = 0;
+    int rows = 0;
+    QString told;
+    for (auto _ : state) {
+        BatchController batch(query, status, options);
+        QObject::connect(
+            &batch, &BatchController::filesUnread,
+            [&told](const QList<UnreadFile>& files) { told = unreadFilesText(files); });
+        malloc_trim(0);
+        const long before = statusKb("VmRSS");
+        std::ofstream("/proc/self/clear_refs") << "5";
+        batch.importFiles(paths);
+        waitFor([&batch] { return !batch.importPending(); });
+        importGrowthKb = std::max(importGrowthKb, statusKb("VmHWM") - before);
+        malloc_trim(0);
+        keptKb = statusKb("VmRSS") - before;
+        rows = batch.model().rowCount();
+        const long beforeCopy = statusKb("VmRSS");
+        std::ofstream("/proc/self/clear_refs") << "5";
+        const ListCopy copy = listCopy(batch.model(), false);
+        benchmark::DoNotOptimize(copy.text.size());
+        copyGrowthKb = std::max(copyGrowthKb, statusKb("VmHWM") - beforeCopy);
+    }
+    state.counters["peak_growth_MB"] = static_cast<double>(importGrowthKb) / 1024.0;
+    state.counters["kept_MB"] = static_cast<double>(keptKb) / 1024.0;
+    state.counters["copy_peak_growth_MB"] = static_cast<double>(copyGrowthKb) / 1024.0;
+    state.counters["rows"] = rows;
+    state.SetLabel(told.section(u'\n', 1, 1).toStdString());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::RegisterBenchmark("BM_DropHardLinksTogether", BM_DropHardLinksTogether)
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     for (const Crafted& crafted : craftedFiles())
         benchmark::RegisterBenchmark((std::string("BM_ImportCraftedFile/") + crafted.name).c_str(),
                                      BM_ImportCraftedFile, crafted)

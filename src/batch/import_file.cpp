@@ -1,10 +1,12 @@
 #include "batch/import_file.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <optional>
@@ -119,13 +121,9 @@ ImportOutcome workbookRows(std::string bytes, const KeepReading& keepReading) {
     return tableRows(std::move(sheet.rows), keepReading, ImportFault::None);
 }
 
-// As importTextRows reads a text, within the bounds of a sheet.
-ImportOutcome textRows(std::string bytes, const KeepReading& keepReading) {
-    std::optional<DecodedText> decoded = decodeFileText(std::move(bytes), keepReading);
-    if (!decoded) return kStopped;
-    DelimitedRecords read =
-        readBoundedDelimited(decoded->text, guessDelimiter(decoded->text), keepReading);
-    decoded->text = {};
+// The rows of the records of a text, read as importTextRows reads them
+// within the bounds of a sheet; rows read come with `fault`.
+ImportOutcome recordRows(DelimitedRecords read, const KeepReading& keepReading, ImportFault fault) {
     switch (read.fault) {
         case DelimitedFault::None:
             break;
@@ -134,17 +132,33 @@ ImportOutcome textRows(std::string bytes, const KeepReading& keepReading) {
         case DelimitedFault::Stopped:
             return kStopped;
     }
-    return tableRows(std::move(read.records), keepReading,
-                     decoded->cutAtZero ? ImportFault::CutAtZero : ImportFault::None);
+    return tableRows(std::move(read.records), keepReading, fault);
 }
 
-// The rows of a whole file's bytes, by their kind. Every reader asks
-// whether to go on as it works, which is progress too.
-ImportOutcome bytesRows(FileBytes file, ImportProgress& progress) {
-    const KeepReading keepReading = [&progress] {
+DelimitedRecords boundedRecords(std::string_view text, const KeepReading& keepReading) {
+    return readBoundedDelimited(text, guessDelimiter(text), keepReading);
+}
+
+ImportOutcome textRows(std::string bytes, const KeepReading& keepReading) {
+    std::optional<DecodedText> decoded = decodeFileText(std::move(bytes), keepReading);
+    if (!decoded) return kStopped;
+    DelimitedRecords read = boundedRecords(decoded->text, keepReading);
+    decoded->text = {};
+    return recordRows(std::move(read), keepReading,
+                      decoded->cutAtZero ? ImportFault::CutAtZero : ImportFault::None);
+}
+
+// Every reader asks whether to go on as it works, which is progress too.
+KeepReading keepReadingOf(ImportProgress& progress) {
+    return [&progress] {
         progress.advance();
         return !progress.shouldEnd();
     };
+}
+
+// The rows of a whole file's bytes, by their kind.
+ImportOutcome bytesRows(FileBytes file, ImportProgress& progress) {
+    const KeepReading keepReading = keepReadingOf(progress);
     if (file.fault != ImportFault::None) return {{}, file.fault};
     ImportOutcome outcome;
     switch (fileKindOf(file.bytes)) {
@@ -167,7 +181,7 @@ ImportOutcome fileRows(const std::string& path, ImportProgress& progress) {
 }
 
 // Waits for the stream to give bytes, a while at a time, so that a reading
-// that should end (stopped, or its budget spent) ends; false then.
+// asked to stop ends; false then.
 bool awaitBytes(int descriptor, const ImportProgress& progress) {
     constexpr int kLookMs = 100;
     for (;;) {
@@ -178,25 +192,88 @@ bool awaitBytes(int descriptor, const ImportProgress& progress) {
     }
 }
 
+// Counts the lines holding text of a byte-encoded stream as it comes: a
+// line feed after anything but a line break or a zero. In UTF-16 a line
+// feed's byte may be half of any character, so a stream that looks like
+// UTF-16 (a byte-order mark, or a zero among its first bytes) is not
+// counted: its bytes' bound holds.
+class LineCount {
+  public:
+    // Returns false once the stream has more lines than kMostStreamLines.
+    bool add(std::string_view piece) {
+        for (const char c : piece) {
+            if (seen_ < kSniffed) {
+                if (c == '\0' || (seen_ == 1 && isUtf16Mark(previous_, c))) counting_ = false;
+                ++seen_;
+            }
+            if (counting_ && c == '\n' && previous_ != '\n' && previous_ != '\r' &&
+                previous_ != '\0' && ++lines_ > kMostStreamLines)
+                return false;
+            previous_ = c;
+        }
+        return true;
+    }
+
+  private:
+    static constexpr std::size_t kSniffed = 4;
+    static bool isUtf16Mark(char first, char second) {
+        return (first == '\xFF' && second == '\xFE') || (first == '\xFE' && second == '\xFF');
+    }
+    std::size_t seen_ = 0;
+    std::size_t lines_ = 0;
+    char previous_ = '\n';
+    bool counting_ = true;
+};
+
 // Returns the bytes of the stream up to its end, within the bounds of a
-// file's.
+// file's. They are gathered in pieces and joined once at the end, a piece
+// freed as it is copied, so that a stream near the bound never stands in
+// memory twice as a growing string would while it moves.
 FileBytes streamBytes(int descriptor, ImportProgress& progress) {
-    FileBytes read;
+    constexpr std::size_t kPiece = std::size_t{1} << 20;
+    std::vector<std::string> pieces;
+    LineCount lines;
     std::size_t total = 0;
     for (;;) {
         if (!awaitBytes(descriptor, progress)) return {{}, ImportFault::Stalled};
-        read.bytes.resize(total + kReadChunk);
-        const ssize_t got = ::read(descriptor, read.bytes.data() + total, kReadChunk);
+        if (pieces.empty() || pieces.back().size() == kPiece) {
+            pieces.emplace_back();
+            pieces.back().reserve(kPiece);
+        }
+        std::string& piece = pieces.back();
+        const std::size_t had = piece.size();
+        piece.resize(kPiece);
+        const ssize_t got = ::read(descriptor, piece.data() + had, kPiece - had);
+        piece.resize(had + static_cast<std::size_t>(std::max<ssize_t>(got, 0)));
         if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (got < 0) return {{}, ImportFault::Unopenable};
         if (got == 0) break;
         total += static_cast<std::size_t>(got);
-        if (total > kLargestDroppedFile) return {{}, ImportFault::TooLarge};
+        if (total > kLargestDroppedFile ||
+            !lines.add(std::string_view(piece).substr(had, static_cast<std::size_t>(got))))
+            return {{}, ImportFault::TooLarge};
         progress.advance();
     }
-    read.bytes.resize(total);
+    FileBytes read;
+    read.bytes.reserve(total);
+    for (std::string& piece : pieces) {
+        read.bytes += piece;
+        piece = {};
+    }
     return read;
 }
+
+// A reading stopped by its clock, not by a request, says so.
+ImportOutcome withBudgetSaid(ImportOutcome outcome, const ImportProgress& progress) {
+    if (outcome.fault == ImportFault::Stalled && !progress.stopRequested() &&
+        progress.budgetSpent())
+        outcome.fault = ImportFault::OverBudget;
+    return outcome;
+}
+
+// What a read freed is handed back to the system, lest the heap of its
+// thread keep the peak of a large file after its rows are out.
+void returnFreedMemory() { malloc_trim(0); }
 
 }  // namespace
 
@@ -213,16 +290,30 @@ ImportOutcome guardedImport(const std::function<ImportOutcome()>& read) {
 }
 
 ImportOutcome readImportFile(const std::string& path, ImportProgress& progress) {
-    progress.startBudget();
-    ImportOutcome outcome = guardedImport([&] { return fileRows(path, progress); });
+    progress.start();
+    ImportOutcome outcome =
+        withBudgetSaid(guardedImport([&] { return fileRows(path, progress); }), progress);
     progress.finish();
+    returnFreedMemory();
     return outcome;
 }
 
 ImportOutcome readImportStream(int descriptor, ImportProgress& progress) {
-    progress.startBudget();
+    progress.startUntimed();
     ImportOutcome outcome =
         guardedImport([&] { return bytesRows(streamBytes(descriptor, progress), progress); });
     progress.finish();
+    returnFreedMemory();
+    return outcome;
+}
+
+ImportOutcome readImportText(std::string_view gbkText, ImportProgress& progress) {
+    const KeepReading keepReading = keepReadingOf(progress);
+    ImportOutcome outcome = withBudgetSaid(
+        guardedImport([&] {
+            return recordRows(boundedRecords(gbkText, keepReading), keepReading, ImportFault::None);
+        }),
+        progress);
+    returnFreedMemory();
     return outcome;
 }

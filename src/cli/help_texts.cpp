@@ -54,6 +54,8 @@ const char kBatchHelp[] =
     "query every row as its batch run does, and write the list's columns\n"
     "序号, 单号, 所属公司, 运单状态, 运输耗时, 停滞, 预计送达. A FILE of - reads standard\n"
     "input.\n"
+    "Standard input is read to its end with no time limit, however slowly it\n"
+    "comes (Ctrl+C ends it); 128 MiB or 1,048,576 lines at most, like a file.\n"
     "\n"
     "  -c, --channel N  the service to ask: 1 (default), 2 or 3, as for query\n"
     "  -o, --output FILE  write to FILE, replaced only when it is complete; its\n"

@@ -15,7 +15,7 @@ constexpr std::size_t kCheckEvery = std::size_t{256} << 10;
 // next delimiter, quotation mark or line break character. A quoted part
 // still open at the end is read again from its mark, the mark taken as it
 // is; past it every quotation mark comes in pairs, so that happens once.
-// Bounds are kept only when `bounded`.
+// Bounds are kept only when `bounded`, counted as the records grow.
 DelimitedRecords readRecords(std::string_view text, char delimiter, bool bounded,
                              const KeepReading& keepReading) {
     DelimitedRecords read;
@@ -25,6 +25,7 @@ DelimitedRecords readRecords(std::string_view text, char delimiter, bool bounded
     std::size_t column = 0;
     std::size_t cells = 0;
     std::size_t kept = 0;    // bytes of the cells kept
+    std::size_t memory = 0;  // what the records take, as sheetCellCost counts
     bool quoted = false;     // inside a quoted part
     bool fieldOpen = false;  // something of the current record was read
     std::size_t openedAt = kNowhere;
@@ -39,7 +40,10 @@ DelimitedRecords readRecords(std::string_view text, char delimiter, bool bounded
     };
     const auto endField = [&] {
         if (!field.empty()) {
-            if (bounded && ++cells > kMostSheetCells) read.fault = DelimitedFault::TooLarge;
+            memory += sheetCellCost(field.size());
+            if (bounded && (++cells > kMostSheetCells || column >= kMostSheetColumns ||
+                            memory > kMostSheetMemory))
+                read.fault = DelimitedFault::TooLarge;
             kept += field.size();
             record.push_back({column, std::move(field)});
         }
@@ -48,11 +52,17 @@ DelimitedRecords readRecords(std::string_view text, char delimiter, bool bounded
     };
     const auto endRecord = [&] {
         endField();
+        // The next record is made as wide as this one, which in a table
+        // it mostly is, so that its cells take no more room than they need.
+        const std::size_t width = record.size();
         if (records.empty() || !record.empty()) {
-            if (bounded && records.size() == kMostSheetRows) read.fault = DelimitedFault::TooLarge;
+            memory += sheetRowCost() + (record.capacity() - record.size()) * sizeof(SheetCell);
+            if (bounded && (records.size() == kMostSheetRows || memory > kMostSheetMemory))
+                read.fault = DelimitedFault::TooLarge;
             records.push_back(std::move(record));
         }
         record.clear();
+        record.reserve(width);
         column = 0;
     };
     const char stopSet[] = {kQuote, '\r', '\n', delimiter};

@@ -33,8 +33,9 @@ struct DelimitedRecords {
 
 // Returns the records of a seller's file as readDelimited does, within the
 // bounds of a sheet: more than kMostSheetRows records kept, kMostSheetCells
-// cells kept or kMostSheetText bytes of them make it TooLarge. Asks
-// `keepReading` after each stretch of text read.
+// cells kept, kMostSheetText bytes of them, kMostSheetMemory taken or a
+// field with text past kMostSheetColumns make it TooLarge, as soon as the
+// reading gets there. Asks `keepReading` after each stretch of text read.
 DelimitedRecords readBoundedDelimited(std::string_view text, char delimiter,
                                       const KeepReading& keepReading);
 

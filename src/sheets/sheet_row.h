@@ -20,10 +20,26 @@ struct SheetCell {
 
 using SheetRow = std::vector<SheetCell>;
 
-// A table of more rows, cells or text than these is refused.
+// A table of more rows, cells or text than these is refused, and so is a
+// record with text past a sheet's last column. Readers count them as they
+// read, so a table is refused before it is built whole.
 constexpr std::size_t kMostSheetRows = std::size_t{1} << 20;  // Excel's own
+constexpr std::size_t kMostSheetColumns = 16384;              // A to XFD
 constexpr std::size_t kMostSheetCells = std::size_t{4} << 20;
 constexpr std::size_t kMostSheetText = std::size_t{64} << 20;  // bytes
+
+// What the rows and cells of a table may take in memory, counted as
+// sheetRowCost and sheetCellCost give it: many short cells take far more
+// than their text.
+constexpr std::size_t kMostSheetMemory = std::size_t{96} << 20;
+// Returns the memory a row takes beside its cells.
+constexpr std::size_t sheetRowCost() { return sizeof(SheetRow); }
+// Returns the memory a cell of `textBytes` takes: the cell, and its text
+// when longer than a string keeps in itself.
+constexpr std::size_t sheetCellCost(std::size_t textBytes) {
+    constexpr std::size_t kKeptInItself = 15;
+    return sizeof(SheetCell) + (textBytes > kKeptInItself ? textBytes + 1 : 0);
+}
 
 // Asked by a reader every so often (at least every few milliseconds of
 // work); returning false ends the reading early, as stopped. An empty one

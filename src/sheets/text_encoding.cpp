@@ -115,19 +115,32 @@ bool cutAtZeroAs(std::string_view bytes, TextEncoding encoding) {
 constexpr std::size_t kStretch = std::size_t{1} << 20;
 
 // Returns where a stretch that starts at `from` ends: the first offset at
-// or past from + kStretch, in whole code units of `width` bytes, that
-// follows an ASCII character. No decoder is inside a character or a
-// surrogate pair there, so the stretches decode as the whole would. The
-// end of `bytes` when there is no such offset.
+// or past from + kStretch, in whole code units of `width` bytes, where no
+// character is cut: in UTF-8 before a byte that is not a continuation
+// byte, in UTF-16 anywhere but between the halves of a surrogate pair. A
+// sequence that is ill-formed stays so on either side, so the stretches
+// decode as the whole would, and a text of no ASCII at all (a CJK text, a
+// run of lone surrogates) is still cut. The end of `bytes` when there is
+// no such offset.
 std::size_t stretchEnd(std::string_view bytes, std::size_t from, std::size_t width,
                        bool bigEndian) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    const auto unit = [&](std::size_t i) -> unsigned {
+        const unsigned first = byte(i);
+        const unsigned second = byte(i + 1);
+        return bigEndian ? first << 8 | second : second << 8 | first;
+    };
+    constexpr unsigned kHighSurrogates = 0xD800;
+    constexpr unsigned kLowSurrogates = 0xDC00;
+    constexpr unsigned kPastSurrogates = 0xE000;
     for (std::size_t end = from + kStretch; end < bytes.size(); end += width) {
-        if (width == 1 && byte(end - 1) < 0x80) return end;
-        if (width == 2) {
-            const unsigned char high = bigEndian ? byte(end - 2) : byte(end - 1);
-            const unsigned char low = bigEndian ? byte(end - 1) : byte(end - 2);
-            if (high == 0 && low < 0x80) return end;
+        if (width == 1 && (byte(end) & 0xC0) != 0x80) return end;
+        if (width == 2 && end + 1 < bytes.size()) {
+            const unsigned before = unit(end - 2);
+            const unsigned after = unit(end);
+            if (before < kHighSurrogates || before >= kLowSurrogates || after < kLowSurrogates ||
+                after >= kPastSurrogates)
+                return end;
         }
     }
     return bytes.size();
@@ -217,8 +230,8 @@ std::optional<DecodedText> decodeFileText(std::string bytes, const KeepReading& 
     }
     DecodedText decoded;
     decoded.cutAtZero = cutAtZeroAs(bytes, *encoding);
-    const auto fromUtf16 = [](const char* charset) {
-        return [charset](std::string_view piece) { return convertBytes(piece, charset, "GBK"); };
+    const auto fromUtf16 = [](bool bigEndian) {
+        return [bigEndian](std::string_view piece) { return utf16BytesToGbk(piece, bigEndian); };
     };
     const std::function<std::string(std::string_view)> fromUtf8 = [](std::string_view piece) {
         return utf8ToGbk(piece);
@@ -226,16 +239,16 @@ std::optional<DecodedText> decodeFileText(std::string bytes, const KeepReading& 
     bool read = true;
     switch (*encoding) {
         case TextEncoding::Utf16Le:
-            read = convertInPlace(bytes, 2, 2, false, fromUtf16("UTF-16LE"), keepReading);
+            read = convertInPlace(bytes, 2, 2, false, fromUtf16(false), keepReading);
             break;
         case TextEncoding::Utf16Be:
-            read = convertInPlace(bytes, 2, 2, true, fromUtf16("UTF-16BE"), keepReading);
+            read = convertInPlace(bytes, 2, 2, true, fromUtf16(true), keepReading);
             break;
         case TextEncoding::Utf16LeBare:
-            read = convertInPlace(bytes, 0, 2, false, fromUtf16("UTF-16LE"), keepReading);
+            read = convertInPlace(bytes, 0, 2, false, fromUtf16(false), keepReading);
             break;
         case TextEncoding::Utf16BeBare:
-            read = convertInPlace(bytes, 0, 2, true, fromUtf16("UTF-16BE"), keepReading);
+            read = convertInPlace(bytes, 0, 2, true, fromUtf16(true), keepReading);
             break;
         case TextEncoding::Utf8WithBom:
             read = convertInPlace(bytes, kUtf8Bom.size(), 1, false, fromUtf8, keepReading);

@@ -471,7 +471,8 @@ constexpr std::size_t kMostUnsettledCells = 2 * kMostColumns;
 // shared-string cell takes its text from `strings`. Text already held
 // (`keptBefore` bytes, the strings) counts against kMostSheetText; every
 // cell written counts against kMostSheetCells, whether or not a later one
-// takes its place.
+// takes its place, and the room rows and cells take (inline strings and
+// all) against kMostSheetMemory, as they are read.
 class SheetRows {
   public:
     SheetRows(std::vector<SheetRow>& rows, const std::vector<std::string>& strings,
@@ -503,7 +504,10 @@ class SheetRows {
         if (name == "row") {
             if (++rowElements_ > kMostSheetRows) return walk_.fail(XlsxFault::TooLarge);
             settleRow();
-            if (rows_.size() < 2 || !rows_.back().empty()) rows_.emplace_back();
+            if (rows_.size() < 2 || !rows_.back().empty()) {
+                if (!holds(sheetRowCost())) return;
+                rows_.emplace_back();
+            }
             nextColumn_ = 0;
             rowEnd_ = 0;
         } else if (name == "c" && !rows_.empty()) {
@@ -558,12 +562,25 @@ class SheetRows {
         const bool past = column >= rowEnd_;
         if (text.empty() && past) return;
         if (++cells_ > kMostSheetCells) return walk_.fail(XlsxFault::TooLarge);
+        // The row's room is counted as it grows, its spare room with it.
+        const std::size_t room = row.capacity();
+        const std::size_t textCost = sheetCellCost(text.size()) - sheetCellCost(0);
         row.push_back({column, std::move(text)});
+        if (!holds(textCost + (row.capacity() - room) * sizeof(SheetCell))) return;
         rowEnd_ = std::max(rowEnd_, column + 1);
         if (!past) {
             unsettled_ = true;
             if (row.size() >= kMostUnsettledCells) settleRow();
         }
+    }
+
+    // Returns whether the sheet still fits kMostSheetMemory with `more`
+    // taken; fails the walk when it does not.
+    bool holds(std::size_t more) {
+        memory_ += more;
+        if (memory_ <= kMostSheetMemory) return true;
+        walk_.fail(XlsxFault::TooLarge);
+        return false;
     }
 
     // Puts the row being read in column order, the last cell written at a
@@ -590,6 +607,7 @@ class SheetRows {
     std::size_t kept_;
     std::size_t rowElements_ = 0;
     std::size_t cells_ = 0;
+    std::size_t memory_ = 0;  // what the rows take, as sheet_row.h counts it
     CellType type_ = CellType::Number;
     std::string value_;
     std::size_t column_ = 0;

@@ -176,3 +176,16 @@ std::string convertBytes(std::string_view bytes, const char* fromCharset, const 
     if (from.decoder.invalid() || to.encoder.invalid()) return {};
     return convertWith(from, to, bytes);
 }
+
+std::string utf16BytesToGbk(std::string_view bytes, bool bigEndian) {
+    std::u16string units(bytes.size() / 2, u'\0');
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        const unsigned first = byte(2 * i);
+        const unsigned second = byte(2 * i + 1);
+        units[i] = static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first);
+    }
+    std::string gbk = encodeGbk(units);
+    if (bytes.size() % 2 != 0) gbk += '?';
+    return gbk;
+}

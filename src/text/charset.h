@@ -16,5 +16,10 @@ std::string utf16ToGbk(std::u16string_view utf16);
 // characters that cannot be converted become "?".
 std::string convertBytes(std::string_view bytes, const char* fromCharset, const char* toCharset);
 
+// Returns the GBK of UTF-16 `bytes` (little-endian unless `bigEndian`)
+// as convertBytes gives it, through the GBK tables: a lone surrogate or a
+// last odd byte becomes "?".
+std::string utf16BytesToGbk(std::string_view bytes, bool bigEndian);
+
 // A GBK literal written in UTF-8 source: gbk("查快递").
 inline std::string gbk(std::string_view utf8) { return utf8ToGbk(utf8); }

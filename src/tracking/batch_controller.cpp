@@ -1,5 +1,7 @@
 #include "tracking/batch_controller.h"
 
+#include <algorithm>
+
 #include "batch/batch_records.h"
 #include "tracking/arrival_text.h"
 #include "tracking/gbk_qstring.h"
@@ -23,7 +25,10 @@ BatchController::BatchController(QueryState& state, WorkStatusBoard& status, Bat
       clock_(options_.clock),
       stallDays_(settings_.stallDays()),
       handOff_(std::make_shared<ThreadHandOff>(this)),
-      imports_(options_.readFile, options_.importStall) {
+      imports_(options_.readFile, options_.importStall, [this] {
+          return kMostListRows -
+                 std::min(static_cast<std::size_t>(model_.rowCount()), kMostListRows);
+      }) {
     shown_.setSourceModel(&model_);
     shown_.setFilter(filterOfNumber(settings_.listFilter(kListKey)).value_or(ParcelFilter::All));
     connect(&clock_, &ListClock::ticked, this, &BatchController::judgeRows);

@@ -36,9 +36,14 @@ FaultWords wordsFor(ImportFault fault) {
         case ImportFault::Stalled:
             return {QStringLiteral("读取超时（10 秒没有进展）"),
                     QStringLiteral("请将文件复制到本机后再导入")};
+        case ImportFault::OverBudget:
+            return {QStringLiteral("读取超时（20 秒内未能读完）"), split};
         case ImportFault::NoWaybill:
             return {QStringLiteral("文件中没有运单号"),
                     QStringLiteral("请确认文件中有运单号一列后再导入")};
+        case ImportFault::ListFull:
+            return {QStringLiteral("批量列表已满（最多 %1 行）").arg(kMostListRows),
+                    QStringLiteral("请先查询或清空列表，再导入其余运单号")};
         case ImportFault::CutAtZero:
             return {QStringLiteral("文件中有零字节，其后的内容未导入"),
                     QStringLiteral("请检查文件，将其余运单号另行导入")};
@@ -55,12 +60,20 @@ QString importFaultAdvice(ImportFault fault) { return wordsFor(fault).advice; }
 QString unreadFilesText(const QList<UnreadFile>& files) {
     QStringList entries;
     for (const UnreadFile& file : files) {
+        const bool listFull = file.fault == ImportFault::ListFull;
+        const QString path = QDir::toNativeSeparators(file.path);
         const QString head =
-            file.path.isEmpty()
-                ? QStringLiteral("无法导入运单号")
-                : QStringLiteral("无法读取文件：%1").arg(QDir::toNativeSeparators(file.path));
-        entries << head + u'\n' + importFaultReason(file.fault) + u'\n' +
-                       importFaultAdvice(file.fault);
+            listFull ? (file.path.isEmpty() ? QStringLiteral("部分运单号未导入")
+                                            : QStringLiteral("文件未全部导入：%1").arg(path))
+            : file.path.isEmpty() ? QStringLiteral("无法导入运单号")
+                                  : QStringLiteral("无法读取文件：%1").arg(path);
+        const QString leftOut =
+            listFull ? QStringLiteral("，其后的 %1 个运单号未导入").arg(file.leftOut) : QString();
+        // A typed or pasted text is no file.
+        const QString reason = file.path.isEmpty() && file.fault == ImportFault::TooLarge
+                                   ? QStringLiteral("导入的内容过大")
+                                   : importFaultReason(file.fault);
+        entries << head + u'\n' + reason + leftOut + u'\n' + importFaultAdvice(file.fault);
     }
     return entries.join(QStringLiteral("\n\n"));
 }

@@ -15,4 +15,5 @@ QString importFaultAdvice(ImportFault fault);
 
 // Returns one entry per file (its path, the reason, what to do), entries
 // parted by a blank line; a text without a path is named 无法导入运单号.
+// An import cut at the list's bound names the rows it left out.
 QString unreadFilesText(const QList<UnreadFile>& files);

@@ -4,7 +4,6 @@
 
 #include <QFile>
 
-#include "batch/import_rules.h"
 #include "tracking/gbk_qstring.h"
 
 namespace {
@@ -13,6 +12,8 @@ constexpr int kStallWatchPeriodMs = 500;
 
 }  // namespace
 
+// Standard input is a stream: read without clocks, so a producer may take
+// its time (readImportStream).
 ImportOutcome readImportFileOrStandardInput(const std::string& path, ImportProgress& progress) {
     if (path == "-") return readImportStream(STDIN_FILENO, progress);
     return readImportFile(path, progress);
@@ -29,15 +30,19 @@ struct ImportQueue::Pending {
     std::shared_ptr<ImportProgress> progress = std::make_shared<ImportProgress>();
 };
 
-ImportQueue::ImportQueue(FileReader readFile, std::chrono::milliseconds stallLimit, QObject* parent)
-    : QObject(parent), readFile_(std::move(readFile)), stallLimit_(stallLimit) {
+ImportQueue::ImportQueue(FileReader readFile, std::chrono::milliseconds stallLimit,
+                         std::function<std::size_t()> room, QObject* parent)
+    : QObject(parent),
+      readFile_(std::move(readFile)),
+      stallLimit_(stallLimit),
+      room_(std::move(room)) {
     stallWatch_.setInterval(kStallWatchPeriodMs);
     connect(&stallWatch_, &QTimer::timeout, this, &ImportQueue::giveUpStalled);
 }
 
 void ImportQueue::importText(const QString& boxText) {
-    enqueue({}, ++groups_, [boxText](ImportProgress&) {
-        return ImportOutcome{boxTextRows(toGbk(boxText)), ImportFault::None};
+    enqueue({}, ++groups_, [boxText](ImportProgress& progress) {
+        return readImportText(toGbk(boxText), progress);
     });
 }
 
@@ -45,7 +50,7 @@ void ImportQueue::importText(const QString& boxText) {
 // the line and paragraph separators and no-break spaces; the import
 // window's box would make them LF and blanks.
 void ImportQueue::importPastedText(const QString& pasted) {
-    enqueue({}, ++groups_, [pasted](ImportProgress&) {
+    enqueue({}, ++groups_, [pasted](ImportProgress& progress) {
         QString text = pasted;
         text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         for (QChar& c : text) {
@@ -54,7 +59,7 @@ void ImportQueue::importPastedText(const QString& pasted) {
             else if (c == QChar::Nbsp)
                 c = u' ';
         }
-        return ImportOutcome{boxTextRows(toGbk(text)), ImportFault::None};
+        return readImportText(toGbk(text), progress);
     });
 }
 
@@ -83,6 +88,8 @@ void ImportQueue::enqueue(const QString& path, int group,
     readers_.start(
         pending->progress,
         [pending, readRows = std::move(readRows)] {
+            // The clocks start here, not while the import waited its turn.
+            pending->progress->start();
             pending->read = guardedImport([&] { return readRows(*pending->progress); });
             pending->progress->finish();
         },
@@ -114,7 +121,13 @@ void ImportQueue::handOut() {
         unreadGroup_ = next->group;
         if (next->outcome.fault != ImportFault::None)
             unread_.push_back({next->path, next->outcome.fault});
-        if (!next->outcome.rows.empty()) emit rowsRead(std::move(next->outcome.rows));
+        std::vector<std::string>& rows = next->outcome.rows;
+        if (const std::size_t room = room_ ? room_() : rows.size(); rows.size() > room) {
+            unread_.push_back({next->path, ImportFault::ListFull, rows.size() - room});
+            rows.resize(room);
+            rows.shrink_to_fit();
+        }
+        if (!rows.empty()) emit rowsRead(std::move(rows));
     }
     if (pending_.empty() || pending_.front()->group != unreadGroup_) reportUnread();
     if (pending_.empty()) {

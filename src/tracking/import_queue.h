@@ -5,7 +5,9 @@
 // A file that cannot be read is reported with its fault, once for the
 // files asked for together; a file whose reading makes no progress for the
 // stall limit is given up and asked to stop, and the imports behind it go
-// on.
+// on. A read's clocks start when its reading does, not while it waits for
+// a reader. The list holds at most kMostListRows: rows past it are left
+// out and reported with the import that gave them.
 #pragma once
 
 #include <QList>
@@ -24,12 +26,17 @@
 #include "tracking/import_readers.h"
 
 // Reads the file `path` as a dropped file is read; "-" is standard input,
-// read by the rules of a file with the import's stall limit.
+// read by the rules and bounds of a file but without clocks.
 ImportOutcome readImportFileOrStandardInput(const std::string& path, ImportProgress& progress);
+
+// The most rows the batch list holds, a sheet's; an import past it gives
+// the rows that fit.
+constexpr std::size_t kMostListRows = kMostSheetRows;
 
 struct UnreadFile {
     QString path;  // empty for a text that gave no rows
     ImportFault fault = ImportFault::None;
+    std::size_t leftOut = 0;  // with ListFull: the rows that did not fit
 };
 
 class ImportQueue : public QObject {
@@ -38,8 +45,10 @@ class ImportQueue : public QObject {
     // Reads one file (a native file name) on an import's worker.
     using FileReader = std::function<ImportOutcome(const std::string&, ImportProgress&)>;
 
+    // `room` tells how many more rows the list takes (kMostListRows less
+    // what it holds); asked as each import's rows go out.
     ImportQueue(FileReader readFile, std::chrono::milliseconds stallLimit,
-                QObject* parent = nullptr);
+                std::function<std::size_t()> room, QObject* parent = nullptr);
 
     // The rows of a text as the import window's box holds it.
     void importText(const QString& boxText);
@@ -70,6 +79,7 @@ class ImportQueue : public QObject {
 
     FileReader readFile_;
     std::chrono::milliseconds stallLimit_;
+    std::function<std::size_t()> room_;
     // In the order asked for; the first ones that are ready are handed out.
     std::deque<std::shared_ptr<Pending>> pending_;
     int groups_ = 0;  // imports asked for together share a group

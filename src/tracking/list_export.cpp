@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModel>
 #include <QFile>
+#include <QStringList>
 #include <algorithm>
 #include <cerrno>
 
@@ -116,4 +117,20 @@ QString exportListFile(const QAbstractItemModel& rows, int count, ListFileFormat
 
 std::string listHtmlTable(const std::vector<std::vector<std::string>>& rows) {
     return htmlTable(rows);
+}
+
+ListCopy listCopy(const QAbstractItemModel& rows, bool titled) {
+    ListCopy copy;
+    if (titled) {
+        QStringList titles;
+        for (const std::string& title : listTitles(rows)) titles << QString::fromStdString(title);
+        copy.text = titles.join(u'\t') + u'\n';
+    }
+    copy.text += listTableText(rows);
+    if (rows.rowCount() <= kMostRichCopyRows) {
+        std::vector<std::vector<std::string>> cells = listRows(rows);
+        if (titled) cells.insert(cells.begin(), listTitles(rows));
+        copy.html = QString::fromStdString(listHtmlTable(cells));
+    }
+    return copy;
 }

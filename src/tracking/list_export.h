@@ -41,6 +41,20 @@ std::string listCsvText(const QAbstractItemModel& rows);
 // keeps as text, for a copy's rich side.
 std::string listHtmlTable(const std::vector<std::vector<std::string>>& rows);
 
+// A list copied whole: its text as listTableText gives it and, up to
+// kMostRichCopyRows rows, the same rows as listHtmlTable's table. A larger
+// copy is text alone: its table would take a gigabyte for a full list
+// (some sixty bytes of markup a cell, twice over as a QString).
+struct ListCopy {
+    QString text;
+    QString html;  // empty past kMostRichCopyRows
+};
+constexpr int kMostRichCopyRows = 65536;
+
+// Returns the copy of every row of the model, the column titles first when
+// `titled`.
+ListCopy listCopy(const QAbstractItemModel& rows, bool titled);
+
 enum class ListFileFormat { Csv, Xlsx };
 
 using PieceSink = std::function<bool(std::string_view)>;

@@ -417,17 +417,24 @@ TEST_F(ImportFile, AShopWorkbookGivesItsWaybillColumn) {
 }
 
 // Reading marks its progress, and is finished whatever its outcome; a
-// reading that waits shows as stalled once the limit has passed.
+// reading that waits shows as stalled once the limit has passed, counted
+// from its start: before it the import only waits for its turn. A reading
+// without clocks (a stream) never stalls.
 TEST_F(ImportFile, ProgressIsMarkedAndAWaitIsSeen) {
     ImportProgress missing;
     readImportFile((folder / "missing.txt").string(), missing);
     EXPECT_FALSE(missing.stalled(std::chrono::seconds(0)));
     ImportProgress waiting;
     const auto now = ImportProgress::Clock::now();
+    EXPECT_FALSE(waiting.stalled(std::chrono::seconds(10), now + std::chrono::seconds(11)));
+    waiting.start(now);
     EXPECT_FALSE(waiting.stalled(std::chrono::seconds(10), now));
     EXPECT_TRUE(waiting.stalled(std::chrono::seconds(10), now + std::chrono::seconds(11)));
     waiting.advance();
     EXPECT_FALSE(waiting.stalled(std::chrono::seconds(10), ImportProgress::Clock::now()));
+    ImportProgress stream;
+    stream.startUntimed();
+    EXPECT_FALSE(stream.stalled(std::chrono::seconds(10), now + std::chrono::hours(1)));
 }
 
 // A large well-formed workbook, slow to read: 600,000 rows, each with a
@@ -474,8 +481,8 @@ TEST_F(SlowImport, AStopEndsTheReadSoon) {
     EXPECT_FALSE(progress.stalled(std::chrono::seconds(0)));
 }
 
-// A read past its budget ends as Stalled; the budget counts from the start
-// of the read, not from the making of the progress.
+// A read past its budget ends as OverBudget, not as a stall; the budget
+// counts from the start of the read, not from the making of the progress.
 TEST_F(SlowImport, ABudgetSpentEndsTheRead) {
     const std::string file = path();
     ImportProgress progress;
@@ -484,7 +491,7 @@ TEST_F(SlowImport, ABudgetSpentEndsTheRead) {
     const auto started = std::chrono::steady_clock::now();
     const ImportOutcome outcome = readImportFile(file, progress);
     const auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_EQ(outcome.fault, ImportFault::Stalled);
+    EXPECT_EQ(outcome.fault, ImportFault::OverBudget);
     EXPECT_TRUE(outcome.rows.empty());
     EXPECT_GE(took, std::chrono::milliseconds(300));
     EXPECT_LT(took, std::chrono::milliseconds(1300));
@@ -495,15 +502,23 @@ TEST(ImportProgress, ShouldEndOnceStoppedOrPastItsBudget) {
     ImportProgress progress;
     const auto now = ImportProgress::Clock::now();
     progress.setBudget(std::chrono::seconds(5));
-    progress.startBudget(now);
+    EXPECT_FALSE(progress.shouldEnd(now + std::chrono::seconds(6)));
+    progress.start(now);
     EXPECT_FALSE(progress.shouldEnd(now + std::chrono::seconds(4)));
     EXPECT_TRUE(progress.shouldEnd(now + std::chrono::seconds(5)));
+    EXPECT_TRUE(progress.budgetSpent(now + std::chrono::seconds(5)));
     ImportProgress fresh;
+    fresh.start();
     EXPECT_FALSE(fresh.shouldEnd(ImportProgress::Clock::now() + kImportBudget / 2));
     EXPECT_TRUE(fresh.shouldEnd(ImportProgress::Clock::now() + kImportBudget));
     fresh.requestStop();
     EXPECT_TRUE(fresh.stopRequested());
     EXPECT_TRUE(fresh.shouldEnd(ImportProgress::Clock::now()));
+    ImportProgress stream;
+    stream.startUntimed();
+    EXPECT_FALSE(stream.shouldEnd(ImportProgress::Clock::now() + kImportBudget * 10));
+    stream.requestStop();
+    EXPECT_TRUE(stream.shouldEnd());
 }
 
 // Whatever a reader throws becomes a fault, not the end of the program.
@@ -523,8 +538,8 @@ TEST(GuardedImport, FailuresBecomeFaults) {
 }  // namespace
 
 // Standard input: whatever a pipe gives up to its end, read as a file's
-// bytes are, within the same bound; a pipe that gives nothing is given up,
-// and so is one whose thread is asked to stop, so its reader always ends.
+// bytes are, within the same bounds but without clocks; a pipe whose
+// reading is asked to stop is given up, so its reader always ends.
 class ImportStream : public ImportFile {
   protected:
     // Feeds `bytes` into a stream socket (a pipe that cannot raise SIGPIPE
@@ -574,16 +589,41 @@ TEST_F(ImportStream, FaultsAreAFilesFaults) {
               ImportFault::Unsupported);
 }
 
-// A stream still open when its budget is spent, or when the reading is
-// asked to stop, ends the reading: the reader's thread never waits on it.
-TEST_F(ImportStream, AnOpenStreamEndsWithTheBudgetOrAStop) {
-    ImportProgress budgeted;
-    budgeted.setBudget(std::chrono::milliseconds(300));
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_EQ(readPiped("A1\n", true, std::move(budgeted)).fault, ImportFault::Stalled);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(3));
+// A stream has no clock: a producer slower than the budget and the stall
+// limit is read to its end; only a stop ends a stream still open.
+TEST_F(ImportStream, AStreamEndsAtItsEndOrAStopNeverByAClock) {
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    std::jthread slowProducer([in = ends[1]] {
+        for (const std::string line : {"A1\n", "B2\n", "C3\n"}) {
+            ::send(in, line.data(), line.size(), MSG_NOSIGNAL);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        }
+        ::close(in);
+    });
+    ImportProgress progress;
+    progress.setBudget(std::chrono::milliseconds(100));
+    const ImportOutcome outcome = readImportStream(ends[0], progress);
+    ::close(ends[0]);
+    EXPECT_EQ(outcome.fault, ImportFault::None);
+    EXPECT_EQ(outcome.rows, (Rows{"A1", "B2", "C3"}));
 
     ImportProgress stopped;
     stopped.requestStop();
     EXPECT_EQ(readPiped("A1\n", true, std::move(stopped)).fault, ImportFault::Stalled);
+}
+
+// A stream's lines are counted as they come: more lines holding text than
+// a sheet has rows is refused, blank ones and UTF-16 text not counted.
+TEST_F(ImportStream, LinesPastASheetsRowsAreRefused) {
+    const auto repeated = [](const std::string& piece, std::size_t count) {
+        std::string text;
+        text.reserve(piece.size() * count);
+        for (std::size_t i = 0; i < count; ++i) text += piece;
+        return text;
+    };
+    EXPECT_EQ(readPiped(repeated("1\n", kMostStreamLines + 1)).fault, ImportFault::TooLarge);
+    EXPECT_EQ(readPiped(repeated("\r\n", kMostStreamLines + 1) + "A1\n").rows, Rows{"A1"});
+    const std::string utf16 = "\xFF\xFE" + repeated(std::string("1\0\n\0", 4), 4);
+    EXPECT_EQ(readPiped(utf16).rows, (Rows{"1", "1", "1", "1"}));
 }

@@ -53,11 +53,14 @@ std::string repeated(std::string_view piece, std::size_t count) {
     return text;
 }
 
-// A seller's file holds no more records, cells or text than a sheet may:
-// at each bound it is read, one past it it is refused, before the field
-// that would pass the text bound is copied. Records, cells and text that
-// are not kept (empty lines and fields) do not count.
+// A seller's file holds no more records, cells, text or memory than a
+// sheet may, nor text past its last column: at each bound it is read, one
+// past it it is refused, before the field that would pass the text bound
+// is copied. Records, cells and text that are not kept (empty lines and
+// fields) do not count.
 TEST(CsvReader, ASellersFileKeepsToTheBoundsOfASheet) {
+    constexpr std::size_t kShortCellRecords =
+        kMostSheetMemory / (sheetRowCost() + 1024 * sheetCellCost(1));
     const std::string line = std::string(1024, '7') + "\n";
     const std::size_t lines = kMostSheetText / 1024;
     const struct {
@@ -72,10 +75,18 @@ TEST(CsvReader, ASellersFileKeepsToTheBoundsOfASheet) {
         // The first record, empty, is kept as a title row would be.
         {"empty lines and fields between them", "\n" + repeated("1\n\n,,\r\n", kMostSheetRows - 1),
          DelimitedFault::None, kMostSheetRows},
-        {"as many cells as a sheet holds", repeated(repeated("1,", 1023) + "1\n", 4096),
-         DelimitedFault::None, 4096},
-        {"a cell more", repeated(repeated("1,", 1023) + "1\n", 4096) + "1",
+        // A record of 1,024 one-byte cells takes their cells and its row.
+        {"as many short cells as a sheet's memory holds",
+         repeated(repeated("1,", 1023) + "1\n", kShortCellRecords), DelimitedFault::None,
+         kShortCellRecords},
+        {"a record more", repeated(repeated("1,", 1023) + "1\n", kShortCellRecords + 1),
          DelimitedFault::TooLarge, 0},
+        {"text in a sheet's last column", repeated(",", kMostSheetColumns - 1) + "1\n",
+         DelimitedFault::None, 1},
+        {"text a column past it", repeated(",", kMostSheetColumns) + "1\n",
+         DelimitedFault::TooLarge, 0},
+        {"empty fields past it", repeated(",", 2 * kMostSheetColumns) + "\n1", DelimitedFault::None,
+         2},
         {"as much text as a sheet holds", repeated(line, lines), DelimitedFault::None, lines},
         {"a byte more", repeated(line, lines) + "1", DelimitedFault::TooLarge, 0},
         {"one field longer than that", "\"" + std::string(kMostSheetText + 1, '7') + "\"",
@@ -104,6 +115,32 @@ TEST(CsvReader, ReadingStopsWhenAsked) {
     EXPECT_EQ(read.fault, DelimitedFault::None);
     EXPECT_EQ(read.records.size(), 200000u);
     EXPECT_GE(asked, 10);
+}
+
+// The bounds are counted as the records are read: a file is refused where
+// it passes one, not once it is read whole. keepReading, asked every stretch
+// of text, tells how far the reading got.
+TEST(CsvReader, ABoundIsHitWhereTheReadingPassesIt) {
+    const std::string rest = repeated("73100000010001\n", 1 << 20);
+    const struct {
+        const char* what;
+        std::string head;
+    } cases[] = {
+        {"a line of more fields than a sheet has columns",
+         repeated("1,", kMostSheetColumns) + "1\n"},
+        {"short cells past a sheet's memory", repeated(repeated("1,", 1023) + "1\n", 4096)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        int asked = 0;
+        const DelimitedRecords read = readBoundedDelimited(c.head + rest, ',', [&asked] {
+            ++asked;
+            return true;
+        });
+        EXPECT_EQ(read.fault, DelimitedFault::TooLarge);
+        // Every stretch of the head at most: nothing of the rest.
+        EXPECT_LE(static_cast<std::size_t>(asked), c.head.size() / (std::size_t{256} << 10));
+    }
 }
 
 TEST(CsvReader, TheFirstLineTellsTheDelimiter) {

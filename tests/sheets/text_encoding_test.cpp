@@ -127,6 +127,10 @@ TEST(TextEncoding, AFileDecodedInStretchesReadsAsAWhole) {
     const std::string utf8Bom = "\xEF\xBB\xBF" + illFormed;
     const std::string gbkText = gbk(utf8.substr(0, 1 << 20)) + "\xFF\x81";
     const std::string zeroAfter = utf8 + std::string(1, '\0') + "73100000010002\n";
+    std::u16string surrogates;  // lone ones of both halves, and pairs, for megabytes
+    while (surrogates.size() < (std::size_t{3} << 19))
+        surrogates += std::u16string{0xD800, 0xD800, 0xDC00, 0xD83D, 0xDE00, 0x4E00, 0xDFFF};
+    std::u16string han(std::size_t{3} << 19, u'\u4E00');
     const std::string zerosOnly = utf8 + std::string(4, '\0');
     const struct {
         const char* what;
@@ -141,6 +145,8 @@ TEST(TextEncoding, AFileDecodedInStretchesReadsAsAWhole) {
         {"UTF-16 BE with BOM", "\xFE\xFF" + utf16be(wide)},
         {"UTF-16 LE without BOM, odd length", utf16le(wide) + "A"},
         {"UTF-16 BE without BOM", utf16be(wide)},
+        {"UTF-16 of surrogates, lone and paired, without ASCII", "\xFF\xFE" + utf16le(surrogates)},
+        {"UTF-16 BE of one CJK character for megabytes", "\xFE\xFF" + utf16be(han)},
         {"a zero with text after it", zeroAfter},
         {"zeros at the end", zerosOnly},
         {"empty", ""},
@@ -175,4 +181,16 @@ TEST(TextEncoding, DecodingAFileStopsWhenAsked) {
                      return ++untilStopped < 3;
                  }).has_value());
     EXPECT_EQ(untilStopped, 3);
+}
+
+// UTF-16 without a single ASCII character (a run of one CJK character, or
+// of lone surrogates) is decoded in stretches too, each asked about first.
+TEST(TextEncoding, Utf16WithoutAsciiIsDecodedInStretchesThatHonourAStop) {
+    for (const char16_t unit : {u'\u4E00', char16_t{0xD800}, char16_t{0xDC00}}) {
+        SCOPED_TRACE(static_cast<int>(unit));
+        const std::string bytes = "\xFF\xFE" + utf16le(std::u16string(std::size_t{4} << 20, unit));
+        int asked = 0;
+        EXPECT_FALSE(decodeFileText(bytes, [&asked] { return ++asked < 2; }).has_value());
+        EXPECT_EQ(asked, 2);
+    }
 }

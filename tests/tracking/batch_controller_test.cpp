@@ -230,6 +230,10 @@ class ReaderThreadsTest : public BatchControllerTest {
             if (name == "waits-for-stop") {
                 while (!progress.stopRequested()) std::this_thread::sleep_for(5ms);
                 log->sawStop = true;
+            } else if (name == "slow-stream") {
+                // Standard input whose producer takes its time.
+                progress.startUntimed();
+                std::this_thread::sleep_for(900ms);
             } else if (name == "held") {
                 // A read the kernel holds: it ignores every stop.
                 for (int i = 0; i < 3000 && !log->release; ++i) std::this_thread::sleep_for(10ms);
@@ -268,6 +272,19 @@ TEST_F(ReaderThreadsTest, AReadGivenUpOnIsAskedToStop) {
     EXPECT_EQ(unread.first().at(0).value<QList<UnreadFile>>().first().fault, ImportFault::Stalled);
     ASSERT_EQ(batch().model().rowCount(), 1);
     EXPECT_EQ(cell(0, BatchColumn::Waybill), "after");
+}
+
+// A file waiting for a reader behind two slow streams is not blamed for
+// their time: its clocks start when its reading does, and the streams have
+// none. Every import gives its row.
+TEST_F(ReaderThreadsTest, AFileWaitingBehindSlowStreamsIsRead) {
+    QSignalSpy unread(&batch(), &BatchController::filesUnread);
+    batch().importFiles({QStringLiteral("/x/slow-stream"), QStringLiteral("/y/slow-stream"),
+                         QStringLiteral("/x/small")});
+    ASSERT_TRUE(waitUntil([this] { return !batch().importPending(); }));
+    EXPECT_EQ(unread.count(), 0);
+    ASSERT_EQ(batch().model().rowCount(), 3);
+    EXPECT_EQ(cell(2, BatchColumn::Waybill), "small");
 }
 
 // The program's end never waits on a read that cannot be stopped.

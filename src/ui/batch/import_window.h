@@ -1,8 +1,8 @@
 // The import window 导入运单: a frameless 384x435 box with a multi-line edit
 // box for one waybill number per line. Each opening makes a new window; it
 // hands one text back to its opener when it closes, which the opener turns
-// into rows by boxTextRows (batch/import_rules.h): read as a table, one
-// number per line, empty lines dropped.
+// into rows as boxTextRows says (batch/import_rules.h), within a file's
+// bounds: read as a table, one number per line, empty lines dropped.
 #pragma once
 
 #include <QDialog>

@@ -8,8 +8,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QShortcut>
-#include <QStringList>
-#include <vector>
 
 #include "tracking/gbk_qstring.h"
 #include "tracking/list_export.h"
@@ -22,18 +20,19 @@ QString selectedNumber(const QAbstractItemView& list, int numberColumn) {
     return selected.isEmpty() ? QString() : selected.first().data().toString();
 }
 
-// Puts the plain text and, beside it, the rows as an HTML table whose cells
-// a spreadsheet keeps as text.
-void copyToClipboard(const QString& plain, const std::vector<std::vector<std::string>>& rows) {
+// Puts the plain text and, beside it when there is one, the HTML table
+// whose cells a spreadsheet keeps as text.
+void copyToClipboard(const ListCopy& copy) {
     auto* data = new QMimeData;
-    data->setText(plain);
-    data->setHtml(QString::fromStdString(listHtmlTable(rows)));
+    data->setText(copy.text);
+    if (!copy.html.isEmpty()) data->setHtml(copy.html);
     QApplication::clipboard()->setMimeData(data);
 }
 
 void copySelectedNumber(const QAbstractItemView& list, int numberColumn) {
     const QString number = selectedNumber(list, numberColumn);
-    if (!number.isEmpty()) copyToClipboard(number, {{number.toStdString()}});
+    if (!number.isEmpty())
+        copyToClipboard({number, QString::fromStdString(listHtmlTable({{number.toStdString()}}))});
 }
 
 // Returns the path chosen in a save dialog; empty when none was.
@@ -64,9 +63,8 @@ void showMenu(QAbstractItemView* list, int numberColumn, MessagePresenter& prese
         copySelectedNumber(*list, numberColumn);
     });
     copyNumber->setEnabled(!selectedNumber(*list, numberColumn).isEmpty());
-    QAction* copyAll = menu.addAction(QStringLiteral("复制全部"), [list] {
-        copyToClipboard(listTableText(*list->model()), listRows(*list->model()));
-    });
+    QAction* copyAll = menu.addAction(QStringLiteral("复制全部"),
+                                      [list] { copyToClipboard(listCopy(*list->model(), false)); });
     copyAll->setEnabled(list->model()->rowCount() > 0);
     menu.addAction(QStringLiteral("导出 CSV…"), [list, &presenter] {
         exportList(list, presenter, QStringLiteral("导出 CSV"), QStringLiteral("CSV (*.csv)"),
@@ -114,11 +112,4 @@ void attachListCommands(QAbstractItemView* list, int numberColumn, MessagePresen
     }
 }
 
-void copyTable(const QAbstractItemModel& table) {
-    std::vector<std::vector<std::string>> cells = listRows(table);
-    const std::vector<std::string> titles = listTitles(table);
-    QStringList titleTexts;
-    for (const std::string& title : titles) titleTexts << QString::fromStdString(title);
-    cells.insert(cells.begin(), titles);
-    copyToClipboard(titleTexts.join(u'\t') + u'\n' + listTableText(table), cells);
-}
+void copyTable(const QAbstractItemModel& table) { copyToClipboard(listCopy(table, true)); }
