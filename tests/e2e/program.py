@@ -72,12 +72,13 @@ class Program:
             return f.read()
 
     def stop(self):
-        """Ends the program through its 关闭 as a person would, so that it
-        ends its threads and, in a sanitized build, checks for leaks; by
-        SIGTERM when that is not possible or does not end it in 10 s."""
+        """Ends the program by SIGTERM; in the leak-checked run through its
+        关闭 as a person would, so that it ends its threads and checks for
+        leaks, and by SIGTERM only when that is not possible or does not end
+        it in 10 s."""
         if not self.process or self.process.poll() is not None:
             return
-        if self.press_close():
+        if "ASAN_OPTIONS" in os.environ and self.press_close():
             try:
                 self.process.wait(timeout=10)
                 return
