@@ -40,8 +40,11 @@ bench: deps
 	$(BUILD)-bench/bench/startup/startup_bench
 
 # Each fuzz target runs FUZZ_TIME seconds from its committed corpus; what it
-# adds goes to $(BUILD)-fuzz/corpus, findings to $(BUILD)-fuzz/findings.
+# adds goes to $(BUILD)-fuzz/corpus, findings to $(BUILD)-fuzz/findings. An
+# input is a finding when it takes over 5 s or 512 MB: a file dropped on the
+# window must not either.
 FUZZ_TIME ?= 600
+FUZZ_LIMITS ?= -rss_limit_mb=512 -timeout=5
 FUZZ_TARGETS ?= $(patsubst fuzz/%.cpp,%,$(wildcard fuzz/*_fuzz.cpp))
 
 fuzz: deps
@@ -51,7 +54,7 @@ fuzz: deps
 	@mkdir -p $(BUILD)-fuzz/findings
 	@for t in $(FUZZ_TARGETS); do \
 		mkdir -p $(BUILD)-fuzz/corpus/$$t && \
-		$(BUILD)-fuzz/fuzz/$$t -max_total_time=$(FUZZ_TIME) -timeout=60 -print_final_stats=1 \
+		$(BUILD)-fuzz/fuzz/$$t -max_total_time=$(FUZZ_TIME) $(FUZZ_LIMITS) -print_final_stats=1 \
 			-artifact_prefix=$(BUILD)-fuzz/findings/$$t- $(BUILD)-fuzz/corpus/$$t fuzz/corpus/$$t \
 			|| exit 1; \
 	done

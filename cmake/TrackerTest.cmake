@@ -8,7 +8,8 @@
 # image thread pool) is not reported. The program's hand-offs from workers
 # to the window thread go through a lock the sanitizer sees. A test that
 # starts a program through QProcess forks a process that may start a thread
-# before it runs the program; that child is let live.
+# before it runs the program; that child is let live. What is left out
+# beyond that is in tests/tsan.supp, each entry with its reason.
 #
 # Under the undefined-behaviour checks the first finding ends the test, so
 # that it fails instead of only printing.
@@ -19,7 +20,7 @@
 set(TRACKER_TEST_PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 if(TRACKER_SANITIZE MATCHES "thread")
     list(APPEND TRACKER_TEST_PROPERTIES ENVIRONMENT_MODIFICATION
-        "TSAN_OPTIONS=set:ignore_noninstrumented_modules=1 die_after_fork=0")
+        "TSAN_OPTIONS=set:ignore_noninstrumented_modules=1 die_after_fork=0 suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
 elseif(TRACKER_SANITIZE MATCHES "undefined")
     list(APPEND TRACKER_TEST_PROPERTIES ENVIRONMENT_MODIFICATION
         "UBSAN_OPTIONS=set:halt_on_error=1 print_stacktrace=1")

@@ -1,31 +1,35 @@
 #include "tracking/worker_host.h"
 
-#include <QMetaObject>
 #include <condition_variable>
 #include <mutex>
 #include <utility>
 
 #include "http/transfer_stop.h"
+#include "tracking/thread_hand_off.h"
 
-WorkerHost::WorkerHost(QObject* parent) : QObject(parent) {}
+WorkerHost::WorkerHost(QObject* parent)
+    : QObject(parent), handOff_(std::make_shared<ThreadHandOff>(this)) {}
 
-// The threads are joined before QObject's destructor drops the events they
-// queued for this object, so no event can be queued after the drop.
-WorkerHost::~WorkerHost() { stopAll(); }
+// The hand-off is closed and the threads joined before QObject's destructor
+// drops the events they queued for this object.
+WorkerHost::~WorkerHost() {
+    handOff_->close();
+    stopAll();
+}
 
 std::uint64_t WorkerHost::start(std::function<void(std::stop_token)> work,
                                 std::function<void()> done) {
     const std::uint64_t id = nextId_++;
     Worker& worker = workers_[id];
     worker.done = std::move(done);
-    worker.thread = std::jthread([this, id, work = std::move(work)](std::stop_token stop) {
-        {
-            TransferStopScope transfers(stop);
-            work(stop);
-        }
-        QMetaObject::invokeMethod(
-            this, [this, id] { finish(id); }, Qt::QueuedConnection);
-    });
+    worker.thread =
+        std::jthread([this, id, work = std::move(work), handOff = handOff_](std::stop_token stop) {
+            {
+                TransferStopScope transfers(stop);
+                work(stop);
+            }
+            handOff->post([this, id] { finish(id); });
+        });
     return id;
 }
 

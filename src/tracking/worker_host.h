@@ -4,6 +4,8 @@
 // still running to stop, through its stop token, and joins it; the `done`
 // of a worker that had not finished then never runs. Within a worker every
 // transfer ends soon after the stop is asked (http/transfer_stop.h).
+// A worker's end reaches the host through a ThreadHandOff, so that
+// ThreadSanitizer sees it ordered before the host joins the thread.
 #pragma once
 
 #include <QObject>
@@ -11,8 +13,11 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <stop_token>
 #include <thread>
+
+class ThreadHandOff;
 
 class WorkerHost : public QObject {
     Q_OBJECT
@@ -43,6 +48,7 @@ class WorkerHost : public QObject {
 
     void finish(std::uint64_t id);
 
+    std::shared_ptr<ThreadHandOff> handOff_;
     std::map<std::uint64_t, Worker> workers_;
     std::uint64_t nextId_ = 0;
 };

@@ -13,6 +13,12 @@ it ends, the kernel ends every process the run started.
 usage: harness.py <source-dir> <build-dir> <outer-mnt-ns> <outer-net-ns>
 Screenshots of the run land in <build-dir>/tests/e2e/last-run/, and with
 E2E_SCREENSHOTS=1 in <source-dir>/docs/screenshots/e2e/ as well.
+
+With E2E_SANITIZER=address (CTest sets it in an AddressSanitizer build)
+every program of the run writes its address, leak and undefined-behaviour
+reports to /tmp/e2e/sanitizer/; leaks that are not the program's own are
+left out by tests/lsan.supp. A report fails the run, and the reports are
+kept in last-run/ beside the screenshots.
 """
 
 import fcntl
@@ -51,7 +57,10 @@ def read_staged(source_dir, build_dir):
         "bin/e2e_fake_notifications": "tests/e2e/e2e_fake_notifications",
         "bin/e2e_drag_source": "tests/e2e/e2e_drag_source",
     }
-    sources = {"session-bus.conf": "tests/support/notifications/test_session_bus.conf"}
+    sources = {
+        "session-bus.conf": "tests/support/notifications/test_session_bus.conf",
+        "lsan.supp": "tests/lsan.supp",
+    }
     staged = {}
     for target, source in [*files.items(), *sources.items()]:
         path = os.path.join(build_dir if target in files else source_dir, source)
@@ -78,9 +87,10 @@ def open_folder(path):
 def lay_out_work(staged):
     run("mount", "-t", "tmpfs", "-o", "mode=0755,size=512m", "e2e", "/tmp")
     os.chmod("/tmp", 0o1777)
-    for folder in ("shipped", "bin", "driver", "home", "run", "shots"):
+    for folder in ("shipped", "bin", "driver", "home", "run", "shots", "sanitizer"):
         os.makedirs(os.path.join(WORK, folder))
     os.chmod(os.path.join(WORK, "run"), 0o700)
+    os.chmod(os.path.join(WORK, "sanitizer"), 0o1777)
     for target, (data, mode) in staged.items():
         path = os.path.join(WORK, target)
         with open(path, "wb") as f:
@@ -133,8 +143,36 @@ def copy_shots(folder_fd):
 
 def clear_pngs(folder_fd):
     for name in os.listdir(folder_fd):
-        if name.endswith(".png"):
+        if name.endswith(".png") or name.startswith("sanitizer."):
             os.unlink(name, dir_fd=folder_fd)
+
+
+def sanitizer_environment():
+    """Returns the options that send every program's sanitizer reports to
+    files of their own, when the programs are built with AddressSanitizer."""
+    if os.environ.get("E2E_SANITIZER") != "address":
+        return {}
+    reports = os.path.join(WORK, "sanitizer", "sanitizer")
+    return {
+        "ASAN_OPTIONS": f"log_path={reports}:detect_leaks=1",
+        "LSAN_OPTIONS": f"suppressions={os.path.join(WORK, 'lsan.supp')}:print_suppressions=0",
+        "UBSAN_OPTIONS": f"log_path={reports}:print_stacktrace=1",
+    }
+
+
+def keep_sanitizer_reports(folder_fd):
+    """Copies the run's sanitizer reports to the folder; returns their
+    text."""
+    texts = []
+    folder = os.path.join(WORK, "sanitizer")
+    for name in sorted(os.listdir(folder)):
+        with open(os.path.join(folder, name), "rb") as f:
+            data = f.read()
+        fd = os.open(name, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o644, dir_fd=folder_fd)
+        with os.fdopen(fd, "wb") as out:
+            out.write(data)
+        texts.append(f"--- {name}\n{data.decode('utf-8', 'replace')}")
+    return texts
 
 
 def main():
@@ -164,6 +202,7 @@ def main():
         "E2E_ONLY": os.environ.get("E2E_ONLY", ""),
         "E2E_OUTER_MNT": outer_mnt,
         "E2E_OUTER_NET": outer_net,
+        **sanitizer_environment(),
     }
     started = time.monotonic()
     driver = os.path.join(WORK, "driver", "scenarios.py")
@@ -190,6 +229,11 @@ def main():
 
     clear_pngs(last_run)
     copy_shots(last_run)
+    reports = keep_sanitizer_reports(last_run)
+    if reports:
+        print("e2e: sanitizer reports (kept in tests/e2e/last-run/):\n" + "\n".join(reports))
+        if result.returncode == 0:
+            result.returncode = 1
     if screenshots is not None and result.returncode == 0:
         clear_pngs(screenshots)
         copy_shots(screenshots)

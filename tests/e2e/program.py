@@ -72,13 +72,36 @@ class Program:
             return f.read()
 
     def stop(self):
-        if self.process and self.process.poll() is None:
-            self.process.terminate()
+        """Ends the program by SIGTERM; in the leak-checked run through its
+        关闭 as a person would, so that it ends its threads and checks for
+        leaks, and by SIGTERM only when that is not possible or does not end
+        it in 10 s."""
+        if not self.process or self.process.poll() is not None:
+            return
+        if "ASAN_OPTIONS" in os.environ and self.press_close():
             try:
                 self.process.wait(timeout=10)
+                return
             except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait()
+                print(f"e2e: {self.log_path}: 关闭 did not end the program in 10 s")
+        self.process.terminate()
+        try:
+            self.process.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+
+    def press_close(self):
+        """Presses the main window's 关闭; False when no main window shows
+        one (a message box in front of it, or no window yet)."""
+        try:
+            window = self.find_window(MAIN_TITLE)
+            if window is None:
+                return False
+            desktop.find(window, "push button", "关闭").queryAction().doAction(0)
+            return True
+        except Exception:
+            return False
 
     def watch_rows(self):
         """Returns the rows of table 关注 as (time, home, exp, msg) tuples."""
