@@ -18,8 +18,6 @@ bool putJsonLines(const QAbstractItemModel& list, const std::vector<BatchRow>& r
     return true;
 }
 
-}
-
 }  // namespace
 
 QString writeBatchOutput(const QAbstractItemModel& list, const std::vector<BatchRow>& records,

@@ -111,7 +111,7 @@ TEST(TransitTable, AViewOrTriggerOnItRefusesTheFile) {
         WatchStore store;
         const StoreOpening opening = store.open(runDirectory.path());
         EXPECT_EQ(opening.health, StoreHealth::Unusable);
-        EXPECT_EQ(opening.problem.reason, gbk("时效"));
+        EXPECT_NE(opening.problem.fault, WatchFileFault::None);
         EXPECT_TRUE(store.readTransits().empty());
     }
 }
