@@ -49,9 +49,10 @@ bool StandardOutputRows::begin() {
 bool StandardOutputRows::writeUpTo(int rows) {
     if (!begin()) return false;
     for (; written_ < rows && written_ < list_.rowCount(); ++written_) {
-        const std::string line = format_ == BatchFormat::Csv
-                                     ? listCsvRow(list_, written_, form_)
-                                     : jsonLine(batchRowJson(list_, records_, written_)).toStdString();
+        const std::string line =
+            format_ == BatchFormat::Csv
+                ? listCsvRow(list_, written_, form_)
+                : jsonLine(batchRowJson(list_, records_, written_)).toStdString();
         if (!put(line)) return false;
     }
     return true;

@@ -100,7 +100,8 @@ QString writeOutputFile(const QString& path, const std::function<bool(const Piec
     if (file.link() != OutputLink::Safe) return plantedLinkText(path, file.link());
     const bool written =
         file.opened() && fill([&file](std::string_view piece) { return file.write(piece); });
-    if (!written || !file.commit()) return writeFailedText(path, fileFaultReason(path, file.error()));
+    if (!written || !file.commit())
+        return writeFailedText(path, fileFaultReason(path, file.error()));
     return {};
 }
 

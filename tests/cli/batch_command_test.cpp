@@ -83,7 +83,8 @@ TEST_F(BatchCommandTest, TheOutputIsCheckedBeforeAnyRequest) {
                                  QStringLiteral("-o"), path(target), path("orders.txt")});
             EXPECT_EQ(ran.status, kUsageExit);
             EXPECT_EQ(ran.out, "");
-            EXPECT_TRUE(ran.err.starts_with("morvane-track batch: 无法写入 ")) << ran.err;
+            EXPECT_TRUE(ran.err.starts_with("morvane-track: " + path(target).toStdString() + ": "))
+                << ran.err;
             EXPECT_NE(ran.err.find(reason), std::string::npos) << ran.err;
         }
     }

@@ -148,8 +148,8 @@ TEST_F(CommandProcessTest, StandardOutputStreamsAndAClosedPipeEndsTheRunAtOnce) 
     start({}, ends[1]);
     ::close(ends[1]);
     const std::string first = readLines(ends[0], 2);
-    EXPECT_EQ(first, "序号,单号,所属公司,运单状态,运输耗时,停滞\n1," + kNumbers[0] +
-                         ",中通快递,2026-12-14 09:00:00 " + kSignedStep + ",,\n");
+    EXPECT_EQ(first, "序号,单号,所属公司,运单状态,运输耗时,停滞,预计送达\n1," + kNumbers[0] +
+                         ",中通快递,2026-12-14 09:00:00 " + kSignedStep + ",,,\n");
     ASSERT_TRUE(awaitAsked(kNumbers[1]));
     EXPECT_EQ(await(0ms).status, -1) << "the run ended before its second row";
 
@@ -174,7 +174,8 @@ TEST_F(CommandProcessTest, CsvOnStandardOutputToAFileKeepsTheMarkAndCrLf) {
     const Ended ended = await(20s);
     EXPECT_EQ(ended.status, 0) << ended.err;
     const std::string text = fileText(path("shell.csv"));
-    EXPECT_TRUE(text.starts_with("\xEF\xBB\xBF序号,单号,所属公司,运单状态,运输耗时,停滞\r\n"))
+    EXPECT_TRUE(
+        text.starts_with("\xEF\xBB\xBF序号,单号,所属公司,运单状态,运输耗时,停滞,预计送达\r\n"))
         << text;
     EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 4);
     EXPECT_EQ(text.find("\n\n"), std::string::npos);

@@ -109,7 +109,7 @@ TEST_F(BatchOutputTest, JsonLinesHoldOneObjectARowWithItsState) {
 // which rows could not be asked, and why.
 TEST_F(BatchOutputTest, ARowThatCouldNotBeAskedSaysSoInTheFiles) {
     ASSERT_EQ(writeBatchOutput(shown, records, 4, BatchFormat::Csv, path("out.csv")), QString());
-    EXPECT_TRUE(fileBytes(path("out.csv")).endsWith("4,U4,,查询失败：服务器返回 HTTP 503,,\r\n"));
+    EXPECT_TRUE(fileBytes(path("out.csv")).endsWith("4,U4,,查询失败：服务器返回 HTTP 503,,,\r\n"));
     EXPECT_EQ(list.index(3, columnIndex(BatchColumn::LatestStep)).data().toString(),
               QStringLiteral("无物流信息"));
 }
@@ -230,8 +230,7 @@ TEST(ParcelJsonTest, EtaHoldsDaysBasisAndLateness) {
     expected.likely = readDateText("2024-03-12 14:00:00").value();
     expected.latest = readDateText("2024-03-13 17:00:00").value();
     expected.basis = {gbk("中通"), gbk("杭州"), 134, 0};
-    const QJsonObject eta = arrivalJson(arrivalValue(expected))
-                                .toObject();
+    const QJsonObject eta = arrivalJson(arrivalValue(expected)).toObject();
     const QDateTime likely =
         QDateTime::fromString(eta.value(QStringLiteral("likely")).toString(), Qt::ISODate);
     EXPECT_EQ(likely, QDateTime(QDate(2024, 3, 12), QTime(14, 0)));
@@ -250,8 +249,7 @@ TEST(ParcelJsonTest, EtaHoldsDaysBasisAndLateness) {
     ArrivalEstimate late = expected;
     late.kind = ArrivalKind::Late;
     late.basis.origin.clear();
-    const QJsonObject lateEta =
-        arrivalJson(arrivalValue(late)).toObject();
+    const QJsonObject lateEta = arrivalJson(arrivalValue(late)).toObject();
     EXPECT_TRUE(lateEta.value(QStringLiteral("likely")).isNull());
     EXPECT_TRUE(
         lateEta.value(QStringLiteral("basis")).toObject().value(QStringLiteral("origin")).isNull());
@@ -259,8 +257,7 @@ TEST(ParcelJsonTest, EtaHoldsDaysBasisAndLateness) {
 
     ArrivalEstimate none;
     none.kind = ArrivalKind::NoBasis;
-    const QJsonObject noBasis =
-        arrivalJson(arrivalValue(none)).toObject();
+    const QJsonObject noBasis = arrivalJson(arrivalValue(none)).toObject();
     EXPECT_TRUE(noBasis.value(QStringLiteral("basis")).isNull());
     EXPECT_FALSE(noBasis.value(QStringLiteral("late")).toBool(true));
     EXPECT_TRUE(arrivalJson(arrivalValue({})).isNull());

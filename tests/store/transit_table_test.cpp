@@ -89,7 +89,8 @@ TEST(TransitTable, ForeignTableLeftAlone) {
               NameSaving::ForeignTable);
     EXPECT_TRUE(store.readTransits().empty());
     WatchStore::HistoryWriter writer = store.historyWriter();
-    EXPECT_TRUE(writer.updateStoredHistory("A9", "{}", {record("A9", "2024-03-03 10:00:00")}).stored);
+    EXPECT_TRUE(
+        writer.updateStoredHistory("A9", "{}", {record("A9", "2024-03-03 10:00:00")}).stored);
     EXPECT_EQ(tableRows(file).size(), 1u);
 }
 

@@ -10,13 +10,20 @@
 namespace {
 
 constexpr int kWidestPickupColumn = 300;
-constexpr int kWidths[columnIndex(WatchColumn::Count)] = {50, 150, 100, 150, 510, 100, 0, 60, 100};
+constexpr int kWidestNameColumn = 100;
+constexpr int kWidths[columnIndex(WatchColumn::Count)] = {50, 150, 80, 130, 510, 0, 0, 60, 80};
 
-void fitPickupColumn(QTreeView* list) {
-    const int pickup = columnIndex(WatchColumn::Pickup);
-    list->resizeColumnToContents(pickup);
-    if (list->columnWidth(pickup) > kWidestPickupColumn)
-        list->setColumnWidth(pickup, kWidestPickupColumn);
+void fitColumn(QTreeView* list, WatchColumn column, int widest) {
+    const int at = columnIndex(column);
+    list->resizeColumnToContents(at);
+    if (list->columnWidth(at) > widest) list->setColumnWidth(at, widest);
+}
+
+// 备注 and 取件信息 are often empty: they take the room their texts need, so
+// 运单状态 keeps room for a step beside 停滞 and 预计送达.
+void fitColumns(QTreeView* list) {
+    fitColumn(list, WatchColumn::Name, kWidestNameColumn);
+    fitColumn(list, WatchColumn::Pickup, kWidestPickupColumn);
 }
 
 }  // namespace
@@ -29,10 +36,8 @@ QTreeView* makeWatchList(QWidget* parent, QAbstractItemModel* rows) {
     sortByTitles(list);
     list->header()->setSectionResizeMode(columnIndex(WatchColumn::LatestStep),
                                          QHeaderView::Stretch);
-    fitPickupColumn(list);
-    QObject::connect(rows, &QAbstractItemModel::modelReset, list,
-                     [list] { fitPickupColumn(list); });
-    QObject::connect(rows, &QAbstractItemModel::dataChanged, list,
-                     [list] { fitPickupColumn(list); });
+    fitColumns(list);
+    QObject::connect(rows, &QAbstractItemModel::modelReset, list, [list] { fitColumns(list); });
+    QObject::connect(rows, &QAbstractItemModel::dataChanged, list, [list] { fitColumns(list); });
     return list;
 }

@@ -38,6 +38,7 @@
 #include "ui/batch/import_window.h"
 #include "ui/desktop/parcel_notifier.h"
 #include "ui/desktop/window_shadow.h"
+#include "ui/lists/row_look.h"
 #include "ui/shell/main_window.h"
 #include "ui/widgets/status_panes.h"
 #include "ui/widgets/timeline_list.h"
@@ -81,6 +82,9 @@ inline bool drawnBold(const QAbstractItemView* list, int row) {
             option.rect = QRect(QPoint(0, 0), place.size());
             option.font = font;
             option.fontMetrics = QFontMetrics(font);
+            // A muted cell (样本不足) is grey in either weight.
+            if (cell.data(static_cast<int>(ListRole::Muted)).toBool())
+                option.palette.setColor(QPalette::Text, kMutedColour);
             QImage picture(option.rect.size(), QImage::Format_ARGB32);
             picture.fill(Qt::white);
             QPainter painter(&picture);
