@@ -13,6 +13,7 @@
 #include "cli/stop_signals.h"
 #include "tracking/failed_rows_shown.h"
 #include "tracking/import_messages.h"
+#include "tracking/list_export.h"
 #include "tracking/output_target.h"
 #include "tracking/parcel_state.h"
 
@@ -115,6 +116,10 @@ int runBatchCommand(const Invocation& invocation, const CommandEnvironment& envi
         if (const std::optional<QString> refusal =
                 outputTargetRefusal(invocation.output, inputFiles(invocation.files))) {
             printError(faultLine(invocation.output, *refusal));
+            return kUsageExit;
+        }
+        if (const QString planted = outputLinkReason(invocation.output); !planted.isEmpty()) {
+            printError(faultLine(invocation.output, planted));
             return kUsageExit;
         }
     }

@@ -4,13 +4,17 @@
 #include <QFileInfo>
 #include <cstring>
 
-QString plantedLinkText(const QString& path, OutputLink link) {
+QString plantedLinkReason(OutputLink link) {
     const QString reason = link == OutputLink::Foreign
                                ? QStringLiteral("路径上有其他用户的符号链接，可能指向您的其他文件")
                                : QStringLiteral(
                                      "路径上的符号链接位于其他用户也能写入的文件夹中，"
                                      "可能是他人放置的");
-    return writeFailedText(path, reason + QStringLiteral("，为安全起见没有写入"));
+    return reason + QStringLiteral("，为安全起见没有写入");
+}
+
+QString plantedLinkText(const QString& path, OutputLink link) {
+    return writeFailedText(path, plantedLinkReason(link));
 }
 
 QString writeFailedText(const QString& path, const QString& reason) {

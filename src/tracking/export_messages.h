@@ -19,3 +19,5 @@ QString fileFaultReason(const QString& path, int error);
 // owns, or one in a folder others may write, which could lead the file
 // anywhere the user may write.
 QString plantedLinkText(const QString& path, OutputLink link);
+// The same reason alone, for a message that names the path itself.
+QString plantedLinkReason(OutputLink link);

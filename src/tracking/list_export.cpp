@@ -90,6 +90,11 @@ std::string listCsvText(const QAbstractItemModel& rows) {
     return text;
 }
 
+QString outputLinkReason(const QString& path, uid_t user) {
+    const OutputPlace place = findOutputPlace(QFile::encodeName(path).toStdString(), user);
+    return place.link == OutputLink::Safe ? QString() : plantedLinkReason(place.link);
+}
+
 QString outputRefusal(const QString& path, uid_t user) {
     const OutputPlace place = findOutputPlace(QFile::encodeName(path).toStdString(), user);
     return place.link == OutputLink::Safe ? QString() : plantedLinkText(path, place.link);

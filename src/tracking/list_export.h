@@ -63,6 +63,9 @@ using PieceSink = std::function<bool(std::string_view)>;
 // the user `user` did not make, or one in a folder others may write
 // (files/output_file.h); empty when it is not.
 QString outputRefusal(const QString& path, uid_t user = ::geteuid());
+// The same reason alone (empty when the path is not refused), for a
+// message that names the path itself.
+QString outputLinkReason(const QString& path, uid_t user = ::geteuid());
 
 // Writes to the file `path` the pieces `fill` hands to its sink: under
 // another name beside it, taking its name once complete, never through a

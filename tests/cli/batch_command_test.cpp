@@ -4,6 +4,7 @@
 // from outside is printed with its control characters as escapes.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -69,10 +70,19 @@ TEST_F(BatchCommandTest, TheOutputIsCheckedBeforeAnyRequest) {
     ASSERT_EQ(::link(path("orders.txt").toLocal8Bit().constData(),
                      path("sub/orders-link.csv").toLocal8Bit().constData()),
               0);
+    // A link planted in a folder others may write, to a file of the user's.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("shared")));
+    ASSERT_EQ(::chmod(path("shared").toLocal8Bit().constData(), 01777), 0);
+    {
+        std::ofstream victim(path("victim.txt").toStdString());
+        victim << "mine\n";
+    }
+    ASSERT_EQ(::symlink(path("victim.txt").toLocal8Bit().constData(),
+                        path("shared/report.csv").toLocal8Bit().constData()),
+              0);
     const std::pair<const char*, const char*> cases[] = {
-        {"missing/today.xlsx", "不存在"},
-        {"orders.txt/today.csv", "不是文件夹"},
-        {"sub", "这是一个文件夹"},
+        {"shared/report.csv", "符号链接"},       {"missing/today.xlsx", "不存在"},
+        {"orders.txt/today.csv", "不是文件夹"},  {"sub", "这是一个文件夹"},
         {"sub/orders-link.csv", "要读取的文件"},
     };
     for (const auto& [target, reason] : cases) {
@@ -103,6 +113,7 @@ TEST_F(BatchCommandTest, TheOutputIsCheckedBeforeAnyRequest) {
     EXPECT_EQ(piped.status, kUsageExit) << piped.err;
     EXPECT_TRUE(services.allRequests().empty());
     EXPECT_EQ(fileText(path("orders.txt")), "7310600000001\n");
+    EXPECT_EQ(fileText(path("victim.txt")), "mine\n");
     EXPECT_TRUE(QFileInfo(path("sub")).isDir());
 }
 
