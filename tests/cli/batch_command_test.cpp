@@ -15,15 +15,10 @@
 #include <sstream>
 
 #include "cli/run_command.h"
+#include "command_run.h"
 #include "fake_tracking_services.h"
 
 namespace {
-
-struct Ran {
-    int status;
-    std::string out;
-    std::string err;
-};
 
 std::string fileText(const QString& path) {
     std::ifstream file(path.toStdString(), std::ios::binary);
@@ -48,15 +43,7 @@ class BatchCommandTest : public ::testing::Test {
         std::ofstream file(path(name).toStdString(), std::ios::binary);
         file << text;
     }
-    Ran run(const QStringList& arguments) {
-        const Invocation invocation =
-            parseInvocation(QStringList{QStringLiteral("morvane-track")} + arguments);
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        const int status = runInvocation(invocation, environment);
-        std::string out = ::testing::internal::GetCapturedStdout();
-        return {status, std::move(out), ::testing::internal::GetCapturedStderr()};
-    }
+    Ran run(const QStringList& arguments) { return runCommand(arguments, environment); }
 
     QTemporaryDir folder;
     FakeTrackingServices services;

@@ -9,17 +9,12 @@
 #include <filesystem>
 
 #include "cli/run_command.h"
+#include "command_run.h"
 #include "fake_tracking_services.h"
 #include "store/watch_store.h"
 #include "text/charset.h"
 
 namespace {
-
-struct Ran {
-    int status;
-    std::string out;
-    std::string err;
-};
 
 class CommandInputTest : public ::testing::Test {
   protected:
@@ -40,15 +35,7 @@ class CommandInputTest : public ::testing::Test {
         std::filesystem::permissions(
             database(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
-    Ran run(const QStringList& arguments) {
-        const Invocation invocation =
-            parseInvocation(QStringList{QStringLiteral("morvane-track")} + arguments);
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        const int status = runInvocation(invocation, environment);
-        std::string out = ::testing::internal::GetCapturedStdout();
-        return {status, std::move(out), ::testing::internal::GetCapturedStderr()};
-    }
+    Ran run(const QStringList& arguments) { return runCommand(arguments, environment); }
     QString databaseArgument() const { return QString::fromStdString(database().string()); }
 
     QTemporaryDir folder;

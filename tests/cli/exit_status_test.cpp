@@ -16,15 +16,10 @@
 #include <functional>
 
 #include "cli/run_command.h"
+#include "command_run.h"
 #include "fake_tracking_services.h"
 
 namespace {
-
-struct Ran {
-    int status;
-    std::string out;
-    std::string err;
-};
 
 // Returns a port on 127.0.0.1 that nothing listens on.
 int closedPort() {
@@ -57,15 +52,7 @@ class ExitStatusTest : public ::testing::Test {
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-    Ran run(const QStringList& arguments) {
-        const Invocation invocation =
-            parseInvocation(QStringList{QStringLiteral("morvane-track")} + arguments);
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        const int status = runInvocation(invocation, environment);
-        std::string out = ::testing::internal::GetCapturedStdout();
-        return {status, std::move(out), ::testing::internal::GetCapturedStderr()};
-    }
+    Ran run(const QStringList& arguments) { return runCommand(arguments, environment); }
     // Each line of the JSON Lines file `name`.
     std::vector<QJsonObject> jsonLines(const char* name) const {
         QFile file(path(name));

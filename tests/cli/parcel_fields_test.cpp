@@ -16,17 +16,12 @@
 #include <filesystem>
 
 #include "cli/run_command.h"
+#include "command_run.h"
 #include "fake_tracking_services.h"
 #include "store/watch_store.h"
 #include "text/charset.h"
 
 namespace {
-
-struct Ran {
-    int status;
-    std::string out;
-    std::string err;
-};
 
 // The fields every machine output gives a parcel.
 const char* const kParcelFields[] = {"number",    "company",     "state",           "failure",
@@ -54,15 +49,7 @@ class ParcelFieldsTest : public ::testing::Test {
         environment.settingsFile = folder.filePath(QStringLiteral("settings.ini"));
     }
     QString path(const char* name) const { return folder.filePath(QString::fromUtf8(name)); }
-    Ran run(const QStringList& arguments) {
-        const Invocation invocation =
-            parseInvocation(QStringList{QStringLiteral("morvane-track")} + arguments);
-        ::testing::internal::CaptureStdout();
-        ::testing::internal::CaptureStderr();
-        const int status = runInvocation(invocation, environment);
-        std::string out = ::testing::internal::GetCapturedStdout();
-        return {status, std::move(out), ::testing::internal::GetCapturedStderr()};
-    }
+    Ran run(const QStringList& arguments) { return runCommand(arguments, environment); }
     Ran watch(const QStringList& arguments) {
         return run(QStringList{QStringLiteral("watch"), QStringLiteral("--database"),
                                path("lists/new.db")} +

@@ -367,7 +367,7 @@ def watch_from_the_command_line(run):
     listed = json.loads(printed)
     check_equal(
         [(p["number"], p["latest"], p["name"]) for p in listed],
-        [(first, latest_step(SIGNED), ""), (second, latest_step(OUT_FOR_DELIVERY), "妈妈的药")],
+        [(first, latest_step(SIGNED), None), (second, latest_step(OUT_FOR_DELIVERY), "妈妈的药")],
         "watch list --json after the pass",
     )
 

@@ -52,6 +52,7 @@ def read_staged(source_dir, build_dir):
     files = {
         "shipped/morvane-tracker": "src/app/morvane-tracker",
         "shipped/morvane-track": "src/app/morvane-track",
+        "shipped/morvane-tracker-statistics.so": "src/app/morvane-tracker-statistics.so",
         "shipped/follow.db": "src/app/follow.db",
         "bin/e2e_fake_services": "tests/e2e/e2e_fake_services",
         "bin/e2e_fake_notifications": "tests/e2e/e2e_fake_notifications",

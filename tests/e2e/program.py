@@ -19,10 +19,9 @@ class Program:
             os.makedirs(self.folder)
             # A link, not a copy: a sanitized build is tens of megabytes and
             # every scenario has a folder of its own.
-            os.link(
-                os.path.join(work, "shipped", "morvane-tracker"),
-                os.path.join(self.folder, "morvane-tracker"),
-            )
+            # 统计's plugin lies beside the program, as the build leaves it.
+            for shipped in ("morvane-tracker", "morvane-tracker-statistics.so"):
+                os.link(os.path.join(work, "shipped", shipped), os.path.join(self.folder, shipped))
             if with_database:
                 shutil.copy2(os.path.join(work, "shipped", "follow.db"), self.folder)
         self.database = os.path.join(self.folder, "follow.db")
