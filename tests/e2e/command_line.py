@@ -200,7 +200,7 @@ def batch_to_every_format(run, shop_csv, write_shop_xlsx):
         ],
         [
             {"row": int(r[0]), "number": r[1], "company": r[2],
-             "latest": r[3] if s != "failed" else "", "duration": r[4], "stalled": r[5], "state": s,
+             "latest": r[3].strip() if s != "failed" else "", "duration": r[4], "stalled": r[5], "state": s,
              "eta": ETA[r[6]]}
             for r, s in zip(shown, states)
         ],  # fmt: skip
@@ -395,7 +395,7 @@ def watch_from_the_command_line(run):
     check_equal(command.run("watch", "name", second, "")[0], 0, "watch name with no text")
     check_equal(
         [(p["number"], p["name"]) for p in json.loads(command.run("watch", "list", "--json")[1])],
-        [(second, "")],
+        [(second, None)],
         "the list after remove and name",
     )
 

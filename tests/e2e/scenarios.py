@@ -207,7 +207,9 @@ def missing_database(run):
     windows.check_no_message()
     check_equal(windows.watch_caption(), "已关注", "watch toggle caption")
     check_equal(
-        sorted(os.listdir(windows.program.folder)), ["morvane-tracker"], "files beside the program"
+        sorted(os.listdir(windows.program.folder)),
+        ["morvane-tracker", "morvane-tracker-statistics.so"],
+        "files beside the program",
     )
 
 
