@@ -82,6 +82,10 @@ def main():
         rows = windows.list_rows()
         check_equal([row[2:4] for row in rows], [[company, number]], "the watch list")
         print(f"package: {os.environ['USER']}'s program lists {number} from {database}", flush=True)
+        # 统计 comes from the plugin the package installs.
+        statistics = windows.open_statistics(windows.list_cell(number))
+        check_equal(windows.statistics_title(statistics), "特别关注 · 1 件", "统计's title")
+        print("package: 统计 opens from the installed plugin", flush=True)
     except Exception:
         print(f"--- the program's output:\n{program.log()}", flush=True)
         raise
