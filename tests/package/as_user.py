@@ -46,6 +46,11 @@ class InstalledProgram:
         check(self.process.poll() is None, f"the program ended: {self.log()}")
         return desktop.application(self.process.pid)
 
+    def find_window(self, title):
+        """Returns the shown top-level window with that title; None when
+        there is none."""
+        return next((w for w in desktop.top_windows(self.running_app()) if w.name == title), None)
+
     def log(self):
         with open(self.log_path, encoding="utf-8", errors="replace") as f:
             return f.read()
