@@ -17,19 +17,6 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// Returns a port on 127.0.0.1 that nothing listens on.
-int closedPort() {
-    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(probe);
-    return ntohs(address.sin_port);
-}
-
 using RequestFunction = std::function<std::string(HttpRequestOptions&)>;
 
 const std::pair<const char*, RequestFunction> kFunctions[] = {

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "closed_port.h"
 #include "fake_http_server.h"
 
 // The user-agent line the request functions fall back to.
@@ -32,12 +33,4 @@ inline std::string expectedRequest(const FakeHttpServer& server,
     std::string text;
     for (const std::string& line : lines) text += line + "\r\n";
     return withServer(server, text + "\r\n" + body);
-}
-
-// Returns a port on 127.0.0.1 where nothing listens.
-inline std::uint16_t closedPort() {
-    FakeHttpServer server;
-    std::uint16_t port = server.port();
-    server.stop();
-    return port;
 }
